@@ -25,8 +25,10 @@ function(ludo_test name)
     LUDO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" LUDO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   ludo_warnings(${name})
   include(GoogleTest)
+  # Stored settings of tests go under the build tree, never into the user's own data folder.
+  set(test_env "LUDO_RESOURCES=${CMAKE_SOURCE_DIR}/resources" "LUDO_DATA_DIR=${CMAKE_BINARY_DIR}/test-data/${name}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "LUDO_RESOURCES=${CMAKE_SOURCE_DIR}/resources")
+    PROPERTIES ENVIRONMENT "${test_env}")
 endfunction()
 
 # ludo_fuzz(name SOURCES ... [DEPS ...]): a fuzz target exposing LLVMFuzzerTestOneInput.

@@ -1,0 +1,166 @@
+#pragma once
+
+// The world: owns every object of one application and runs its frames. See world.cpp for the frame
+// order. One world per application; tests make their own and select it with World::ScopedCurrent.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/game_object.h"
+#include "engine/handle.h"
+
+namespace eng {
+
+namespace detail {
+class RoutineScheduler;
+class InputQueue;
+struct SceneRegistry;
+}  // namespace detail
+
+// Frame time of one world, advanced once per RunFrame.
+struct FrameClock {
+  float deltaTime = 0.0f;          // scaled by Time::timeScale
+  float unscaledDeltaTime = 0.0f;
+  double time = 0.0;               // scaled game time since the world started
+  double unscaledTime = 0.0;
+  std::int64_t frameCount = 0;     // frames started so far (1 during the first frame)
+};
+
+// The phases of a frame, in order (World::phase() tells the current one).
+enum class FramePhase {
+  Idle,         // between frames
+  Input,
+  FrameStart,   // frame-start hooks (services polled once per frame)
+  Start,
+  Update,
+  Routines,
+  LateUpdate,
+  EndOfFrame,   // end-of-frame hooks, then routines waiting for EndOfFrame
+  SceneLoad,
+  Destruction,
+  Draw,
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world of the running application (null when none is selected).
+  static World* Current();
+  class ScopedCurrent {
+   public:
+    explicit ScopedCurrent(World& world);
+    ~ScopedCurrent();
+    ScopedCurrent(const ScopedCurrent&) = delete;
+    ScopedCurrent& operator=(const ScopedCurrent&) = delete;
+
+   private:
+    World* m_previous;
+  };
+
+  // While a BuildScope lives, Awake and OnEnable of newly added components wait; when the outermost
+  // scope ends they run in the order the components were added. Scene builders run inside one, so a
+  // builder can set fields after AddComponent and Awake still sees them.
+  class BuildScope {
+   public:
+    explicit BuildScope(World& world);
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    World& m_world;
+  };
+
+  // Runs one frame; deltaTime is the unscaled frame time in seconds.
+  void RunFrame(float deltaTime);
+  // Between frames: finishes pending destruction and applies a requested scene load now.
+  void ApplyPendingSceneLoad();
+
+  using Hook = std::function<void()>;
+  // Named hooks run in registration order. Re-adding a name replaces that hook in place. A hook with
+  // an owner is dropped once the owner is destroyed.
+  void AddFrameStartHook(std::string name, Hook fn, Component* owner = nullptr);
+  void AddEndOfFrameHook(std::string name, Hook fn, Component* owner = nullptr);
+  bool RemoveHook(std::string_view name);
+
+  // Draws the world at the end of each frame (set by the renderer; empty when headless).
+  void SetDrawer(std::function<void(World&)> drawer);
+  void Draw();
+
+  const FrameClock& clock() const { return m_clock; }
+  FramePhase phase() const { return m_phase; }
+
+  // Every object, in creation order (including those waiting for destruction).
+  std::vector<GameObject*> Objects() const;
+  std::vector<GameObject*> RootObjects() const;
+  // Active objects in draw order: roots and siblings by depth (ties: creation / sibling order), each
+  // object before its children. Later objects are drawn on top and receive taps first.
+  std::vector<GameObject*> ObjectsInDrawOrder() const;
+  std::size_t ObjectCount() const { return m_objects.size(); }
+
+  // Application end requested by the game (Application::Quit).
+  void RequestQuit(int exitCode = 0);
+  bool quitRequested() const { return m_quitRequested; }
+  int exitCode() const { return m_exitCode; }
+
+  detail::RoutineScheduler& routines() { return *m_routines; }
+  detail::InputQueue& input() { return *m_input; }
+  detail::SceneRegistry& scenes() { return *m_scenes; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct NamedHook {
+    std::string name;
+    Hook fn;
+    Handle<Component> owner;
+    bool owned = false;
+  };
+
+  GameObject* NewObject(std::string name, GameObject* parent);
+  void ComponentAttached(Component* component);
+  void MarkForDestruction(GameObject* object);
+  void MarkForDestruction(Component* component);
+  void ActivationChanged(GameObject* root, bool wasActive);
+  void AwakeAndEnable(Component* c);
+  void Enable(Component* c);
+  void Disable(Component* c);
+  void FlushBuildQueue();
+
+  void RunStarts();
+  template <class Fn>
+  void ForEachLiveComponent(Fn&& fn);
+  void RunHooks(std::vector<NamedHook>& hooks);
+  void ApplySceneLoad();
+  void DestroyPending();
+  void DestroyNow(std::vector<GameObject*> objects, std::vector<Component*> components);
+  static void AddHook(std::vector<NamedHook>& hooks, std::string name, Hook fn, Component* owner);
+
+  std::vector<std::unique_ptr<GameObject>> m_objects;
+  std::vector<GameObject*> m_pendingObjects;
+  std::vector<Component*> m_pendingComponents;
+  std::vector<Handle<Component>> m_buildQueue;
+  int m_buildDepth = 0;
+  std::vector<NamedHook> m_frameStartHooks;
+  std::vector<NamedHook> m_endOfFrameHooks;
+  std::function<void(World&)> m_drawer;
+  std::unique_ptr<detail::RoutineScheduler> m_routines;
+  std::unique_ptr<detail::InputQueue> m_input;
+  std::unique_ptr<detail::SceneRegistry> m_scenes;
+  FrameClock m_clock;
+  FramePhase m_phase = FramePhase::Idle;
+  bool m_quitRequested = false;
+  int m_exitCode = 0;
+  bool m_tearingDown = false;
+};
+
+}  // namespace eng
