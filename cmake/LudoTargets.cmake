@@ -3,6 +3,12 @@
 # Warnings on and fatal for our own code.
 function(ludo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+  # GCC 12's optimiser reports false positives from inlined standard-library code at -O2; keep them
+  # visible as warnings but do not fail the build on them.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-error=stringop-overflow
+      -Wno-error=array-bounds -Wno-error=maybe-uninitialized -Wno-error=stringop-overread)
+  endif()
 endfunction()
 
 # ludo_library(name SOURCES ... [DEPS ...]): a static library of one layer. Include paths are rooted
