@@ -15,6 +15,9 @@
 // deactivated, the coroutine frame is destroyed at its current wait (locals are destroyed normally).
 // An exception escaping a routine is logged with DebugUtil::Error and ends that routine only.
 // A Routine value that is never started or awaited does nothing and frees its frame.
+// GCC 12 destroys a temporary awaiter twice when it owns something with a destructor, so a predicate
+// that captures by value anything but plain values must be awaited as a named local:
+//   eng::Until arrived([request] { return request->done; });  co_await arrived;
 // Write routines as member functions or free functions taking what they need as parameters; a
 // capturing lambda would leave its captures in the (temporary) lambda object, not in the routine.
 
