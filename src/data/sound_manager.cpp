@@ -1,0 +1,53 @@
+#include "data/sound_manager.h"
+
+#include <cctype>
+
+#include "data/option_manager.h"
+#include "engine/audio.h"
+
+namespace {
+
+std::string LowerId(std::string_view prefix, std::string_view name) {
+  std::string id(prefix);
+  for (char c : name) id.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  return id;
+}
+
+}  // namespace
+
+std::string SoundManager::DefaultBgmId(BGM_TYPE type) { return LowerId("bgm_", EnumUtil::Name(type)); }
+
+std::string SoundManager::DefaultEffectId(EFFECTSOUND_TYPE type) { return LowerId("sfx_", EnumUtil::Name(type)); }
+
+SoundManager::SoundManager() {
+  for (std::size_t i = 0; i < kBgmCount; ++i) m_bgms[i] = DefaultBgmId(static_cast<BGM_TYPE>(i));
+  for (std::size_t i = 0; i < kEffectCount; ++i) m_effects[i] = DefaultEffectId(static_cast<EFFECTSOUND_TYPE>(i));
+}
+
+void SoundManager::PlayBGM(BGM_TYPE _bgmType) {
+  const auto slot = static_cast<std::size_t>(_bgmType);
+  if (slot >= kBgmCount || m_bgms[slot].empty()) return;
+  eng::IAudio& audio = eng::Audio::Get();
+  audio.SetMusicVolume(_bgmMute ? 0.0f : 1.0f);
+  audio.PlayMusic(m_bgms[slot], /*loop=*/true);
+  m_currentBgm = _bgmType;
+}
+
+void SoundManager::StopBGM(BGM_TYPE _bgmType) {
+  if (_bgmType != m_currentBgm) return;
+  eng::Audio::Get().StopMusic();
+  m_currentBgm = BGM_TYPE::__MAX__;
+}
+
+void SoundManager::PlayEffectSound(EFFECTSOUND_TYPE _effectType) {
+  const OptionManager* options = OptionManager::Get();
+  const bool effectsOn = options ? options->EffectSound : OptionManager::GetEffectSoundOptionStored();
+  const auto slot = static_cast<std::size_t>(_effectType);
+  if (!effectsOn || slot >= kEffectCount || m_effects[slot].empty()) return;
+  eng::Audio::Get().PlayEffect(m_effects[slot]);
+}
+
+void SoundManager::SetBgmMute(bool mute) {
+  _bgmMute = mute;
+  eng::Audio::Get().SetMusicVolume(mute ? 0.0f : 1.0f);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "data/tables/base_table.h"
+#include "engine/singletons.h"
+
+// Quick-chat phrases ("Table_QuickChat"): phrase index -> localization key (columns "Index", "LabelKey").
+class Table_QuickChat : public IBaseTable, public eng::TaggedManager<Table_QuickChat, "tables"> {
+ public:
+  void LoadTable() override;
+  std::string_view TableName() const override { return "Table_QuickChat"; }
+
+  // The label key, or empty text when absent.
+  const std::string& GetValue(int key) const;
+  const std::map<std::int32_t, std::string>& Values() const { return m_chatMap; }
+
+ private:
+  std::map<std::int32_t, std::string> m_chatMap;
+};
