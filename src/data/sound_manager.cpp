@@ -1,23 +1,12 @@
 #include "data/sound_manager.h"
 
-#include <cctype>
-
 #include "data/option_manager.h"
 #include "engine/audio.h"
 
-namespace {
+// Sound ids are the member names; the audio backend has a generated sound for each of them.
+std::string SoundManager::DefaultBgmId(BGM_TYPE type) { return std::string(EnumUtil::Name(type)); }
 
-std::string LowerId(std::string_view prefix, std::string_view name) {
-  std::string id(prefix);
-  for (char c : name) id.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  return id;
-}
-
-}  // namespace
-
-std::string SoundManager::DefaultBgmId(BGM_TYPE type) { return LowerId("bgm_", EnumUtil::Name(type)); }
-
-std::string SoundManager::DefaultEffectId(EFFECTSOUND_TYPE type) { return LowerId("sfx_", EnumUtil::Name(type)); }
+std::string SoundManager::DefaultEffectId(EFFECTSOUND_TYPE type) { return std::string(EnumUtil::Name(type)); }
 
 SoundManager::SoundManager() {
   for (std::size_t i = 0; i < kBgmCount; ++i) m_bgms[i] = DefaultBgmId(static_cast<BGM_TYPE>(i));

@@ -21,8 +21,8 @@ class SoundManager : public eng::Component, public eng::TaggedManager<SoundManag
   static constexpr std::size_t kBgmCount = static_cast<std::size_t>(BGM_TYPE::__MAX__);
   static constexpr std::size_t kEffectCount = static_cast<std::size_t>(EFFECTSOUND_TYPE::__MAX__);
 
-  static std::string DefaultBgmId(BGM_TYPE type);           // "bgm_lobby", "bgm_ingame"
-  static std::string DefaultEffectId(EFFECTSOUND_TYPE type);  // "sfx_ui_click", "sfx_dice", ...
+  static std::string DefaultBgmId(BGM_TYPE type);           // "LOBBY", "INGAME"
+  static std::string DefaultEffectId(EFFECTSOUND_TYPE type);  // "UI_CLICK", "DICE", ...
 
   SoundManager();
 

@@ -106,7 +106,7 @@ TEST_F(OptionsTest, StoredMusicOffMutesFromInitializeButTunesStillPlay) {
   EXPECT_TRUE(m_sound->m_bgmMute());
   m_audio.clear();
   m_sound->PlayBGM(BGM_TYPE::LOBBY);
-  EXPECT_EQ(m_audio, (std::vector<std::string>{"music volume 0", "music bgm_lobby loop"}));
+  EXPECT_EQ(m_audio, (std::vector<std::string>{"music volume 0", "music LOBBY loop"}));
   m_audio.clear();
   m_options->SetBGMSoundOption(true);
   EXPECT_EQ(m_audio, (std::vector<std::string>{"music volume 100"})) << "heard at once, not restarted";
@@ -131,7 +131,7 @@ TEST_F(OptionsTest, EffectsFollowTheSwitchAndTheirSources) {
   m_sound->PlayEffectSound(EFFECTSOUND_TYPE::DICE);
   m_sound->PlayEffectSound(EFFECTSOUND_TYPE::DICE);  // the backend restarts a playing effect id
   m_sound->PlayEffectSound(EFFECTSOUND_TYPE::MOVE_OTHERPLAYER_06);
-  EXPECT_EQ(m_audio, (std::vector<std::string>{"effect sfx_dice", "effect sfx_dice", "effect sfx_move_otherplayer_06"}));
+  EXPECT_EQ(m_audio, (std::vector<std::string>{"effect DICE", "effect DICE", "effect MOVE_OTHERPLAYER_06"}));
 
   m_audio.clear();
   m_sound->m_effects[static_cast<int>(EFFECTSOUND_TYPE::ROULLET)].clear();  // no source
@@ -154,7 +154,7 @@ TEST_F(OptionsTest, DefaultSoundIdsAreDistinct) {
   }
   for (int t = 0; t < static_cast<int>(BGM_TYPE::__MAX__); ++t) ids.insert(SoundManager::DefaultBgmId(static_cast<BGM_TYPE>(t)));
   EXPECT_EQ(ids.size(), SoundManager::kEffectCount + SoundManager::kBgmCount);
-  EXPECT_EQ(SoundManager::DefaultEffectId(EFFECTSOUND_TYPE::UI_CLICK), "sfx_ui_click");
+  EXPECT_EQ(SoundManager::DefaultEffectId(EFFECTSOUND_TYPE::UI_CLICK), "UI_CLICK");
 }
 
 TEST_F(OptionsTest, LoginIdsAndRoutesPersistAcrossRuns) {
@@ -264,7 +264,7 @@ TEST_F(OptionsTest, WidgetSoundTriggers) {
       if (e == "disable") sound->OnWidgetDisable();
       if (e == "select+") sound->OnSelect(true, false);
       if (e == "select-") sound->OnSelect(false, false);
-      const bool played = m_audio == std::vector<std::string>{"effect sfx_ui_click"};
+      const bool played = m_audio == std::vector<std::string>{"effect UI_CLICK"};
       EXPECT_EQ(played, step.sounds) << static_cast<int>(c.trigger) << " " << e;
     }
   }
