@@ -1,0 +1,79 @@
+#include "ui/art/art_sprites.h"
+
+#include <string>
+
+#include "ui/art/art.h"
+#include "ui/sprite_library.h"
+
+namespace ui::art {
+
+namespace {
+int ParseIndex(std::string_view text) {
+  int v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    v = v * 10 + (c - '0');
+    if (v > 100000) return 0;
+  }
+  return v;
+}
+}  // namespace
+
+void RegisterArtSprites() {
+  for (int f = 1; f <= 6; ++f) {
+    Sprites::Register("dice_0" + std::to_string(f), [f](Painter& p, const Rect& r, Color tint) {
+      DieLook look;
+      look.face = f;
+      look.tint = tint == Color::White() ? Rgb(0x9AA3B5) : tint;
+      DrawDie(p, r.Center(), std::min(r.w, r.h) * 0.8f, look);
+    });
+  }
+  for (int c = 1; c <= kSeatColorCount; ++c) {
+    Sprites::Register("Marker_0" + std::to_string(c), [c](Painter& p, const Rect& r, Color tint) {
+      MarkerLook look;
+      look.body = SeatColor(c - 1) * tint;
+      float size = std::min(r.w, r.h) * 0.86f;
+      DrawMarker(p, {r.Center().x, r.Bottom() - r.h * 0.08f}, size, look);
+    });
+    Sprites::Register("MarkerBG_0" + std::to_string(c), [c](Painter& p, const Rect& r, Color tint) {
+      Color base = SeatColor(c - 1) * tint;
+      float rad = std::min(r.w, r.h) * 0.5f;
+      p.FillEllipse(r.Center() + Vec2{0, rad * 0.08f}, {rad, rad}, Darker(base, 0.3f));
+      p.FillEllipseGradient(r.Center(), {rad, rad}, Lighter(base, 0.35f), base);
+      p.StrokeEllipse(r.Center(), {rad * 0.82f, rad * 0.82f}, std::max(1.0f, rad * 0.08f), Color{1, 1, 1, 0.6f});
+    });
+  }
+  for (int rank = 1; rank <= 3; ++rank) {
+    Sprites::Register("Texture/UI_Texture/RankBG_0" + std::to_string(rank),
+                      [rank](Painter& p, const Rect& r, Color) { DrawRankBadge(p, r, rank); });
+  }
+  Sprites::RegisterPrefix("Texture/Flags/", [](Painter& p, const Rect& r, Color, std::string_view code) {
+    Rect f = Rect::Centered(r.Center(), {r.w, std::min(r.h, r.w * 0.68f)});
+    DrawFlag(p, f, code);
+  });
+  Sprites::RegisterPrefix("Texture/ProfilePic/", [](Painter& p, const Rect& r, Color, std::string_view rest) {
+    DrawAvatar(p, r, ParseIndex(rest));
+  });
+  Sprites::Register("coin", [](Painter& p, const Rect& r, Color) {
+    DrawCoin(p, r.Center(), std::min(r.w, r.h) * 0.45f);
+  });
+  Sprites::Register("crystal", [](Painter& p, const Rect& r, Color) { DrawCrystal(p, r.Center(), std::min(r.w, r.h)); });
+  Sprites::Register("star", [](Painter& p, const Rect& r, Color tint) {
+    Color fill = palette::kGold * tint;
+    DrawStar(p, r.Center(), std::min(r.w, r.h) * 0.5f, fill, Darker(fill, 0.3f));
+  });
+  Sprites::RegisterPrefix("glyph_", [](Painter& p, const Rect& r, Color tint, std::string_view name) {
+    DrawGlyph(p, name, r, tint);
+  });
+  Sprites::Register("panel", [](Painter& p, const Rect& r, Color tint) {
+    PanelLook look;
+    look.fill = tint;
+    DrawPanel(p, r, look);
+  });
+  Sprites::Register("popup", [](Painter& p, const Rect& r, Color tint) {
+    DrawPopupFrame(p, r, "", tint == Color::White() ? palette::kPopupHeader : tint);
+  });
+  Sprites::Register("backdrop", [](Painter& p, const Rect& r, Color) { DrawBackdrop(p, r); });
+}
+
+}  // namespace ui::art

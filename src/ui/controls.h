@@ -1,0 +1,58 @@
+#pragma once
+// Input and value controls: a text field and a progress bar.
+#include <functional>
+#include <string>
+
+#include "engine/input.h"
+#include "ui/widget.h"
+
+namespace ui {
+
+// A one-line text field. A tap focuses it (eng::Input::focused); typed text is appended up to
+// `maxLength` characters (UTF-8 characters, not bytes), Backspace removes the last character,
+// Enter submits and unfocuses. The field draws a rounded box, the text (or the placeholder) and a
+// blinking caret while focused.
+class TextInput : public eng::TextReceiver, public Drawable {
+ public:
+  TextInput();
+
+  std::string value;
+  std::string placeholder;
+  size_t maxLength = 0;  // 0: no limit
+  TextStyle style = DefaultStyle();
+  Color boxColor = Color::White();
+  Color borderColor;
+  Color focusColor;
+  std::function<void(const std::string&)> onChange;
+  std::function<void(const std::string&)> onSubmit;
+
+  void Focus();
+  void Unfocus();
+  bool focused() const;
+
+  void OnTextInput(std::string_view utf8) override;
+  void OnKeyInput(eng::Key key) override;
+  void Awake() override;
+  void LateUpdate() override;
+  void OnDisable() override;
+  void Draw(Painter& painter) override;
+
+  static TextStyle DefaultStyle();
+};
+
+// A horizontal bar filled from the left by `value` (0..1): timer bars, experience bars.
+class ProgressBar : public Widget {
+ public:
+  ProgressBar();
+
+  float value = 0;
+  Color backColor;
+  Color fillColor;
+  Color borderColor = Color::Clear();
+  float radius = -1;  // < 0: half the height
+
+  void SetValue(float v);
+  void Draw(Painter& painter) override;
+};
+
+}  // namespace ui

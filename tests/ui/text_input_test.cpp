@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "engine/app_runner.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "ui/controls.h"
+#include "ui/recording_painter.h"
+
+namespace {
+
+struct TextInputTest : ::testing::Test {
+  eng::AppRunner runner;
+  ui::TextInput* input = nullptr;
+  std::vector<std::string> changes;
+  std::string submitted;
+  void SetUp() override {
+    auto* go = eng::GameObject::Create("Field").Get();
+    go->localPosition = {360, 640};
+    input = go->AddComponent<ui::TextInput>();
+    input->maxLength = 5;
+    input->onChange = [this](const std::string& v) { changes.push_back(v); };
+    input->onSubmit = [this](const std::string& v) { submitted = v; };
+    runner.Step(1);
+  }
+};
+
+TEST_F(TextInputTest, ATapFocusesAndTypedTextIsAppendedUpToTheLimit) {
+  eng::Input::PushText("ignored");  // not focused yet
+  runner.Step(1);
+  EXPECT_EQ(input->value, "");
+  eng::Input::PushTap({360, 640});
+  runner.Step(1);
+  EXPECT_TRUE(input->focused());
+  eng::Input::PushText("h\xC3\xA9llo world");  // "héllo world": 5 characters fit, 6 bytes
+  runner.Step(1);
+  EXPECT_EQ(input->value, "h\xC3\xA9llo");
+  eng::Input::PushKey(eng::Key::Backspace);
+  eng::Input::PushKey(eng::Key::Backspace);
+  eng::Input::PushKey(eng::Key::Backspace);
+  eng::Input::PushKey(eng::Key::Backspace);
+  runner.Step(1);
+  EXPECT_EQ(input->value, "h");  // the two-byte character went whole
+  eng::Input::PushKey(eng::Key::Enter);
+  runner.Step(1);
+  EXPECT_EQ(submitted, "h");
+  EXPECT_FALSE(input->focused());
+  EXPECT_EQ(changes.front(), "h\xC3\xA9llo");
+}
+
+TEST_F(TextInputTest, ControlCharactersAreDroppedAndHidingUnfocuses) {
+  input->Focus();
+  input->OnTextInput("a\nb\tc");
+  EXPECT_EQ(input->value, "abc");
+  input->gameObject()->SetActive(false);
+  EXPECT_FALSE(input->focused());
+}
+
+TEST_F(TextInputTest, DrawsThePlaceholderWhenEmpty) {
+  input->placeholder = "Nickname";
+  ui::RecordingPainter p;
+  input->Draw(p);
+  EXPECT_NE(p.FindText("Nickname"), nullptr);
+  input->value = "Ann";
+  p.Clear();
+  input->Draw(p);
+  EXPECT_EQ(p.FindText("Nickname"), nullptr);
+  EXPECT_NE(p.FindText("Ann"), nullptr);
+}
+
+TEST(ProgressBar, ValueIsClampedAndTheFillIsClipped) {
+  ui::ProgressBar bar;
+  struct Case {
+    float in, out;
+  };
+  for (Case c : {Case{0.5f, 0.5f}, Case{-1, 0}, Case{3, 1}, Case{std::nanf(""), 0}}) {
+    bar.SetValue(c.in);
+    EXPECT_FLOAT_EQ(bar.value, c.out);
+  }
+  ui::RecordingPainter p;
+  bar.SetValue(0);
+  bar.Draw(p);
+  size_t empty = p.CountShapes();
+  p.Clear();
+  bar.SetValue(0.5f);
+  bar.Draw(p);
+  EXPECT_GT(p.CountShapes(), empty);
+}
+
+}  // namespace
