@@ -37,6 +37,8 @@ class TcpSocket {
   int LastError() const { return m_lastError; }
   std::string LastErrorText() const;
   bool WouldBlock() const;
+  // True when the last Connect failed because the host name could not be resolved.
+  bool ResolveFailed() const { return !m_resolveError.empty(); }
   int fd() const { return m_fd; }
 
  private:

@@ -1,0 +1,57 @@
+#pragma once
+
+// ChannelSocket: the connection to the channel server. It finds packet boundaries in the received
+// stream, checks each header, unscrambles the body with the connection's private key, parses it into
+// the message registered for its id and hands the message to the receiver.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "net/channel_receiver_interface.h"
+#include "net/tcp_socket.h"
+#include "net/wire/packet_assembler.h"
+
+class ChannelSocket : public TCPSocket {
+ public:
+  // Where the socket reports to. Every hook may be empty.
+  struct Hooks {
+    // A complete packet with this id arrived (before it is dispatched, whatever its outcome).
+    std::function<void(uint16_t pktId)> packetArrived;
+    // The connection was lost (OnClose with a code other than 0 and -2); the reason text.
+    std::function<void(const std::string& reason)> reconnect;
+    // A text for the user ("ERROR" box).
+    std::function<void(const std::string& text)> errorMessage;
+  };
+  // The receiver is looked up for every message, so a destroyed receiver is never called.
+  using ReceiverSource = std::function<IChannelReceiver*()>;
+
+  explicit ChannelSocket(ReceiverSource receiver, Hooks hooks = {});
+
+  // Registers the handler routine of every server message (called by the constructor).
+  void Initialize();
+  void Send(const AssembledBuffer& buffer);
+
+  uint32_t m_privateKey = 0;  // 0 until the key exchange sets it
+
+ protected:
+  int OnRead(uint8_t* data, int dataLen) override;
+  void OnClose(int errCode) override;
+  void OnErrorMessage(const std::string& text) override;
+
+ private:
+  using Routine = void (*)(ChannelSocket& socket, uint8_t* stream, int size);
+
+  void ProcessPacket(uint16_t pktId, uint8_t* data, int dataLen);
+  template <class T>
+  void Register();
+  template <class T>
+  static void HandlePacketStream(ChannelSocket& socket, uint8_t* stream, int size);
+  template <class T>
+  void HandlePacket(const T& message);
+
+  ReceiverSource net_process;
+  Hooks m_hooks;
+  std::array<Routine, ToWire(S2C::__MAX__) + 1> s_callbackMap{};
+};
