@@ -43,10 +43,12 @@ fs::path DefaultRoot() {
   if (const char* env = std::getenv("LUDO_RESOURCES"); env && *env) return fs::path(env);
   std::error_code ec;
   if (fs::is_directory("resources", ec)) return fs::absolute("resources", ec);
-  const fs::path exeDir = ExecutableDir();
-  if (!exeDir.empty()) {
-    const fs::path beside = (exeDir / ".." / ".." / ".." / "resources").lexically_normal();
-    if (fs::is_directory(beside, ec)) return beside;
+  // A built binary sits a few folders below the checkout (build/<preset>/src/main/ludo): look for
+  // the shipped "resources" folder in the executable's folder and each folder above it.
+  for (fs::path dir = ExecutableDir(); !dir.empty(); dir = dir.parent_path()) {
+    const fs::path candidate = dir / "resources";
+    if (fs::is_directory(candidate / "Table", ec)) return candidate;
+    if (dir == dir.root_path()) break;
   }
   return fs::path("resources");
 }

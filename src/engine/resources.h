@@ -1,9 +1,9 @@
 #pragma once
 
 // Shipped data by resource path ("Table/Table_BetMoney"), rooted at the resources folder:
-// env LUDO_RESOURCES, else ./resources, else <exe>/../../../resources. A path is relative, uses '/',
-// and may not contain "..", so nothing outside the root can be reached; a bad path logs an error and
-// reads as absent.
+// env LUDO_RESOURCES, else ./resources, else the nearest "resources" folder (holding "Table") in or
+// above the executable's folder. A path is relative, uses '/', and may not contain "..", so nothing
+// outside the root can be reached; a bad path logs an error and reads as absent.
 //
 // Textures by path come from registered painters (procedural art) or from files that the renderer
 // decodes.
