@@ -1,0 +1,46 @@
+#pragma once
+
+// The signed-in user's data on the device, on the object tagged "game_info"; one for the run.
+
+#include <cstdint>
+
+#include "engine/singletons.h"
+#include "net/wire/records.h"
+
+class MainUserDataInfo : public eng::Component, public eng::TaggedManager<MainUserDataInfo, "game_info"> {
+ public:
+  USER_BASIC_INFO m_basicInfo;
+  std::int32_t m_level = 0;
+  std::int32_t m_exp = 0;
+  std::int32_t m_expMinThisLevel = 0;
+  std::int32_t m_expMaxThisLevel = 0;
+  std::int32_t iWinCount = 0;
+  std::int32_t iLoseCount = 0;
+  std::int32_t iWinCountAI = 0;
+  std::int32_t iLoseCountAI = 0;
+  std::int16_t m_maxBuddyCount = 0;
+  std::int32_t m_adsEnableCount = 0;
+  float m_adsNextWaitSec = 0.0f;
+  std::int32_t m_adsCrystalEnableCount = 0;
+  float m_adsCrystalNextWaitSec = 0.0f;
+  std::int32_t m_spinEnableCount = 0;
+  float m_spinNextWaitSec = 0.0f;
+  std::int32_t m_spinAdsEnableCount = 0;
+  float m_spinAdsNextWaitSec = 0.0f;
+  bool receiveLobbyInfo = false;
+  bool isReLoginReq = false;  // never cleared once set
+
+  // The user's record as shown to others (the four counts are 0).
+  USER_INFO_RECORD GetUserInfoRecord() const;
+
+  // Sets coins and crystals, then RefreshPlayerInfo().
+  void SetAssetInfo(std::int32_t gameMoney, std::int32_t cash);
+  // In the lobby, marks the lobby screen's numbers for refresh.
+  void RefreshPlayerInfo();
+  // In the lobby, marks the lobby screen's profile for refresh.
+  void UserPhotoComplete();
+
+  void Start() override;
+  // Lowers the four wait timers by the frame time, never below 0.
+  void Update() override;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+// The choices every match set-up shares (rule mode, number of players, marker colour, bet) and the
+// data of the current online room. One plain instance for the run; the choices are remembered
+// between popups but never stored on the device.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "data/tables/table_bet_money.h"
+#include "net/wire/records.h"
+#include "util/enum_util.h"
+#include "util/singleton.h"
+
+enum class MULTI_GAMEMODE { CLASSIC = 0, POPULAR = 1, __MAX__ = 2 };
+LUDO_ENUM_NAMES(MULTI_GAMEMODE, "CLASSIC", "POPULAR", "__MAX__")
+
+// The marker colour the user asks for.
+enum class PLAYER_COLOR { BLUE = 0, RED = 1, GREEN = 2, YELLOW = 3 };
+LUDO_ENUM_NAMES(PLAYER_COLOR, "BLUE", "RED", "GREEN", "YELLOW")
+
+class RoomManager : public Singleton<RoomManager> {
+ public:
+  std::int32_t m_roomNumber = 0;
+  std::int32_t m_hostId = 0;
+  std::uint8_t m_maxPlayer = 4;  // 2 or 4
+  MULTI_GAMEMODE m_multiGameMode = MULTI_GAMEMODE::CLASSIC;
+  PLAYER_COLOR m_playerColor = PLAYER_COLOR::BLUE;
+  std::vector<USER_INFO_RECORD> m_lstPlayers;
+  std::vector<MATCHINGROOM_USER_INFO> m_lstPlayerInfos;
+  std::vector<RANK_REWARD_INFO> m_lstRewards;
+  std::vector<EQUIP_INFO> m_lstEquips;
+
+  // The chosen bet row. On first use the row whose Index is 0 is chosen; while the bet table is not
+  // loaded an all-zero row with Index 0 is answered and nothing is chosen yet.
+  const BetMoneyInfo& GetBetMoneyInfo();
+  // The next / previous bet row, clamped to the first and last rows.
+  void NextBetMoney();
+  void PrevBetMoney();
+
+  // Replaces the room's players, seat records and rank rewards with copies and marks the waiting and
+  // friend-room popups (open or not) for a rebuild.
+  void RefreshPlayerInfo(const std::vector<USER_INFO_RECORD>& players,
+                         const std::vector<MATCHINGROOM_USER_INFO>& playerInfos,
+                         const std::vector<RANK_REWARD_INFO>& rewards);
+  void RefreshEquipInfo(const std::vector<EQUIP_INFO>& equips);
+
+  // The room player with that user id, or null; that player's accessories, or null.
+  const USER_INFO_RECORD* GetPlayer(std::int32_t uid) const;
+  const EQUIP_INFO* GetPlayerEquipInfo(std::int32_t uid) const;
+
+  // The players the user can choose for a match against the computer or a room: 2 or 4.
+  static bool IsValidMaxPlayer(int count) { return count == 2 || count == 4; }
+
+ private:
+  friend class Singleton<RoomManager>;
+  RoomManager() = default;
+
+  std::optional<BetMoneyInfo> m_betMoneyInfo;
+  BetMoneyInfo m_fallbackBet;
+};

@@ -1,0 +1,183 @@
+#include "app/shell/command_script.h"
+
+#include <charconv>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/popup/ui_popup_handler.h"
+#include "engine/app_runner.h"
+#include "engine/input.h"
+#include "engine/scene_manager.h"
+#include "engine/world.h"
+#include "ui/controls.h"
+
+namespace CommandScript {
+
+namespace {
+
+constexpr int kClickWaitFrames = 300;
+constexpr int kSceneWaitFrames = 1200;
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  return s;
+}
+
+// Splits off the first word.
+std::string_view NextWord(std::string_view& rest) {
+  rest = Trim(rest);
+  const std::size_t end = rest.find_first_of(" \t");
+  std::string_view word = rest.substr(0, end);
+  rest = end == std::string_view::npos ? std::string_view{} : Trim(rest.substr(end));
+  return word;
+}
+
+bool ParseInt(std::string_view text, int& out) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+  int whole = 0;
+  if (ParseInt(text, whole)) {
+    out = static_cast<float>(whole);
+    return true;
+  }
+  std::istringstream in{std::string(text)};
+  in >> out;
+  return !in.fail() && in.eof();
+}
+
+bool PathEndsWith(const eng::GameObject* object, std::string_view path) {
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    const std::size_t slash = path.rfind('/');
+    parts.push_back(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
+  }
+  for (std::string_view part : parts) {
+    if (!object || object->name != part) return false;
+    object = object->parent();
+  }
+  return !parts.empty();
+}
+
+Result Fail(std::string message) { return {false, std::move(message)}; }
+
+}  // namespace
+
+eng::GameObject* FindTappable(std::string_view path) {
+  eng::World* world = eng::World::Current();
+  if (!world) return nullptr;
+  eng::GameObject* found = nullptr;
+  for (eng::GameObject* object : world->ObjectsInDrawOrder()) {
+    if (!PathEndsWith(object, path)) continue;
+    const eng::TapTarget* target = object->GetComponent<eng::TapTarget>();
+    if (target && target->isActiveAndEnabled()) found = object;  // later in draw order is on top
+  }
+  return found;
+}
+
+bool Tap(std::string_view path) {
+  eng::GameObject* object = FindTappable(path);
+  if (!object) return false;
+  const eng::Rect rect = object->GetComponent<eng::TapTarget>()->WorldRect();
+  eng::Input::PushTap({rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f});
+  return true;
+}
+
+Result RunLine(eng::AppRunner& runner, std::string_view line, std::ostream& out) {
+  std::string_view rest = Trim(line);
+  if (rest.empty() || rest.front() == '#') return {};
+  const std::string_view command = NextWord(rest);
+
+  if (command == "step") {
+    int frames = 0;
+    if (!ParseInt(rest, frames) || frames < 0) return Fail("step needs a frame count");
+    runner.Step(frames);
+    return {};
+  }
+  if (command == "tap") {
+    float x = 0.0f;
+    float y = 0.0f;
+    const std::string_view xs = NextWord(rest);
+    if (!ParseFloat(xs, x) || !ParseFloat(rest, y)) return Fail("tap needs X Y");
+    eng::Input::PushTap({x, y});
+    runner.Step(1);
+    return {};
+  }
+  if (command == "click") {
+    if (rest.empty()) return Fail("click needs an object name");
+    const std::string path(rest);
+    if (!runner.RunUntil([&] { return FindTappable(path) != nullptr; }, kClickWaitFrames)) {
+      return Fail("nothing to click named '" + path + "'");
+    }
+    // One frame for what just appeared to settle (widgets made this frame sync their targets late).
+    runner.Step(1);
+    if (!Tap(path)) return Fail("'" + path + "' went away before it could be clicked");
+    runner.Step(1);
+    return {};
+  }
+  if (command == "back") {
+    eng::Input::PushKey(eng::Key::Escape);
+    runner.Step(1);
+    return {};
+  }
+  if (command == "text") {
+    if (!eng::Input::focused) return Fail("no text field has the focus");
+    eng::Input::PushText(std::string(rest));
+    runner.Step(1);
+    return {};
+  }
+  if (command == "clear") {
+    auto* field = dynamic_cast<ui::TextInput*>(eng::Input::focused.Get());
+    if (!field) return Fail("no text field has the focus");
+    field->value.clear();
+    return {};
+  }
+  if (command == "popup") {
+    const auto type = EnumUtil::Parse<POPUP_TYPE>(rest);
+    if (!type) return Fail("unknown popup type '" + std::string(rest) + "'");
+    UIPopupHandler* popups = UIPopupHandler::Get();
+    if (!popups || !popups->OpenPopup(*type)) return Fail("no panel for popup " + std::string(rest));
+    runner.Step(1);
+    return {};
+  }
+  if (command == "wait-scene" || command == "expect-scene") {
+    const std::string name(rest);
+    if (name.empty()) return Fail(std::string(command) + " needs a scene name");
+    if (command == "wait-scene") {
+      runner.RunUntil([&] { return eng::SceneManager::ActiveSceneName() == name; }, kSceneWaitFrames);
+    }
+    if (eng::SceneManager::ActiveSceneName() != name) {
+      return Fail("the active scene is '" + eng::SceneManager::ActiveSceneName() + "', not '" + name + "'");
+    }
+    return {};
+  }
+  if (command == "scene") {
+    out << eng::SceneManager::ActiveSceneName() << '\n';
+    return {};
+  }
+  return Fail("unknown command '" + std::string(command) + "'");
+}
+
+Result Run(eng::AppRunner& runner, std::istream& in, std::ostream& out) {
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    Result result = RunLine(runner, line, out);
+    if (!result.ok) {
+      result.error = "line " + std::to_string(number) + ": " + result.error;
+      return result;
+    }
+    if (runner.world().quitRequested()) break;
+  }
+  return {};
+}
+
+}  // namespace CommandScript

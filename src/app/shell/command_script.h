@@ -1,0 +1,46 @@
+#pragma once
+
+// Scripted play for headless runs, screenshots and tests: one command per line, run against a
+// runner's world.
+//
+//   step N             run N frames
+//   tap X Y            tap a point of the logical screen (720 x 1280)
+//   click PATH         tap the centre of the active tap target on the object named PATH ("Btn_Play",
+//                      or the end of its path, "UIPopup_AiStep/Panel/Btn_Play"); waits up to 300
+//                      frames for it to appear, and one more before tapping
+//   back               press the back key
+//   text WORDS         type the rest of the line into the focused field
+//   clear              empty the focused text field
+//   popup TYPE         open a popup by its POPUP_TYPE name
+//   wait-scene NAME    run frames until NAME is the active scene (at most 1200)
+//   expect-scene NAME  fail unless NAME is the active scene
+//   scene              print the active scene's name
+// Blank lines and lines starting with '#' are skipped.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace eng {
+class AppRunner;
+class GameObject;
+}  // namespace eng
+
+namespace CommandScript {
+
+struct Result {
+  bool ok = true;
+  std::string error;  // what went wrong, with the line number when run from a stream
+};
+
+Result RunLine(eng::AppRunner& runner, std::string_view line, std::ostream& out);
+// Runs every line; stops at the first failure or when the application asked to quit.
+Result Run(eng::AppRunner& runner, std::istream& in, std::ostream& out);
+
+// The active object whose name path ends with `path` and that carries an active tap target (the
+// topmost one when several match); null if there is none.
+eng::GameObject* FindTappable(std::string_view path);
+// Taps the centre of that object's tap target; false when there is none.
+bool Tap(std::string_view path);
+
+}  // namespace CommandScript

@@ -1,0 +1,111 @@
+#include "app/view/view_kit.h"
+
+#include "app/popup/reset_tween.h"
+#include "engine/input.h"
+#include "ui/art/art.h"
+#include "ui/art/palette.h"
+#include "ui/tween.h"
+
+namespace AppView {
+
+eng::GameObject* Child(eng::GameObject* parent, std::string name, Vec2 localPosition, int depth) {
+  eng::GameObject* object = eng::GameObject::Create(std::move(name), parent).Get();
+  object->localPosition = localPosition;
+  object->depth = depth;
+  return object;
+}
+
+ui::Label* AddLabel(eng::GameObject* parent, std::string name, Vec2 position, Vec2 size, std::string text,
+                    float fontSize, Color color, bool bold, ui::HAlign align) {
+  eng::GameObject* object = Child(parent, std::move(name), position);
+  auto* label = object->AddComponent<ui::Label>();
+  label->size = size;
+  label->text = std::move(text);
+  label->style.size = fontSize;
+  label->style.color = color;
+  label->style.bold = bold;
+  label->style.align = align;
+  return label;
+}
+
+ui::Button* AddButton(eng::GameObject* parent, std::string name, Vec2 position, Vec2 size, std::string text,
+                      ui::ButtonStyle style, float fontSize) {
+  eng::GameObject* object = Child(parent, std::move(name), position);
+  auto* button = object->AddComponent<ui::Button>();
+  button->size = size;
+  button->text = std::move(text);
+  button->style = style;
+  button->textStyle.size = fontSize;
+  return button;
+}
+
+ui::Box* AddBox(eng::GameObject* parent, std::string name, Vec2 position, Vec2 size, Color color, float radius) {
+  eng::GameObject* object = Child(parent, std::move(name), position);
+  auto* box = object->AddComponent<ui::Box>();
+  box->size = size;
+  box->color = color;
+  box->radius = radius;
+  return box;
+}
+
+void PopupFrame::Draw(ui::Painter& painter) { ui::art::DrawPopupFrame(painter, LocalRect(), title, header); }
+
+PopupPanel BuildPopupPanel(eng::GameObject* popup, Vec2 size, std::string title, Color header) {
+  // Dim overlay over the whole screen; its tap target swallows taps meant for what lies below.
+  ui::Box* dim = AddBox(popup, "Dim", {}, {kScreenW, kScreenH}, Color{0.05f, 0.04f, 0.15f, 0.55f}, 0.0f);
+  auto* blocker = dim->gameObject()->AddComponent<eng::TapTarget>();
+  blocker->rect = eng::Rect::Centered(kScreenW, kScreenH);
+
+  eng::GameObject* content = Child(popup, "Panel", {}, 1);
+  auto* frame = content->AddComponent<PopupFrame>();
+  frame->size = size;
+  frame->title = std::move(title);
+  frame->header = header;
+
+  // Opening animation: the panel pops in, the whole popup fades in.
+  auto* scale = content->AddComponent<ui::TweenScale>();
+  scale->from = {0.86f, 0.86f};
+  scale->to = {1.0f, 1.0f};
+  scale->duration = 0.22f;
+  scale->ease = ui::Ease::OutBack;
+  scale->SetEnabled(false);
+  content->AddComponent<ResetTween>();
+  auto* fade = popup->AddComponent<ui::TweenAlpha>();
+  fade->from = 0.0f;
+  fade->to = 1.0f;
+  fade->duration = 0.15f;
+  fade->SetEnabled(false);
+  popup->AddComponent<ResetTween>();
+
+  PopupPanel panel;
+  panel.content = content;
+  panel.frame = frame;
+  panel.size = size;
+  // The frame's title band spans 12 to 116 below the panel's top edge.
+  panel.titleY = -size.y * 0.5f + 64.0f;
+  panel.bodyTop = -size.y * 0.5f + 130.0f;
+  return panel;
+}
+
+ui::Button* AddCloseButton(const PopupPanel& panel) {
+  ui::Button* close = AddButton(panel.content, "Btn_Close", {panel.size.x * 0.5f - 58.0f, panel.titleY},
+                                {60.0f, 60.0f}, "", ui::ButtonStyle::Red);
+  close->icon = "glyph_close";
+  return close;
+}
+
+namespace {
+class Backdrop : public ui::Widget {
+ public:
+  void Draw(ui::Painter& painter) override { ui::art::DrawBackdrop(painter, LocalRect()); }
+};
+}  // namespace
+
+eng::GameObject* AddBackdrop(eng::GameObject* parent) {
+  eng::GameObject* object = Child(parent, "Backdrop", kScreenCenter, -100);
+  auto* backdrop = object->AddComponent<Backdrop>();
+  backdrop->size = {kScreenW, kScreenH};
+  return object;
+}
+
+}  // namespace AppView

@@ -1,0 +1,64 @@
+#pragma once
+
+// Small builders for the shell's screens and popups: objects with widgets placed in one call, the
+// popup panel frame, and the common looks (title, body text, buttons).
+
+#include <string>
+#include <string_view>
+
+#include "engine/game_object.h"
+#include "ui/button.h"
+#include "ui/color.h"
+#include "ui/label.h"
+#include "ui/widget.h"
+
+namespace AppView {
+
+// Logical screen.
+inline constexpr float kScreenW = 720.0f;
+inline constexpr float kScreenH = 1280.0f;
+inline constexpr Vec2 kScreenCenter{360.0f, 640.0f};
+
+// Draw depths of the layers above the scene (roots are ordered by depth).
+inline constexpr int kPopupRootDepth = 1000;
+inline constexpr int kMessageBoxDepth = 900000;
+inline constexpr int kLoadingDepth = 950000;
+
+// A child object at a local position.
+eng::GameObject* Child(eng::GameObject* parent, std::string name, Vec2 localPosition = {}, int depth = 0);
+
+ui::Label* AddLabel(eng::GameObject* parent, std::string name, Vec2 position, Vec2 size, std::string text,
+                    float fontSize, Color color, bool bold = false, ui::HAlign align = ui::HAlign::Center);
+ui::Button* AddButton(eng::GameObject* parent, std::string name, Vec2 position, Vec2 size, std::string text,
+                      ui::ButtonStyle style, float fontSize = 30.0f);
+ui::Box* AddBox(eng::GameObject* parent, std::string name, Vec2 position, Vec2 size, Color color, float radius);
+
+// A popup frame: a white panel with a coloured title band and the title text on it.
+class PopupFrame : public ui::Widget {
+ public:
+  std::string title;
+  Color header = ui::Rgb(0x5B6CFF);
+  void Draw(ui::Painter& painter) override;
+};
+
+// The look of a popup panel built on `popup` (the popup's own object, placed at the screen centre):
+// a dim overlay over the whole screen that swallows taps, the frame of `size` with a title band,
+// and an opening animation replayed at every showing. Returns the frame's object, the parent of the
+// popup's content (its origin is the panel centre).
+struct PopupPanel {
+  eng::GameObject* content = nullptr;
+  PopupFrame* frame = nullptr;
+  Vec2 size;
+  // Content y of the title band's centre and of the body's top edge.
+  float titleY = 0.0f;
+  float bodyTop = 0.0f;
+};
+PopupPanel BuildPopupPanel(eng::GameObject* popup, Vec2 size, std::string title, Color header);
+
+// A round close button for the top-right corner of a panel.
+ui::Button* AddCloseButton(const PopupPanel& panel);
+
+// The full-screen soft backdrop of the shell's scenes (under a parent at the screen's origin).
+eng::GameObject* AddBackdrop(eng::GameObject* parent);
+
+}  // namespace AppView

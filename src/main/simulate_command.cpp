@@ -1,0 +1,233 @@
+// `ludo simulate`: plays complete local matches headless, every seat by the computer, through the
+// engine (board objects, markers, die and routines at a large fixed time step) or with the pure rules
+// alone (--playout), and prints each seat's finishing ranks and the speed.
+//
+//   ludo simulate --matches N --players P --seed S [--playout] [--log FILE] [--audit] [--step SECONDS]
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/app_runner.h"
+#include "engine/world.h"
+#include "main/command_registry.h"
+#include "match/headless_match.h"
+#include "match/ingame_manager.h"
+#include "match/rules/match_auditor.h"
+#include "match/rules/match_events.h"
+#include "match/rules/playout.h"
+#include <algorithm>
+#include <cerrno>
+#include <type_traits>
+
+namespace {
+
+struct SimulateOptions {
+  long long matches = 100;
+  int players = 4;
+  std::uint64_t seed = 1;
+  bool playout = false;
+  bool audit = false;
+  std::string logPath;
+  float step = 1.0f;
+};
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr,
+               "ludo simulate: %s\n"
+               "usage: ludo simulate --matches N --players P --seed S [--playout] [--log FILE] [--audit] "
+               "[--step SECONDS]\n"
+               "  --matches N     complete matches to play (1 or more)\n"
+               "  --players P     seats in use, 2 to 6\n"
+               "  --seed S        seed of the run (each match's die is seeded from it)\n"
+               "  --playout       play with the pure rules alone instead of the engine\n"
+               "  --log FILE      write every event of every match as one JSON object per line\n"
+               "  --audit         check every event against the rules; exit 1 on a violation\n"
+               "  --step SECONDS  engine frame time (default 1; every state transition still happens)\n",
+               problem.c_str());
+  return 2;
+}
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  if constexpr (std::is_floating_point_v<T>) {
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0') return false;
+    out = static_cast<T>(v);
+  } else {
+    if (text[0] == '-') return false;
+    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = static_cast<T>(v);
+    if (static_cast<unsigned long long>(out) != v) return false;
+  }
+  return true;
+}
+
+std::optional<SimulateOptions> ParseArgs(std::span<const std::string> args, std::string& problem) {
+  SimulateOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* name) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        problem = std::string(name) + " needs a value";
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--matches") {
+      const std::string* v = value("--matches");
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, o.matches) || o.matches < 1) return problem = "--matches must be a whole number of 1 or more", std::nullopt;
+    } else if (a == "--players") {
+      const std::string* v = value("--players");
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, o.players) || o.players < 2 || o.players > 6) return problem = "--players must be 2 to 6", std::nullopt;
+    } else if (a == "--seed") {
+      const std::string* v = value("--seed");
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, o.seed)) return problem = "--seed must be a whole number", std::nullopt;
+    } else if (a == "--log") {
+      const std::string* v = value("--log");
+      if (!v) return std::nullopt;
+      if (v->empty()) return problem = "--log needs a file name", std::nullopt;
+      o.logPath = *v;
+    } else if (a == "--step") {
+      const std::string* v = value("--step");
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, o.step) || !(o.step > 0.0f) || o.step > 60.0f) return problem = "--step must be above 0 and at most 60 seconds", std::nullopt;
+    } else if (a == "--playout") {
+      o.playout = true;
+    } else if (a == "--audit") {
+      o.audit = true;
+    } else {
+      problem = "unknown argument '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+struct Tally {
+  std::vector<std::vector<long long>> rankCounts;  // [seat][rank]
+  std::vector<bool> occupied;
+  long long rolls = 0;
+  long long unfinished = 0;
+
+  void Add(std::span<const int> ranks, const std::vector<bool>& seatOccupied, int rollCount) {
+    if (rankCounts.size() < ranks.size()) {
+      rankCounts.resize(ranks.size(), std::vector<long long>(7, 0));
+      occupied = seatOccupied;
+    }
+    for (std::size_t s = 0; s < ranks.size(); ++s) {
+      const int r = ranks[s];
+      if (r >= 1 && r <= 6) ++rankCounts[s][static_cast<std::size_t>(r)];
+    }
+    rolls += rollCount;
+  }
+};
+
+}  // namespace
+
+int RunSimulate(std::span<const std::string> args) {
+  std::string problem;
+  const std::optional<SimulateOptions> parsed = ParseArgs(args, problem);
+  if (!parsed) return Usage(problem);
+  const SimulateOptions& o = *parsed;
+
+  std::FILE* log = nullptr;
+  if (!o.logPath.empty()) {
+    log = std::fopen(o.logPath.c_str(), "w");
+    if (!log) {
+      std::fprintf(stderr, "ludo simulate: cannot write %s\n", o.logPath.c_str());
+      return 1;
+    }
+  }
+  std::unique_ptr<rules::JsonLinesEventLog> logger = log ? std::make_unique<rules::JsonLinesEventLog>(log) : nullptr;
+  rules::MatchAuditor auditor;
+  auditor.SetExpectComputerChoice(true);
+  rules::TeeEventSink tee(logger.get(), o.audit ? &auditor : nullptr);
+  rules::MatchEventSink* sink = (logger || o.audit) ? &tee : nullptr;
+
+  match::HeadlessMatchOptions base;
+  base.type = GameType::Local;
+  base.playerCount = o.players;
+  const rules::SeatPlan seats = match::HeadlessSeatPlan(base);
+  std::vector<bool> occupied;
+  for (int i = 0; i < seats.count; ++i) occupied.push_back(!seats.seats[static_cast<std::size_t>(i)].empty);
+
+  Tally tally;
+  const auto started = std::chrono::steady_clock::now();
+  if (o.playout) {
+    rules::Playout playout(rules::Board::ForPlayerCount(o.players));
+    rules::PlayoutConfig config = match::HeadlessPlayoutConfig(base);
+    for (long long m = 0; m < o.matches; ++m) {
+      config.seed = rules::MatchSeed(o.seed, static_cast<std::uint64_t>(m));
+      if (logger) logger->SetMatch(m + 1, config.seed);
+      const rules::PlayoutResult r = playout.Run(config, sink);
+      if (!r.completed) ++tally.unfinished;
+      tally.Add(std::span<const int>(r.rank.data(), static_cast<std::size_t>(r.seatCount)), occupied, r.rolls);
+    }
+  } else {
+    eng::AppRunner::Options runnerOptions;
+    runnerOptions.fixedStep = o.step;
+    runnerOptions.seed = o.seed;
+    eng::AppRunner runner(runnerOptions);
+    std::vector<int> ranks, scores;
+    for (long long m = 0; m < o.matches; ++m) {
+      match::HeadlessMatchOptions options = base;
+      options.diceSeed = rules::MatchSeed(o.seed, static_cast<std::uint64_t>(m));
+      options.eventSink = sink;
+      if (logger) logger->SetMatch(m + 1, options.diceSeed);
+      bool ended = false;
+      int rolls = 0;
+      {
+        match::HeadlessMatch game(options);
+        ended = runner.RunUntil([&] { return game.over(); }, 2'000'000);
+        game.manager().FinalResult(ranks, scores);
+        rolls = game.manager().rollCount();
+      }
+      runner.world().ApplyPendingSceneLoad();
+      if (!ended) ++tally.unfinished;
+      tally.Add(ranks, occupied, rolls);
+    }
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (log) std::fclose(log);
+
+  std::printf("simulate: %lld matches of %d players, seed %llu, %s\n", o.matches, o.players,
+              static_cast<unsigned long long>(o.seed), o.playout ? "pure rules" : "engine");
+  const int maxRank = std::max(4, o.players);
+  for (std::size_t s = 0; s < tally.rankCounts.size(); ++s) {
+    if (!tally.occupied[s]) continue;
+    std::printf("seat %zu (area %zu):", s, s + 1);
+    for (int r = 1; r <= maxRank; ++r) std::printf(" rank%d=%lld", r, tally.rankCounts[s][static_cast<std::size_t>(r)]);
+    std::printf("\n");
+  }
+  int status = 0;
+  if (tally.unfinished > 0) {
+    std::printf("unfinished=%lld\n", tally.unfinished);
+    status = 1;
+  }
+  if (o.audit) {
+    std::printf("audit: %zu violations in %lld matches (%lld moves, %lld captures, %lld forfeits)\n",
+                auditor.violations().size(), auditor.matches(), auditor.moves(), auditor.captures(), auditor.forfeits());
+    for (const auto& v : auditor.violations()) std::printf("  %s\n", v.c_str());
+    if (!auditor.ok()) status = 1;
+  }
+  std::printf("matches=%lld seconds=%.3f matches_per_second=%.1f avg_rolls=%.1f\n", o.matches, seconds,
+              seconds > 0 ? static_cast<double>(o.matches) / seconds : 0.0,
+              static_cast<double>(tally.rolls) / static_cast<double>(o.matches));
+  return status;
+}
+
+static const CommandRegistration kSimulate{"simulate", "play computer matches headless and print the ranks",
+                                           RunSimulate};

@@ -1,0 +1,79 @@
+#pragma once
+
+// The board of one stage scene: its areas and cells (built from the pure board description), the
+// markers of every seat, the goal-score counter, and the mapping of server zones to local areas.
+
+#include <functional>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "match/rules/board_rules.h"
+#include "match/rules/match_vocabulary.h"
+
+class BoardArea;
+class CellCom;
+class MarkerCom;
+class Player;
+
+namespace eng {
+class GameObject;
+}
+
+class BoardManager : public eng::Component {
+ public:
+  // The board of the running stage scene (none outside it).
+  static BoardManager* Instance();
+
+  std::vector<eng::Handle<BoardArea>> areaList;  // in area order
+  eng::Handle<eng::GameObject> markerParent;     // markers are placed here (same frame as the cells)
+  rules::AreaMapping areaMap;                    // server zone -> local area (online)
+  eng::Handle<eng::GameObject> goalInGemEffect;
+  int m_totalGoalScore = IngameVariables::FirstGoalScore;
+  int goalInGemShown = 0;  // times the goal-in gem effect was shown
+
+  // Called for every marker object the board creates (the match screen adds its pictures and body).
+  std::function<void(eng::GameObject& markerObject, MarkerCom& marker)> markerDecorator;
+  // Gives an area's colour widgets the colours of colour set `colorIndex` (the match screen sets it).
+  std::function<void(BoardArea& area, int colorIndex)> areaColorizer;
+  // Whether created markers take taps through an eng::TapTarget.
+  bool markerTapTargets = true;
+  float markerTapSize = 48.0f;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Per-match set-up: area colours, markers of every seat, zone mapping (online), goal-score counter.
+  void Init();
+  CellCom* GetMoveOnCell(const CellCom* onCell, const Player& player) const;
+  CellCom* GetCell(IngameVariables::BoardArea area, int cellIndex, const MarkerCom* marker) const;
+  void PlayerEscape(const Player& player);
+  void PlayGoalInGemEffect();
+  // Takes the counter's value for a marker reaching the goal; the counter drops by one.
+  int TakeGoalScore() { return m_totalGoalScore--; }
+
+  void SetAreaMapping();
+  void SetColor();
+  void CreateMarkers();
+
+  // The pure description of this board and the cell objects built from it.
+  const rules::Board& board() const { return *m_board; }
+  void SetBoard(const rules::Board& board) { m_board = &board; }
+  void RegisterCell(rules::CellId id, CellCom* cell);
+  CellCom* CellById(rules::CellId id) const;
+  BoardArea* Area(IngameVariables::BoardArea area) const;
+
+ private:
+  const rules::Board* m_board = &rules::Board::ForAreaCount(4);
+  std::vector<eng::Handle<CellCom>> m_cells;
+};
+
+namespace match {
+
+// Builds a board's objects under `parent` (a root when null): a "Board" object with the BoardManager,
+// one object per area with its BoardArea, and one per cell with its CellCom, at the description's
+// places scaled by `cellSize`; markers go under the board's "Markers" child. Areas and the marker
+// parent sit at the board's origin, so cells and markers share one frame.
+BoardManager* BuildBoardObjects(const rules::Board& board, eng::GameObject* parent = nullptr, float cellSize = 48.0f);
+
+}  // namespace match

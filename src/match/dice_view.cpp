@@ -1,0 +1,27 @@
+#include "match/dice_view.h"
+
+#include "engine/time.h"
+#include "match/ingame_manager.h"
+
+namespace match {
+
+void DiceView::RollDice(bool isForce) {
+  if (IngameManager* manager = IngameManager::Get()) manager->RollingDice(isForce);
+}
+
+void HeadlessDice::SetDiceValue(int value) {
+  if (value == 0) return;
+  m_value = value;
+  m_clock = 0.0f;
+  m_playing = true;
+}
+
+void HeadlessDice::Update() {
+  if (!m_playing) return;
+  m_clock += eng::Time::deltaTime();
+  if (m_clock < rollAniTime + diceResultWaitTime) return;
+  m_playing = false;
+  if (IngameManager* manager = IngameManager::Get()) manager->RollingEnd();
+}
+
+}  // namespace match

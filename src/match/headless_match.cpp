@@ -1,0 +1,118 @@
+#include "match/headless_match.h"
+
+#include "engine/game_object.h"
+#include "match/board_manager.h"
+#include "match/dice_view.h"
+#include "match/ingame_manager.h"
+#include "match/marker_com.h"
+#include "match/player.h"
+#include "match/player_controller.h"
+#include "util/string_util.h"
+
+namespace match {
+
+void ComputerChoiceForSeats::Update() {
+  IngameManager* manager = IngameManager::Get();
+  if (!manager || !manager->playerController) return;
+  Player* turn = manager->TurnPlayer();
+  if (!turn || !manager->CheckMovable(*turn)) return;
+  bool watched = false;
+  for (int s : seats) watched |= s == turn->listIndex;
+  if (!watched) return;
+  if (MarkerCom* marker = manager->playerController->GetCulMoveMarker(*turn)) marker->OnClick();
+}
+
+rules::SeatPlan HeadlessSeatPlan(const HeadlessMatchOptions& options) {
+  std::vector<int> ids;
+  if (options.type == GameType::AI) {
+    ids.push_back(options.signedInUserId);
+  } else {
+    for (int i = 0; i < options.playerCount; ++i) ids.push_back(i);
+  }
+  rules::SeatPlan plan =
+      rules::PlanSeats(options.type, options.playerCount, ids, options.signedInUserId, options.playerColor);
+  if (options.computerPlaysEverySeat) {
+    for (int i = 0; i < plan.count; ++i) {
+      rules::SeatSetup& s = plan.seats[static_cast<std::size_t>(i)];
+      s.isAI = !s.empty && i != 0;
+    }
+  }
+  return plan;
+}
+
+rules::PlayoutConfig HeadlessPlayoutConfig(const HeadlessMatchOptions& options) {
+  rules::PlayoutConfig config;
+  config.type = options.type;
+  config.playerCount = options.playerCount;
+  config.seats = HeadlessSeatPlan(options);
+  config.signedInSeat = 0;
+  config.seed = options.diceSeed;
+  return config;
+}
+
+HeadlessMatch::HeadlessMatch(const HeadlessMatchOptions& options) {
+  IngameManager::Discard();
+  IngameManager& manager = IngameManager::Instance();
+  manager.SetRoomInfo(options.type, options.playerCount);
+  manager.signedInUserId = options.signedInUserId;
+  manager.m_playerColor = options.playerColor;
+  manager.eventSink = options.eventSink;
+  manager.SetDiceSeed(options.diceSeed);
+
+  std::vector<USER_INFO_RECORD> records;
+  if (options.type == GameType::AI) {
+    USER_INFO_RECORD user;
+    user.iUid = options.signedInUserId;
+    user.szNickname = "Player";
+    records.push_back(user);
+  } else {
+    for (int i = 0; i < options.playerCount; ++i) {
+      USER_INFO_RECORD r;
+      r.iUid = i;
+      r.szNickname = StringUtil::Format("Player {0}", i + 1);
+      records.push_back(r);
+    }
+  }
+  manager.SetPlayers(std::move(records));
+
+  m_root = eng::GameObject::Create("HeadlessMatch");
+  BoardManager* board = BuildBoardObjects(rules::Board::ForPlayerCount(options.playerCount), m_root.Get());
+  board->markerTapTargets = false;
+  m_board = eng::HandleOf(board);
+  eng::Handle<eng::GameObject> diceObject = eng::GameObject::Create("Dice", m_root.Get());
+  HeadlessDice* dice = diceObject->AddComponent<HeadlessDice>();
+  dice->rollAniTime = options.diceRollTime;
+  dice->diceResultWaitTime = options.diceResultWaitTime;
+  m_dice = eng::HandleOf(dice);
+
+  manager.Init(dice);
+  if (options.computerPlaysEverySeat) {
+    for (auto& p : manager.playerController->playerList) {
+      if (!p->isEmpty() && p->listIndex != 0) p->isAI = true;
+    }
+  }
+  board->Init();
+  if (options.computerPlaysEverySeat) {
+    if (Player* user = manager.playerController->SeatAt(0); user && !user->isEmpty()) {
+      user->isAI = false;
+      user->ActiveAutoRoll();
+      auto* chooser = m_root->AddComponent<ComputerChoiceForSeats>();
+      chooser->seats = {0};
+    }
+  }
+  manager.StartGame();
+}
+
+HeadlessMatch::~HeadlessMatch() {
+  IngameManager::Discard();
+  if (eng::GameObject* root = m_root.Get()) eng::GameObject::Destroy(root);
+}
+
+bool HeadlessMatch::over() const {
+  const IngameManager* manager = IngameManager::Get();
+  return !manager || manager->matchOver();
+}
+
+IngameManager& HeadlessMatch::manager() const { return IngameManager::Instance(); }
+
+}  // namespace match

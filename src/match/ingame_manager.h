@@ -1,0 +1,154 @@
+#pragma once
+
+// The match controller, one per match. It holds the room information, the seats (PlayerController),
+// whose turn it is and whose turn comes next, and the current die value, and runs the turn cycle. In a
+// match decided on the device (AI, Local) it decides everything: draws the die, works out which markers
+// may move, moves the only possible marker by itself, grants extra rolls, forfeits a turn on a third
+// six, passes the turn and ends the match. In online matches the server decides; the online driver
+// (IngameOnlineDriver) plays its decisions through the same controller.
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/handle.h"
+#include "match/dice_view.h"
+#include "match/ingame_view.h"
+#include "match/match_restore.h"
+#include "match/player_controller.h"
+#include "match/rules/board_rules.h"
+#include "match/rules/match_events.h"
+#include "match/rules/match_random.h"
+#include "match/rules/match_vocabulary.h"
+#include "net/wire/records.h"
+
+class BoardManager;
+class CellCom;
+class MarkerCom;
+class Player;
+class IngameManager;
+
+namespace match {
+
+// The online half of the match controller: the server decides, the driver shows and sends.
+class IngameOnlineDriver {
+ public:
+  virtual ~IngameOnlineDriver() = default;
+  virtual void StartGame(IngameManager& manager) = 0;
+  virtual void RollingDice(IngameManager& manager, bool force) = 0;
+  virtual void RollingEnd(IngameManager& manager) = 0;
+  // The user chose a marker the server allows (the event queue's hold is released by the driver).
+  virtual void OnMarkerChosen(IngameManager& manager, MarkerCom& marker) = 0;
+  // A move ended and no marker of any seat is moving any more.
+  virtual void OnMovesFinished(IngameManager& manager) = 0;
+  // Every frame (the turn timer).
+  virtual void Tick(IngameManager& /*manager*/, float /*deltaTime*/) {}
+};
+
+}  // namespace match
+
+class IngameManager {
+ public:
+  static constexpr float kDefaultDiceRatio = 0.16666f;
+  static constexpr float kIncreaseStartRatioPercent = 10.0f;
+
+  // The match controller of the run: created on first use by the match set-up, discarded when the stage
+  // scene closes.
+  static IngameManager& Instance();
+  static IngameManager* Get();  // none when there is no match controller
+  static void Discard();
+
+  IngameManager();
+  ~IngameManager();
+  IngameManager(const IngameManager&) = delete;
+  IngameManager& operator=(const IngameManager&) = delete;
+
+  std::unique_ptr<PlayerController> playerController;
+  RoomInfo roomInfo;
+  Player* _ownTurnPlayer = nullptr;
+  Player* _nextTurnPlayer = nullptr;
+  eng::Handle<match::DiceView> diceCom;
+  std::optional<match::MatchRestore> loadGameData;
+  std::vector<USER_INFO_RECORD> m_lstPlayers;
+  std::vector<MATCHINGROOM_USER_INFO> m_lstPlayerInfos;
+  std::vector<INGAME_USER_ZONE_INFO> m_lstZoneInfoList;
+  std::vector<EQUIP_INFO> m_lstEquips;
+  int diceMaxCount = 0;
+  int diceValue = 1;
+  float defaultDiceRatio = kDefaultDiceRatio;
+  float increaseStartRatioPercent = kIncreaseStartRatioPercent;
+
+  // Set by the match set-up: the signed-in user, and the colour of the first seat (PLAYER_COLOR).
+  int signedInUserId = IngameVariables::EmptyPlayerUserId;
+  int m_playerColor = 0;
+  // What the match screen shows (none headless), where match events are reported (none), and the
+  // online half (none in matches decided on the device).
+  match::IngameView* view = nullptr;
+  rules::MatchEventSink* eventSink = nullptr;
+  match::IngameOnlineDriver* onlineDriver = nullptr;
+
+  // --- set-up, before the stage scene opens ---
+  void SetRoomInfo(GameType gameType, int playerCount);
+  void SetPlayers(std::vector<USER_INFO_RECORD> playerList, std::vector<MATCHINGROOM_USER_INFO> infoList = {},
+                  std::vector<INGAME_USER_ZONE_INFO> zoneInfoList = {});
+  void SetPlayerEquips(std::vector<EQUIP_INFO> list) { m_lstEquips = std::move(list); }
+  // Continue a saved local match: the room information (loadGame set) and the seats to restore.
+  void SetLoadGame(match::MatchRestore data);
+  // The die's random source: seeded from eng::Random when the controller is made; simulations seed it.
+  void SetDiceSeed(std::uint64_t seed) { m_diceRandom.Seed(seed); }
+  // Tests: the next throws, in order, before the die is drawn again.
+  void ScriptDice(std::vector<int> values) { m_diceScript.assign(values.begin(), values.end()); }
+
+  // --- called by the stage scene, in this order ---
+  void Init(match::DiceView* dice = nullptr);
+  void StartGame();
+
+  // --- during the match ---
+  void RollingDice(bool force);
+  void RollingEnd();
+  void PlayerMoveStart(Player& player, MarkerCom& marker);
+  void PlayerMoveEnd(Player& player, bool isGoalIn, bool isDie, bool opponentBackHome);
+  bool CheckMovable(const Player& player) const;
+  void OnMarkerChosenOnline(MarkerCom& marker);
+  void Tick(float deltaTime);
+  void ChangeTurn();
+
+  // Online numbering (server marker and cell indices).
+  int GetServerMarkerIndex(const MarkerCom& marker) const;
+  MarkerCom* GetClientMarker(int serverMarkerIndex) const;
+  CellCom* GetClientCell(int serverCellIndex, const MarkerCom& marker) const;
+  const EQUIP_INFO* GetEquipData(int playerID) const;
+
+  // The state a save keeps of the running match.
+  match::MatchRestore CaptureMatch() const;
+
+  Player* TurnPlayer() const { return _ownTurnPlayer; }
+  Player* NextTurnPlayer() const { return _nextTurnPlayer; }
+  int DiceValue() const { return diceValue; }
+  bool GameEnd() const { return _ownTurnPlayer == nullptr; }
+  bool isLocalPlay() const { return roomInfo.isLocalPlay(); }
+  // The match has ended (its result is being shown or reported).
+  bool matchOver() const { return m_matchOver; }
+  int rollCount() const { return m_rolls; }
+  bool AnyMarkerMoving() const;
+  // Final ranks and scores of every seat (a player still playing is ranked by score).
+  void FinalResult(std::vector<int>& ranks, std::vector<int>& scores) const;
+
+ private:
+  void StartGame_Local();
+  void RollingDice_Local(bool force);
+  void RollingEnd_Local();
+  void ChangeTurn_Local();
+  void CheckMarker();
+  int GetDiceValue();
+  void SetNextPlayer(Player& player, bool isGoalIn, bool isDie, bool opponentBackHome);
+  void TurnOver();
+  void EndMatch();
+  void ReportMatchStart();
+
+  rules::MatchRandom m_diceRandom;
+  std::deque<int> m_diceScript;
+  bool m_matchOver = false;
+  int m_rolls = 0;
+};

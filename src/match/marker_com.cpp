@@ -1,0 +1,435 @@
+#include "match/marker_com.h"
+
+#include <algorithm>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/time.h"
+#include "match/board_area.h"
+#include "match/board_manager.h"
+#include "match/cell_com.h"
+#include "match/ingame_manager.h"
+#include "match/player.h"
+#include "util/debug_util.h"
+#include "util/string_util.h"
+
+namespace {
+
+constexpr const char* kMoveSounds[6] = {"MOVE_PLAYER_01", "MOVE_PLAYER_02", "MOVE_PLAYER_03",
+                                        "MOVE_PLAYER_04", "MOVE_PLAYER_05", "MOVE_PLAYER_06"};
+constexpr const char* kOtherMoveSounds[6] = {"MOVE_OTHERPLAYER_01", "MOVE_OTHERPLAYER_02", "MOVE_OTHERPLAYER_03",
+                                             "MOVE_OTHERPLAYER_04", "MOVE_OTHERPLAYER_05", "MOVE_OTHERPLAYER_06"};
+constexpr const char* kCatchSound = "CATCH_PLAYER";
+constexpr const char* kGoalInSound = "MOVE_PLAYER_GOALIN";
+constexpr int kMaxHopsPerFrame = 256;  // more than any move or walk home has
+
+int CurrentDie() {
+  const IngameManager* manager = IngameManager::Get();
+  return manager ? manager->diceValue : 0;
+}
+
+match::IngameView* View() {
+  IngameManager* manager = IngameManager::Get();
+  return manager ? manager->view : nullptr;
+}
+
+}  // namespace
+
+// --- body ---
+
+void EntityResInfo::InitData(const Player& ownPlayer, int colorIdx, int markIndex, bool setOrder) {
+  markerIndex = markIndex;
+  colorIndex = colorIdx;
+  equip = ownPlayer.m_equipData;
+  orderRaised = setOrder;
+}
+
+void EntityResInfo::SetIdle(MoveDirType dir) {
+  pose = Pose::Idle;
+  facing = dir;
+  poseName = kPoseNames[0];
+  crossFade = kCrossFade;
+}
+
+void EntityResInfo::SetMoveDir(MoveDirType dir) {
+  pose = Pose::Moving;
+  facing = dir;
+  poseName = kPoseNames[4];
+  crossFade = 0.0f;
+}
+
+void EntityResInfo::SetVictory(MoveDirType dir) {
+  pose = Pose::Victory;
+  facing = dir;
+  poseName = kPoseNames[8];
+  crossFade = kCrossFade;
+}
+
+void EntityResInfo::SetDie(MoveDirType dir) {
+  if (markerIndex == 1 || markerIndex == 2) orderRaised = false;
+  pose = Pose::Die;
+  facing = dir;
+  poseName = kPoseNames[9];
+  crossFade = kCrossFade;
+}
+
+// --- derived tests ---
+
+bool MarkerCom::isStartable() const {
+  return !_isDie && state == MarkerState::Wait && CurrentDie() == IngameVariables::StartableDiceValue;
+}
+
+bool MarkerCom::isMovable() const {
+  if (_isDie || state != MarkerState::Idle || !ownPlayer) return false;
+  const BoardManager* board = BoardManager::Instance();
+  if (!board) return false;
+  const CellCom* dest = board->GetMoveOnCell(onCell.Get(), *ownPlayer);
+  int captures = 0;
+  return dest && dest->CanOnCell(*ownPlayer, captures);
+}
+
+IngameVariables::BoardArea MarkerCom::OwnArea() const {
+  return ownPlayer ? ownPlayer->ownArea : IngameVariables::BoardArea::Area1;
+}
+
+rules::CellRef MarkerCom::CellRefOf(const CellCom* cell) const {
+  if (!cell) return {};
+  return {IngameVariables::AreaNumber(cell->ownArea), cell->cellIndex};
+}
+
+// --- binding and placing ---
+
+void MarkerCom::SetData(Player* player, int index, CellCom* spawn) {
+  markerIndex = index + 1;
+  ownPlayer = player;
+  spawnCell = eng::HandleOf(spawn);
+  const int pictureIndex = player ? player->colorIndex + 1 : 1;
+  spriteName = StringUtil::Format(IngameVariables::MarkerSpriteName, pictureIndex);
+  bgName = StringUtil::Format(IngameVariables::MarkerBGName, pictureIndex);
+  if (player) m_bodyData.InitData(*player, player->colorIndex, markerIndex, true);
+  const match::MarkerTimes& times = match::MarkerTimes::Current();
+  startAniTime = times.startAniTime;
+  backHomeAniTime = times.backHomeAniTime;
+  moveTotalAniTimeLimit = times.moveTotalAniTimeLimit;
+  moveAniTime = times.moveAniTime;
+  gameObject()->name = std::to_string(markerIndex);
+  if (spawn) SetTransformData(spawn->position(), defaultScale);
+  gameObject()->SetActive(true);
+  onCell = spawnCell;
+  moveEndCell = spawnCell;
+  if (spawn) spawn->EnterCell(this);
+  const IngameManager* manager = IngameManager::Get();
+  SetActiveCollider(manager && player && manager->TurnPlayer() == player);
+  passCellStack.clear();
+  passCellStack.push_back(spawnCell);
+}
+
+void MarkerCom::SetOnCell(CellCom* cell) {
+  if (!cell) {
+    DebugUtil::Error("Cell Is Null!!");
+    return;
+  }
+  if (CellCom* old = onCell.Get()) old->LeaveCell(this);
+  SetTransformData(cell->position(), defaultScale);
+  onCell = eng::HandleOf(cell);
+  moveEndCell = onCell;
+  cell->EnterCell(this);
+  if (cell->isGoal()) {
+    state = MarkerState::Goal;
+    if (BoardManager* board = BoardManager::Instance()) m_goalScore = board->TakeGoalScore();
+  } else if (cell->type == CellType::Spawn) {
+    state = MarkerState::Wait;
+  } else {
+    state = MarkerState::Idle;
+  }
+}
+
+void MarkerCom::PasteData(MarkerState savedState, int savedMarkerIndex, int area, int cellIndex) {
+  state = savedState;
+  markerIndex = savedMarkerIndex;
+  const BoardManager* board = BoardManager::Instance();
+  SetOnCell(board ? board->GetCell(IngameVariables::AreaFromNumber(area), cellIndex, this) : nullptr);
+}
+
+// --- choosing and moving ---
+
+void MarkerCom::OnClick() {
+  IngameManager* manager = IngameManager::Get();
+  if (!manager || !ownPlayer) return;
+  if (manager->TurnPlayer() != ownPlayer || !manager->CheckMovable(*ownPlayer)) return;
+  if (isGoalIn() || !(isMovable() || isStartable())) return;
+  if (manager->isLocalPlay()) {
+    const BoardManager* board = BoardManager::Instance();
+    if (_backHome) {
+      moveEndCell = spawnCell;
+    } else {
+      moveEndCell = eng::HandleOf(board ? board->GetMoveOnCell(onCell.Get(), *ownPlayer) : nullptr);
+    }
+    MoveStart();
+    return;
+  }
+  if (enableSelect && ownPlayer->userId == manager->signedInUserId) manager->OnMarkerChosenOnline(*this);
+}
+
+void MarkerCom::SetMoveEndCell(CellCom* cell) { moveEndCell = eng::HandleOf(cell); }
+
+void MarkerCom::SetMoveEndCell(CellCom* cell, std::vector<CATCH_MARKER_INFO> catchMarkers) {
+  moveEndCell = eng::HandleOf(cell);
+  lstCatchMarkers = std::move(catchMarkers);
+}
+
+void MarkerCom::BackHome() {
+  if (_isDie || state != MarkerState::Idle) return;
+  _backHome = true;
+  moveEndCell = spawnCell;
+  MoveStart();
+}
+
+void MarkerCom::MoveStart() {
+  m_moveFrom = CellRefOf(onCell.Get());
+  m_captured = {};
+  if (CellCom* cell = onCell.Get()) cell->LeaveCell(this);
+  if (IngameManager* manager = IngameManager::Get(); manager && ownPlayer) manager->PlayerMoveStart(*ownPlayer, *this);
+  CulAniTime();
+  Move();
+}
+
+void MarkerCom::CulAniTime() {
+  if (_backHome) {
+    const int k = static_cast<int>(passCellStack.size());
+    if (k < 2) {
+      aniTime = startAniTime;
+    } else {
+      aniTime = moveAniTime * static_cast<float>(k) > moveTotalAniTimeLimit ? moveTotalAniTimeLimit / static_cast<float>(k)
+                                                                           : moveAniTime;
+    }
+  } else if (isMovable() || isMoving()) {
+    const int d = std::max(1, CurrentDie());
+    aniTime = moveAniTime * static_cast<float>(d) > moveTotalAniTimeLimit ? moveTotalAniTimeLimit / static_cast<float>(d)
+                                                                         : moveAniTime;
+  } else {
+    aniTime = startAniTime;
+  }
+}
+
+void MarkerCom::Move() {
+  playingCellAni = false;
+  CellCom* target = nullptr;
+  if (_backHome) {
+    CellCom* current = onCell.Get();
+    const BoardManager* board = BoardManager::Instance();
+    CellCom* start = nullptr;
+    if (board && ownPlayer) {
+      if (BoardArea* area = board->Area(ownPlayer->ownArea)) start = area->startCell.Get();
+    }
+    if (passCellStack.size() <= 1 && current && start && current != start) {
+      // Placed at once (loaded or rejoined): walk the owner's track from its start cell instead.
+      std::vector<eng::Handle<CellCom>> walked;
+      CellCom* c = start->GetNextCell(*ownPlayer);
+      for (int guard = 0; c && c != current && guard < 1024; ++guard) {
+        walked.push_back(eng::HandleOf(c));
+        c = c->GetNextCell(*ownPlayer);
+      }
+      passCellStack.insert(passCellStack.end(), walked.begin(), walked.end());
+    }
+    CulAniTime();
+    moveStartPos = current ? current->position() : gameObject()->localPosition;
+    state = MarkerState::Moving;
+    if (passCellStack.empty()) passCellStack.push_back(spawnCell);
+    target = passCellStack.back().Get();
+    if (passCellStack.size() > 1) passCellStack.pop_back();
+    if (!target) target = spawnCell.Get();
+    onCell = eng::HandleOf(target);
+  } else if (isMovable() || isMoving()) {
+    CellCom* current = onCell.Get();
+    moveStartPos = current ? current->position() : gameObject()->localPosition;
+    target = current && ownPlayer ? current->GetNextCell(*ownPlayer) : nullptr;
+    if (!target) {
+      // The end cell is not on this marker's way: the move ends where it stands.
+      DebugUtil::Error("MarkerCom: the move's end cell is not on the marker's path");
+      moveEndCell = onCell;
+      state = MarkerState::Moving;
+      MoveEnd();
+      return;
+    }
+    onCell = eng::HandleOf(target);
+    passCellStack.push_back(onCell);
+    state = MarkerState::Moving;
+    IngameManager* manager = IngameManager::Get();
+    const bool lastHop = target == moveEndCell.Get();
+    bool captures = false;
+    if (lastHop && manager) {
+      captures = manager->isLocalPlay() ? target->HasBackHomeMarker(OwnArea()) : !lstCatchMarkers.empty();
+    }
+    if (captures) {
+      if (match::IngameView* view = View()) view->OnCaptureHop(*this, gameObject()->localPosition);
+      aniTime = backHomeAniTime;
+      SetDepth(kCaptureHopDepth);
+      PlayAnimation(kClipCapture, true);
+      if (match::IngameView* view = View()) view->PlaySound(kCatchSound);
+    } else {
+      PlayAnimation(kClipJump, false);
+      PlayMoveSound();
+    }
+    playingCellAni = true;
+  } else {
+    moveStartPos = gameObject()->localPosition;
+    const BoardManager* board = BoardManager::Instance();
+    if (board && ownPlayer) {
+      if (BoardArea* area = board->Area(IngameVariables::AreaFromNumber(ownPlayer->listIndex + 1))) {
+        target = area->startCell.Get();
+      }
+    }
+    if (!target) {
+      DebugUtil::Error("Cell Is Null!!");
+      return;
+    }
+    onCell = eng::HandleOf(target);
+    passCellStack.push_back(onCell);
+    state = MarkerState::Moving;
+  }
+  m_bodyData.SetMoveDir(target->_moveDirType);
+  time = 0.0f;
+}
+
+void MarkerCom::PlayMoveSound() {
+  if (playSound) return;
+  playSound = true;
+  match::IngameView* view = View();
+  const IngameManager* manager = IngameManager::Get();
+  const int d = CurrentDie();
+  if (!view || !manager || d < 1 || d > 6) return;
+  const bool own = manager->roomInfo.type == GameType::Local || (ownPlayer && ownPlayer->userId == manager->signedInUserId);
+  view->PlaySound(own ? kMoveSounds[d - 1] : kOtherMoveSounds[d - 1]);
+}
+
+void MarkerCom::Update() {
+  if (state != MarkerState::Moving) return;
+  time += eng::Time::deltaTime();
+  // A long frame finishes several hops; the time left over from one hop goes to the next.
+  for (int hops = 0; state == MarkerState::Moving && hops < kMaxHopsPerFrame; ++hops) {
+    CellCom* target = onCell.Get();
+    if (!target) {
+      state = MarkerState::Idle;
+      return;
+    }
+    aniValue = aniTime > 0.0f ? std::min(1.0f, time / aniTime) : 1.0f;
+    const Vec2 to = target->position();
+    gameObject()->localPosition = {moveStartPos.x + (to.x - moveStartPos.x) * aniValue,
+                                   moveStartPos.y + (to.y - moveStartPos.y) * aniValue};
+    if (aniValue < 1.0f) return;
+    const float leftover = aniTime > 0.0f ? time - aniTime : 0.0f;
+    HopEnded();
+    if (state != MarkerState::Moving) return;
+    time = leftover;
+  }
+}
+
+void MarkerCom::HopEnded() {
+  StopAnimation();
+  CellCom* target = onCell.Get();
+  if (playingCellAni && target) target->PlayStampAni();
+  if (target == moveEndCell.Get()) {
+    MoveEnd();
+  } else {
+    Move();
+  }
+}
+
+void MarkerCom::MoveEnd() {
+  CellCom* end = onCell.Get();
+  IngameManager* manager = IngameManager::Get();
+  const bool wasBackHome = _backHome;
+  if (end && end->isGoal()) {
+    state = MarkerState::Goal;
+    if (match::IngameView* view = View()) view->PlaySound(kGoalInSound);
+    if (BoardManager* board = BoardManager::Instance()) m_goalScore = board->TakeGoalScore();
+  } else {
+    state = wasBackHome ? MarkerState::Wait : MarkerState::Idle;
+  }
+  if (wasBackHome) _isDie = true;
+  _backHome = false;
+  playSound = false;
+
+  bool captured = false;
+  if (!manager || manager->isLocalPlay()) {
+    if (end) {
+      if (rules::IsCaptureCell(end->type)) {
+        for (MarkerCom* other : end->Markers()) {
+          if (other->OwnArea() != OwnArea() && other->ownPlayer) {
+            m_captured = {other->ownPlayer->listIndex, other->markerIndex};
+            break;
+          }
+        }
+      }
+      end->EnterCell(this, captured);
+    }
+  } else {
+    for (const CATCH_MARKER_INFO& info : lstCatchMarkers) {
+      MarkerCom* victim = manager->GetClientMarker(info.byMarkerIndex);
+      if (!victim) continue;
+      if (victim->ownPlayer && m_captured.seat < 0) m_captured = {victim->ownPlayer->listIndex, victim->markerIndex};
+      victim->BackHome();
+      if (manager->view && victim->ownPlayer) {
+        manager->view->ShowTear(victim->ownPlayer->userId);
+        manager->view->ShowKidding(victim->ownPlayer->userId);
+      }
+    }
+    captured = !lstCatchMarkers.empty();
+    lstCatchMarkers.clear();
+    if (end) end->EnterCell(this);
+  }
+
+  if (manager && manager->eventSink && ownPlayer) {
+    const rules::MarkerRef self{ownPlayer->listIndex, markerIndex};
+    if (wasBackHome) {
+      manager->eventSink->OnHome(self);
+    } else {
+      manager->eventSink->OnMove(self, m_moveFrom, CellRefOf(end), m_captured);
+      if (state == MarkerState::Goal) manager->eventSink->OnGoal(self, m_goalScore);
+    }
+  }
+  if (ownPlayer) ownPlayer->Notify_MarkerMovingEnd(state == MarkerState::Goal, _isDie, captured);
+}
+
+// --- taps, highlight and clips ---
+
+void MarkerCom::SetActiveCollider(bool active) {
+  tapEnabled = !isGoalIn() && !_isDie && active;
+  if (eng::Component* tap = tapTarget.Get()) tap->SetEnabled(tapEnabled);
+  if (isGoalIn() || _isDie) return;
+  gameObject()->localScale = active ? defaultScale : savedScale;
+}
+
+void MarkerCom::SetSelectable(bool isSelectable) {
+  if (!isSelectable) {
+    enableSelect = false;
+    return;
+  }
+  enableSelect = !_isDie;
+  if (!_isDie) PlayAnimation(kClipChoose, true);
+}
+
+void MarkerCom::Notify_Movable() {
+  if (!_isDie && (isStartable() || isMovable())) PlayAnimation(kClipChoose, true);
+}
+
+void MarkerCom::SetTransformData(Vec2 position, Vec2 scale) {
+  gameObject()->localPosition = position;
+  gameObject()->localScale = scale;
+  savedScale = scale;
+}
+
+void MarkerCom::SetDepth(int depth) { gameObject()->depth = depth; }
+
+void MarkerCom::PlayAnimation(std::string_view clip, bool forceSpeed) {
+  clipName = clip;
+  // The hop clip is made for a hop of moveAniTime; it plays faster for shorter hops.
+  clipSpeed = forceSpeed || aniTime <= 0.0f ? 1.0f : moveAniTime / aniTime;
+  playingAni = true;
+}
+
+void MarkerCom::StopAnimation() {
+  clipName = {};
+  playingAni = false;
+}

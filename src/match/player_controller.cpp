@@ -1,0 +1,193 @@
+#include "match/player_controller.h"
+
+#include <algorithm>
+
+#include "match/board_area.h"
+#include "match/board_manager.h"
+#include "match/cell_com.h"
+#include "match/ingame_manager.h"
+#include "match/marker_com.h"
+#include "match/rules/computer_choice.h"
+#include "match/rules/seat_rules.h"
+#include "util/string_util.h"
+
+PlayerController::~PlayerController() {
+  for (auto& p : playerList) p->DetachMarkers();
+}
+
+void PlayerController::AddPlayers(const std::vector<USER_INFO_RECORD>& infoList,
+                                  const std::vector<MATCHINGROOM_USER_INFO>& gameInfoList) {
+  const rules::RecordLayout layout = rules::LayoutRecords(static_cast<int>(infoList.size()), m_manager.isLocalPlay());
+  for (int i = 0; i < layout.count; ++i) {
+    const int r = layout.record[static_cast<std::size_t>(i)];
+    if (r < 0) {
+      playerList.push_back(std::make_unique<Player>(IngameVariables::EmptyPlayerUserId));
+      continue;
+    }
+    const std::size_t ri = static_cast<std::size_t>(r);
+    AddPlayer(infoList[ri], ri < gameInfoList.size() ? &gameInfoList[ri] : nullptr);
+  }
+  SetPlayerListIndex();
+}
+
+Player* PlayerController::AddPlayer(const USER_INFO_RECORD& info, const MATCHINGROOM_USER_INFO* gameInfo) {
+  auto player = std::make_unique<Player>(info, gameInfo);
+  player->isAI = m_manager.roomInfo.type == GameType::AI && info.iUid != m_manager.signedInUserId;
+  // The accessories are the equipment record at the user's position in the user list.
+  const auto& users = m_manager.m_lstPlayers;
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    if (&users[i] == &info || users[i].iUid == info.iUid) {
+      player->SetEquipData(m_manager.GetEquipData(static_cast<int>(i)));
+      break;
+    }
+  }
+  playerList.push_back(std::move(player));
+  return playerList.back().get();
+}
+
+Player* PlayerController::AddPlayer(int userId) {
+  auto player = std::make_unique<Player>(userId);
+  const bool aiMatch = m_manager.roomInfo.type == GameType::AI;
+  player->isAI = aiMatch && userId != m_manager.signedInUserId && userId != IngameVariables::EmptyPlayerUserId;
+  if (aiMatch && userId != IngameVariables::EmptyPlayerUserId) player->name = StringUtil::Format("Computer {0}", userId);
+  playerList.push_back(std::move(player));
+  return playerList.back().get();
+}
+
+void PlayerController::SetZoneIndex(const std::vector<INGAME_USER_ZONE_INFO>& zoneInfoList) {
+  for (const INGAME_USER_ZONE_INFO& zone : zoneInfoList) {
+    if (Player* p = GetPlayer(zone.byPlayerOrder)) p->serverZoneIndex = zone.byZoneIndex;
+  }
+}
+
+void PlayerController::Init() {
+  roomInfo = m_manager.roomInfo;
+  FillPlayer();
+  if (!roomInfo.isLocalPlay()) SortPlayer();
+  me = nullptr;
+  for (auto& p : playerList) {
+    if (p->userId == m_manager.signedInUserId && !p->isEmpty()) {
+      me = p.get();
+      break;
+    }
+  }
+}
+
+void PlayerController::FillPlayer() {
+  const rules::FillIds fill = rules::FillSeatIds(roomInfo.playerCount, static_cast<int>(playerList.size()));
+  if (fill.count == 0) return;
+  for (int i = 0; i < fill.count; ++i) AddPlayer(fill.userId[static_cast<std::size_t>(i)]);
+  SetPlayerListIndex();
+}
+
+void PlayerController::SortPlayer() {
+  if (roomInfo.playerCount == 2) {
+    if (playerList.size() > 2 && playerList[0]->userId != m_manager.signedInUserId) std::swap(playerList[0], playerList[2]);
+  } else {
+    std::stable_sort(playerList.begin(), playerList.end(),
+                     [](const auto& a, const auto& b) { return a->orderIndex < b->orderIndex; });
+    std::size_t k = 0;
+    for (; k < playerList.size(); ++k) {
+      if (playerList[k]->userId == m_manager.signedInUserId && !playerList[k]->isEmpty()) break;
+    }
+    if (k > 0 && k < playerList.size()) {
+      // The signed-in user comes first; the seats before it follow the last seat, in their order.
+      std::rotate(playerList.begin(), playerList.begin() + static_cast<std::ptrdiff_t>(k), playerList.end());
+    }
+  }
+  SetPlayerListIndex();
+}
+
+void PlayerController::SetPlayerListIndex() {
+  const int start = m_manager.m_playerColor;
+  for (std::size_t i = 0; i < playerList.size(); ++i) {
+    playerList[i]->SetListIndex(static_cast<int>(i),
+                                rules::SeatColor(start, static_cast<int>(i), m_manager.roomInfo.playerCount));
+  }
+}
+
+void PlayerController::LoadGame_Player(const match::MatchRestore& data) {
+  const BoardManager* board = BoardManager::Instance();
+  for (std::size_t i = 0; i < data.playerList.size() && i < playerList.size(); ++i) {
+    const match::PlayerRestore& saved = data.playerList[i];
+    Player& seat = *playerList[i];
+    seat.PasteData(saved);
+    const auto markers = seat.Markers();
+    for (std::size_t k = 0; k < saved.markerList.size() && k < markers.size(); ++k) {
+      const match::MarkerRestore& m = saved.markerList[k];
+      markers[k]->PasteData(m.state, m.markerIndex, m.onCellArea, m.onCellIndex);
+    }
+    if (seat.rank > 0) {
+      if (board) {
+        if (BoardArea* area = board->Area(seat.ownArea)) area->SetRank(seat.rank);
+      }
+      seat.ChangeState(PlayerState::PlayEnd);
+    }
+  }
+}
+
+Player* PlayerController::GetPlayer(int playerOrder) const {
+  for (const auto& p : playerList) {
+    if (p->orderIndex == playerOrder) return p.get();
+  }
+  return nullptr;
+}
+
+Player* PlayerController::GetNextTurnPlayer(const Player* turnPlayer) const {
+  std::array<rules::TurnSeat, rules::kMaxSeats> seats{};
+  const std::size_t n = std::min(playerList.size(), seats.size());
+  for (std::size_t i = 0; i < n; ++i) seats[i] = {playerList[i]->isEmpty(), playerList[i]->isPlayEnd()};
+  const int next = rules::NextTurnSeat(std::span<const rules::TurnSeat>(seats.data(), n),
+                                       turnPlayer ? turnPlayer->listIndex : -1,
+                                       static_cast<int>(endPlayerList.size()), roomInfo.playerCount);
+  return SeatAt(next);
+}
+
+MarkerCom* PlayerController::GetCulMoveMarker(const Player& player) const {
+  const BoardManager* board = BoardManager::Instance();
+  if (!board) return nullptr;
+  const auto markers = player.Markers();
+  std::array<rules::MarkerOption, 4> options{};
+  for (std::size_t k = 0; k < markers.size() && k < options.size(); ++k) {
+    const MarkerCom* m = markers[k];
+    rules::MarkerOption& o = options[k];
+    o.playable = !m->isGoalIn() && !m->_isDie;
+    if (!o.playable) continue;
+    const CellCom* dest = board->GetMoveOnCell(m->onCell.Get(), player);
+    if (!dest) continue;
+    o.destination = dest->cellId() == rules::kNoCell ? 0 : dest->cellId();
+    o.destinationIsGoal = dest->isGoal();
+    int captures = 0;
+    o.stop.allowed = dest->CanOnCell(player, captures);
+    o.stop.captureCount = captures;
+    o.startable = m->isStartable();
+  }
+  const int chosen = rules::ChooseMarker(options);
+  return chosen < 0 ? nullptr : markers[static_cast<std::size_t>(chosen)];
+}
+
+void PlayerController::Notify_PlayEnd(Player& player, int& rank) {
+  std::vector<int> scores;
+  scores.reserve(playerList.size());
+  for (auto& p : playerList) {
+    p->SetGameScore();
+    scores.push_back(p->m_gameScore);
+  }
+  rank = rules::RankOnFinish(scores, player.listIndex, player.dieMarkerCount);
+  endPlayerList.push_back(&player);
+  player.rank = rank;
+}
+
+void PlayerController::SetAutoRollPlayers(bool active) {
+  for (auto& p : playerList) {
+    if (active) {
+      p->ActiveAutoRoll();
+    } else {
+      p->InactiveAutoRoll();
+    }
+  }
+}
+
+void PlayerController::FinishGame() {
+  for (auto& p : playerList) p->FinishGame();
+}

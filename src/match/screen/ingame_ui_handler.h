@@ -1,0 +1,67 @@
+#pragma once
+
+// Holds the pieces of the match screen (panels, die, result screens, save prompt, camera, coins) and
+// shows what the match controller reports (it is the controller's match::IngameView). One per stage,
+// reached through Get().
+
+#include <string_view>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "match/ingame_view.h"
+
+class Player;
+class PlayerUI;
+class LocalPlayerUI;
+class DiceCom;
+class GameResultUI;
+class GameTotalResultUI;
+class CameraController;
+class SaveGamePopup;
+struct ResultLine;
+
+class IngameUIHandler : public eng::Component, public match::IngameView {
+ public:
+  static IngameUIHandler* Get();
+
+  std::vector<eng::Handle<LocalPlayerUI>> localUiList;
+  std::vector<eng::Handle<PlayerUI>> onlineUiList;
+  eng::Handle<eng::GameObject> localUiParent;
+  eng::Handle<eng::GameObject> onlineUiParent;
+  eng::Handle<DiceCom> diceCom;
+  eng::Handle<GameResultUI> resultUI;
+  eng::Handle<GameTotalResultUI> totalResultUI;
+  eng::Handle<SaveGamePopup> savePopup;
+  eng::Handle<CameraController> cameraController;
+  eng::Handle<PlayerUI> highlighted;
+  bool pendingLevelUp = false;
+
+  // Binds the panels to the seats: panel i shows seat i when it exists and is not empty.
+  void SetUI();
+  // Lights the panel of an area (1-based) and switches the previous one off.
+  void Notify_TurnArea(int area);
+  void ShowSavePopup();
+  // The panel set in use (local panels in matches decided on the device).
+  std::vector<PlayerUI*> PanelsInUse() const;
+  PlayerUI* PanelOfArea(int area) const;
+  // The die's place of an area's panel (world position); false when the panel has none.
+  bool DicePosOfArea(int area, Vec2& worldPos) const;
+  // Result lines of every non-empty seat.
+  std::vector<ResultLine> ResultLines() const;
+
+  // --- match::IngameView ---
+  void PlaySound(std::string_view soundId) override;
+  void Notify_TurnArea(IngameVariables::BoardArea area) override { Notify_TurnArea(IngameVariables::AreaNumber(area)); }
+  void OnCaptureHop(MarkerCom& marker, Vec2 from) override;
+  // The user's result (computer match) or the table of all players, then a pending level-up.
+  void ShowResultPopup() override;
+  void SendAIResultToServer() override;
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  bool UsesLocalPanels() const;
+};

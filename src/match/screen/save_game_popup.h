@@ -1,0 +1,28 @@
+#pragma once
+
+// The save prompt of a pass-and-play match that is left before it ends: a name (the date and time
+// of now at first), Yes saves and leaves for the lobby, No leaves without saving.
+
+#include <string>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+
+namespace ui {
+class TextInput;
+class Label;
+}  // namespace ui
+
+class SaveGamePopup : public eng::Component {
+ public:
+  eng::Handle<eng::GameObject> root;
+  eng::Handle<ui::TextInput> input;
+  eng::Handle<ui::Label> errorLabel;  // says why a save failed (the popup stays open then)
+
+  void Show();
+  void Hide();
+  bool IsShown() const;
+
+  void OnClick_Yes();
+  void OnClick_No();
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+// The stage scene controller: starts the match in the right order when the scene is entered, ticks
+// it every frame, and leaves it. All three stage scenes (4, 5 and 6 seats) use it.
+
+#include <functional>
+
+#include "app/scene/base_scene.h"
+#include "engine/handle.h"
+
+class BoardManager;
+class DiceCom;
+class IngameUIHandler;
+
+namespace ui::art {
+class BoardView;
+}
+
+class Scene_Stage : public IBaseScene {
+ public:
+  // The stage scene controller of the running scene, or none.
+  static Scene_Stage* Current();
+
+  eng::Handle<BoardManager> board;
+  eng::Handle<IngameUIHandler> uiHandler;
+  eng::Handle<DiceCom> dice;
+  eng::Handle<ui::art::BoardView> boardView;
+  int seats = 4;  // areas of this stage's board
+
+  // The server side of a match against the computer, when there is one: the start report and the
+  // result (player count, the user's rank). Without them the result is settled on the device.
+  static inline std::function<void()> reportAIStart;
+  static inline std::function<void(int playerCount, int rank)> reportAIResult;
+
+  SCENE_TYPE GetSceneType() const override { return SCENE_TYPE::Scene_Stage_4player; }
+  void EnterScene() override;
+  void ExitScene() override;
+
+  // The leave button.
+  void GoToLobby();
+  // Really leaves: a pass-and-play match that has not ended offers to be saved first.
+  void ExcuteGoToLobby();
+  // Ranks every seat and reports the user's result (a match against the computer).
+  void SendAIResultToServer();
+
+  bool entered() const { return m_entered; }
+
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void ColourBoard();
+  bool m_entered = false;
+  bool m_resultReported = false;
+};

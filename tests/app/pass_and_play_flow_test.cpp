@@ -1,0 +1,164 @@
+// The whole pass-and-play round trip, headless and through taps only: from the lobby set up a
+// three-player match with typed names, play a few turns, leave, save, continue the save from the
+// saved-games list, and find the same board.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/save/load_game_popup.h"
+#include "engine/input.h"
+#include "match/ingame_manager.h"
+#include "match/marker_com.h"
+#include "match/player.h"
+#include "match/player_controller.h"
+#include "match/screen/ingame_ui_handler.h"
+#include "match/screen/player_ui.h"
+#include "match/screen/scene_stage.h"
+#include "shell_fixture.h"
+#include "ui/label.h"
+
+namespace {
+
+// What the board shows: every seat's markers (state and cell) and their places on the screen, and
+// whose turn it is.
+struct BoardPicture {
+  match::MatchRestore state;
+  std::vector<Vec2> markerPlaces;
+};
+
+BoardPicture TakePicture() {
+  BoardPicture picture;
+  const IngameManager* match = IngameManager::Get();
+  if (!match || !match->playerController) return picture;
+  picture.state = match->CaptureMatch();
+  for (const auto& seat : match->playerController->playerList) {
+    if (!seat) continue;
+    for (const auto& marker : seat->markerList) {
+      if (const MarkerCom* m = marker.Get()) picture.markerPlaces.push_back(m->gameObject()->WorldPosition());
+    }
+  }
+  return picture;
+}
+
+class PassAndPlayFlow : public ShellFixture {
+ protected:
+  Player* TurnPlayer() {
+    IngameManager* match = IngameManager::Get();
+    return match ? match->TurnPlayer() : nullptr;
+  }
+  bool ReadyToRoll() {
+    IngameManager* match = IngameManager::Get();
+    Player* turn = TurnPlayer();
+    return turn && turn->isRollable() && !match->AnyMarkerMoving();
+  }
+
+  // One throw of the die by tapping it, and, when the player must choose, a tap on a movable marker.
+  void PlayOneRoll() {
+    ASSERT_TRUE(runner->RunUntil([&] { return ReadyToRoll(); }, 900)) << "the die never became ready";
+    Player* roller = TurnPlayer();
+    const int rollsBefore = IngameManager::Get()->rollCount();
+    ASSERT_TRUE(CommandScript::Tap("IngameUI/Dice"));
+    ASSERT_TRUE(runner->RunUntil([&] { return IngameManager::Get()->rollCount() > rollsBefore; }, 60));
+    // Wait for the die to settle: the player chooses, or the move / the turn runs on by itself.
+    ASSERT_TRUE(runner->RunUntil(
+        [&] { return roller->isMovable() || ReadyToRoll(); }, 900));
+    if (!roller->isMovable()) return;
+    for (const auto& handle : roller->markerList) {
+      MarkerCom* marker = handle.Get();
+      if (!marker || !marker->isMovable()) continue;
+      const eng::TapTarget* target = marker->gameObject()->GetComponent<eng::TapTarget>();
+      ASSERT_NE(target, nullptr);
+      const eng::Rect r = target->WorldRect();
+      eng::Input::PushTap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+      runner->Step(1);
+      break;
+    }
+    ASSERT_TRUE(runner->RunUntil([&] { return !roller->isMovable(); }, 60)) << "the marker tap was not taken";
+  }
+};
+
+TEST_F(PassAndPlayFlow, ThreePlayersSaveLeaveAndContinueOnTheSameBoard) {
+  StartAt("Scene_Lobby");
+
+  // Set up: three players with their own names.
+  Click("Btn_PlayLocal");
+  Click("UIPopup_SetPlayer_Local/Panel/Tab_3P/Btn");
+  const std::vector<std::string> names{"Ann", "Ben", "Cat"};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    Click("UIPopup_SetPlayer_Local/Panel/Slot" + std::to_string(i + 1) + "/NameInput");
+    Run("clear");
+    Run("text " + names[i]);
+  }
+  Click("UIPopup_SetPlayer_Local/Panel/Btn_Continue");
+  Run("wait-scene Scene_Stage_4player");
+  runner->Step(2);
+  IngameManager* match = IngameManager::Get();
+  ASSERT_NE(match, nullptr);
+  EXPECT_EQ(match->roomInfo.type, GameType::Local);
+  EXPECT_EQ(match->roomInfo.playerCount, 3);
+  EXPECT_FALSE(Popups().m_openPopupList.size());  // the stage closed the lobby's popups
+
+  // The typed names are on the panels of the three seats.
+  IngameUIHandler* ui = Scene_Stage::Current()->uiHandler.Get();
+  ASSERT_NE(ui, nullptr);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    LocalPlayerUI* panel = ui->localUiList[i].Get();
+    ASSERT_TRUE(panel && panel->IsShown());
+    EXPECT_EQ(panel->nameLabel->text, names[i]);
+  }
+
+  // A few turns: sixes bring markers out, then they walk.
+  match->ScriptDice({6, 4, 6, 2, 6, 5, 3, 1, 2, 4});
+  for (int roll = 0; roll < 10; ++roll) {
+    SCOPED_TRACE(roll);
+    PlayOneRoll();
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(runner->RunUntil([&] { return ReadyToRoll(); }, 900));
+  const BoardPicture before = TakePicture();
+  int markersOut = 0;
+  for (const auto& seat : before.state.playerList) {
+    for (const auto& m : seat.markerList) markersOut += m.onCellIndex != 0 ? 1 : 0;
+  }
+  EXPECT_GE(markersOut, 3);
+
+  // Leave through the top bar; confirm; save under a name of our own.
+  Click("TopPanelUI/Exit");
+  ASSERT_TRUE(Box().isShown());
+  Click("MessageBox/Panel/Btn_Ok");
+  Click("SaveGamePopup/Frame/Input");
+  Run("clear");
+  Run("text Evening game");
+  Click("SaveGamePopup/Frame/Yes");
+  Run("wait-scene Scene_Lobby");
+
+  // Continue it from the saved-games list.
+  Click("Btn_PlayLocal");
+  Click("UIPopup_SetPlayer_Local/Panel/Btn_LoadGame");
+  auto* list = Popups().GetPopupAs<UIPopup_LoadGame_Local>(POPUP_TYPE::LOADGAME_LOCAL);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->visibleRowCount(), 1);
+  EXPECT_EQ(list->m_rows[0]->m_nameLabel->text, "Evening game");
+  EXPECT_EQ(list->m_rows[0]->m_playerCountLabel->text, "3 Players");
+  Click("UIPopup_LoadGame_Local/Panel/ScrollView/Content/Rows/Row0/Btn_Load");
+  Run("wait-scene Scene_Stage_4player");
+  ASSERT_TRUE(runner->RunUntil([&] { return ReadyToRoll(); }, 300));
+
+  const BoardPicture after = TakePicture();
+  ASSERT_EQ(after.state.playerList.size(), before.state.playerList.size());
+  EXPECT_EQ(after.state.ownTurnUserId, before.state.ownTurnUserId);
+  for (std::size_t i = 0; i < before.state.playerList.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(after.state.playerList[i].userId, before.state.playerList[i].userId);
+    EXPECT_EQ(after.state.playerList[i].markerList, before.state.playerList[i].markerList);
+  }
+  ASSERT_EQ(after.markerPlaces.size(), before.markerPlaces.size());
+  for (std::size_t i = 0; i < before.markerPlaces.size(); ++i) {
+    EXPECT_NEAR(after.markerPlaces[i].x, before.markerPlaces[i].x, 0.5f) << "marker " << i;
+    EXPECT_NEAR(after.markerPlaces[i].y, before.markerPlaces[i].y, 0.5f) << "marker " << i;
+  }
+}
+
+}  // namespace

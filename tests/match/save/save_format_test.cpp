@@ -1,0 +1,144 @@
+#include "match/save/save_format.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+GameDataFormat TwoPlayerBoard() {
+  GameDataFormat g;
+  g.roomInfo = {1, 2, false, 0};
+  PlayerData a{0, 0, 0, 1, 0, false, 1, 4, {{1, 1, 1, 5}, {0, 2, 1, 0}, {3, 3, 1, 19}, {0, 4, 1, 0}}};
+  PlayerData empty{-1, 1, 1, 0, 0, false, 2, 0, {}};
+  PlayerData b{1, 2, 2, 0, 0, false, 3, 0, {{1, 1, 4, 2}, {0, 2, 3, 0}, {0, 3, 3, 0}, {1, 4, 3, 15}}};
+  g.playerList = {a, empty, b};
+  g.ownTurnUserId = 0;
+  return g;
+}
+
+TEST(SaveFormat, IndexHasTheExactKeysOrderAndTypes) {
+  SaveDataFormat e{"Evening game", "Tue, 05 Mar 2024 14:03:09", {{0, "ignored", 0}, {-1, "", 1}, {1, "", 2}}};
+  EXPECT_EQ(SaveFormat::WriteIndex({e}),
+            R"([{"saveName":"Evening game","saveDate":"Tue, 05 Mar 2024 14:03:09","playerList":[)"
+            R"({"userId":0,"name":"","colorIndex":0},{"userId":-1,"name":"","colorIndex":1},)"
+            R"({"userId":1,"name":"","colorIndex":2}]}])");
+  EXPECT_EQ(SaveFormat::WriteIndex({}), "[]");
+}
+
+TEST(SaveFormat, BoardStateHasTheExactKeysOrderAndTypes) {
+  GameDataFormat g;
+  g.roomInfo = {1, 3, true, 7};
+  g.playerList = {{2, 0, 1, 1, 0, true, 1, 4, {{3, 1, 1, 19}}}};
+  g.ownTurnUserId = 2;
+  EXPECT_EQ(SaveFormat::WriteGameData(g),
+            R"({"roomInfo":{"type":1,"playerCount":3,"loadGame":true,"loadGameIndex":7},)"
+            R"("playerList":[{"userId":2,"listIndex":0,"colorIndex":1,"goalInMarkerCount":1,"rank":0,)"
+            R"("isAI":true,"ownArea":1,"state":4,"markerList":[{"state":3,"markerIndex":1,"onCellArea":1,)"
+            R"("onCellIndex":19}]}],"ownTurnUserId":2})");
+}
+
+TEST(SaveFormat, RoundTripsBothRecords) {
+  const GameDataFormat g = TwoPlayerBoard();
+  auto back = SaveFormat::ReadGameData(SaveFormat::WriteGameData(g));
+  ASSERT_TRUE(back) << back.error;
+  EXPECT_EQ(*back.value, g);
+
+  std::vector<SaveDataFormat> index{{"b", "Wed, 06 Mar 2024 10:00:00", {{0, "", 0}}},
+                                    {"a", "Tue, 05 Mar 2024 14:03:09", {{0, "", 0}, {-1, "", 1}}}};
+  auto idx = SaveFormat::ReadIndex(SaveFormat::WriteIndex(index));
+  ASSERT_TRUE(idx) << idx.error;
+  EXPECT_EQ(*idx.value, index);
+}
+
+TEST(SaveFormat, GameDataKeyIsPrefixAndDate) {
+  EXPECT_EQ(SaveFormat::GameDataKey("Tue, 05 Mar 2024 14:03:09"), "SavedInGameData_Tue, 05 Mar 2024 14:03:09");
+}
+
+struct BadText {
+  const char* name;
+  std::string text;
+  const char* errorMentions;
+};
+
+TEST(SaveFormat, BoardStateReaderRejectsBadTextWithAClearError) {
+  const std::string good = SaveFormat::WriteGameData(TwoPlayerBoard());
+  auto replace = [&](const std::string& from, const std::string& to) {
+    std::string s = good;
+    s.replace(s.find(from), from.size(), to);
+    return s;
+  };
+  const BadText cases[] = {
+      {"empty", "", "empty"},
+      {"truncated", good.substr(0, good.size() / 2), "not valid JSON"},
+      {"garbage", "\x01\x02\xff{", "not valid JSON"},
+      {"array instead of object", "[1,2]", "not a JSON object"},
+      {"text for an int", replace(R"("playerCount":2)", R"("playerCount":"2")"), "playerCount"},
+      {"fraction for an int", replace(R"("ownTurnUserId":0)", R"("ownTurnUserId":0.5)"), "ownTurnUserId"},
+      {"number for a flag", replace(R"("isAI":false)", R"("isAI":0)"), "isAI"},
+      {"missing key", replace(R"("loadGameIndex":0)", R"("other":0)"), "loadGameIndex"},
+      {"huge int", replace(R"("rank":0)", R"("rank":99999999999)"), "rank"},
+      {"marker list not an array", replace(R"("markerList":[])", R"("markerList":{})"), "markerList"},
+  };
+  for (const auto& c : cases) {
+    auto r = SaveFormat::ReadGameData(c.text);
+    EXPECT_FALSE(r) << c.name;
+    EXPECT_NE(r.error.find(c.errorMentions), std::string::npos) << c.name << ": " << r.error;
+  }
+}
+
+TEST(SaveFormat, IndexReaderRejectsBadText) {
+  const BadText cases[] = {
+      {"object instead of array", R"({"saveName":"x"})", "not a JSON array"},
+      {"truncated", R"([{"saveName":"x","saveDate":"d","playerList":[{"userId":0,"na)", "not valid JSON"},
+      {"entry without date", R"([{"saveName":"x","playerList":[]}])", "saveDate"},
+      {"seat without colour", R"([{"saveName":"x","saveDate":"d","playerList":[{"userId":0,"name":""}]}])",
+       "colorIndex"},
+  };
+  for (const auto& c : cases) {
+    auto r = SaveFormat::ReadIndex(c.text);
+    EXPECT_FALSE(r) << c.name;
+    EXPECT_NE(r.error.find(c.errorMentions), std::string::npos) << c.name << ": " << r.error;
+  }
+}
+
+TEST(SaveFormat, ValidationAcceptsAWrittenBoardAndNamesWhatIsWrongOtherwise) {
+  EXPECT_EQ(SaveFormat::ValidateGameData(TwoPlayerBoard()), "");
+
+  struct Case {
+    const char* name;
+    void (*edit)(GameDataFormat&);
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {"online type", [](GameDataFormat& g) { g.roomInfo.type = 2; }, "type"},
+      {"seven players", [](GameDataFormat& g) { g.roomInfo.playerCount = 7; }, "players"},
+      {"no seats", [](GameDataFormat& g) { g.playerList.clear(); }, "seats"},
+      {"three markers", [](GameDataFormat& g) { g.playerList[0].markerList.pop_back(); }, "markers"},
+      {"markers out of order", [](GameDataFormat& g) { std::swap(g.playerList[0].markerList[0], g.playerList[0].markerList[1]); }, "index"},
+      {"cell index 20", [](GameDataFormat& g) { g.playerList[2].markerList[0].onCellIndex = 20; }, "cell index"},
+      {"area 5 on a 4-area board", [](GameDataFormat& g) { g.playerList[2].markerList[0].onCellArea = 5; }, "area 5"},
+      {"other's home column", [](GameDataFormat& g) { g.playerList[2].markerList[3].onCellArea = 1; }, "home column"},
+      {"seat position", [](GameDataFormat& g) { g.playerList[2].listIndex = 1; }, "seat position"},
+      {"empty seat with markers", [](GameDataFormat& g) { g.playerList[1].markerList = g.playerList[0].markerList; }, "empty"},
+      {"nobody plays", [](GameDataFormat& g) { g.playerList.resize(2); g.playerList[0] = g.playerList[1]; g.playerList[0].listIndex = 0; g.playerList[0].ownArea = 1; }, "no players"},
+      {"marker state 9", [](GameDataFormat& g) { g.playerList[0].markerList[0].state = 9; }, "state"},
+  };
+  for (const auto& c : cases) {
+    GameDataFormat g = TwoPlayerBoard();
+    c.edit(g);
+    const std::string problem = SaveFormat::ValidateGameData(g);
+    EXPECT_NE(problem.find(c.mentions), std::string::npos) << c.name << ": '" << problem << "'";
+  }
+}
+
+TEST(SaveFormat, ValidationKnowsTheSeatsOfLargeBoards) {
+  GameDataFormat g;
+  g.roomInfo = {1, 6, false, 0};
+  for (int i = 0; i < 6; ++i)
+    g.playerList.push_back({i, i, i, 0, 0, false, i + 1, 0, {{1, 1, 6, 3}, {0, 2, 1, 0}, {0, 3, 1, 0}, {0, 4, 1, 0}}});
+  g.ownTurnUserId = 5;
+  EXPECT_EQ(SaveFormat::ValidateGameData(g), "");
+  g.roomInfo.playerCount = 5;
+  EXPECT_NE(SaveFormat::ValidateGameData(g), "");
+}
+
+}  // namespace

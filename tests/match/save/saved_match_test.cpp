@@ -1,0 +1,238 @@
+// Saving a running pass-and-play match from its stage and continuing it in a later run.
+
+#include "match/save/saved_match.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "match/board_manager.h"
+#include "match/cell_com.h"
+#include "match/screen/player_ui.h"
+#include "match/screen/save_game_popup.h"
+#include "match/screen/stage_test_support.h"
+#include "ui/controls.h"
+
+namespace {
+
+using IngameVariables::BoardArea;
+
+// Where every marker of every seat stands: (seat, marker) -> (area, cell index).
+using Positions = std::map<std::pair<int, int>, rules::CellRef>;
+
+class SavedMatchTest : public StageTest {
+ protected:
+  Positions Where() {
+    Positions out;
+    for (const auto& p : seats().playerList)
+      for (MarkerCom* m : p->Markers()) out[{p->listIndex, m->markerIndex}] = m->CellRefOf(m->onCell.Get());
+    return out;
+  }
+
+  // A new run: the stores are read again from disk by a fresh save manager.
+  void RestartRun() {
+    eng::Stores::Reset();
+    SaveManager::Delete();
+  }
+
+  // Continues the newest save as the load list does, on the board for its player count.
+  void ContinueNewestSave() {
+    auto list = SaveManager::Get().LoadSaveDataList();
+    ASSERT_TRUE(list);
+    std::string error;
+    IngameManager::Discard();
+    const int players = SavedMatch::PrepareContinue(SaveManager::Get(), IngameManager::Instance(),
+                                                    list->front().saveDate, &error);
+    ASSERT_GT(players, 0) << error;
+    LoadStage(players);
+  }
+
+  void Arrange(int seat, int marker, BoardArea area, int cell) {
+    MarkerCom* m = seats().SeatAt(seat)->Markers()[static_cast<std::size_t>(marker - 1)];
+    m->SetOnCell(BoardManager::Instance()->GetCell(area, cell, m));
+  }
+  MarkerCom* MarkerOf(int seat, int marker) {
+    return seats().SeatAt(seat)->Markers()[static_cast<std::size_t>(marker - 1)];
+  }
+};
+
+TEST_F(SavedMatchTest, ATwoPlayerSaveMadeThroughTheLeavePromptContinuesInAreasOneAndThree) {
+  StartMatch(GameType::Local, 2, 4);
+  // Play by taps until both players have markers out on the board.
+  auto onBoard = [&](int seat) {
+    for (MarkerCom* m : seats().SeatAt(seat)->Markers())
+      if (m->isIdle()) return true;
+    return false;
+  };
+  for (int i = 0; i < 60 * 600 && !(onBoard(0) && onBoard(2) && match().TurnPlayer() &&
+                                     match().TurnPlayer()->isRollable() && !match().AnyMarkerMoving());
+       ++i) {
+    if (Player* turn = match().TurnPlayer()) PlaySeatByTaps(*turn);
+    runner.Step(1);
+  }
+  ASSERT_TRUE(onBoard(0) && onBoard(2));
+  const Positions before = Where();
+  const int turnUser = match().TurnPlayer()->userId;
+
+  // Leave: the prompt, a name, Yes.
+  Scene_Stage::Current()->GoToLobby();
+  SaveGamePopup* prompt = ui().savePopup.Get();
+  ASSERT_TRUE(prompt->IsShown());
+  prompt->input->value = "Sunday game";
+  TapButton(prompt->gameObject()->FindChild("Frame/Yes")->GetComponent<ui::Button>());
+  runner.Step(2);
+  ASSERT_EQ(eng::SceneManager::ActiveSceneName(), "Scene_Lobby");
+
+  RestartRun();
+  auto list = SaveManager::Get().LoadSaveDataList();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 1u);
+  EXPECT_EQ(list->front().saveName, "Sunday game");
+  ASSERT_EQ(list->front().playerList.size(), 3u) << "a two-player save lists three seats";
+  EXPECT_EQ(list->front().playerList[1].userId, -1);
+
+  ContinueNewestSave();
+  EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "Scene_Stage_4player");
+  ASSERT_EQ(seats().playerList.size(), 4u);
+  EXPECT_EQ(seats().SeatAt(0)->ownArea, BoardArea::Area1);
+  EXPECT_EQ(seats().SeatAt(2)->ownArea, BoardArea::Area3);
+  EXPECT_TRUE(seats().SeatAt(1)->isEmpty());
+  EXPECT_TRUE(seats().SeatAt(3)->isEmpty());
+  EXPECT_EQ(seats().SeatAt(0)->userId, 0);
+  EXPECT_EQ(seats().SeatAt(2)->userId, 1);
+  EXPECT_EQ(Where(), before);
+  ASSERT_NE(match().TurnPlayer(), nullptr);
+  EXPECT_EQ(match().TurnPlayer()->userId, turnUser);
+  // The panels show the two seats again.
+  const auto panels = ui().PanelsInUse();
+  EXPECT_TRUE(panels[0]->IsShown());
+  EXPECT_FALSE(panels[1]->IsShown());
+  EXPECT_TRUE(panels[2]->IsShown());
+  EXPECT_FALSE(panels[3]->IsShown());
+
+  // And the continued match plays on.
+  const int rolls = match().rollCount();
+  for (int i = 0; i < 600 && match().rollCount() == rolls; ++i) {
+    if (Player* turn = match().TurnPlayer()) PlaySeatByTaps(*turn);
+    runner.Step(1);
+  }
+  EXPECT_GT(match().rollCount(), rolls);
+}
+
+TEST_F(SavedMatchTest, ASaveTakenMidMoveRestoresTheMarkerAtItsMovesEnd) {
+  StartMatch(GameType::Local, 2);
+  Arrange(0, 1, BoardArea::Area1, 9);
+  match().ScriptDice({5});
+  MarkerCom* mover = MarkerOf(0, 1);
+  TapObject(*dice().gameObject());
+  // Step until the marker is on its way, two or three hops in.
+  for (int i = 0; i < 600 && !(mover->isMoving() && mover->CellRefOf(mover->onCell.Get()).index >= 11); ++i)
+    runner.Step(1);
+  ASSERT_TRUE(mover->isMoving());
+  const rules::CellRef end = mover->CellRefOf(mover->moveEndCell.Get());
+  EXPECT_EQ(end, (rules::CellRef{2, 1})) << "five cells on from the start cell: 10, 11, 12, 13, then area 2's 1";
+  ASSERT_NE(mover->CellRefOf(mover->onCell.Get()), end);
+
+  ASSERT_TRUE(SavedMatch::SaveRunningMatch(SaveManager::Get(), match(), "mid move"));
+  RestartRun();
+  ContinueNewestSave();
+  MarkerCom* restored = MarkerOf(0, 1);
+  EXPECT_EQ(restored->CellRefOf(restored->onCell.Get()), end);
+  EXPECT_TRUE(restored->isIdle());
+  // A save taken while a marker moves continues with the player the match would give the turn to.
+  ASSERT_NE(match().TurnPlayer(), nullptr);
+  EXPECT_TRUE(match().TurnPlayer()->isRollable());
+}
+
+TEST_F(SavedMatchTest, ACapturedMarkerWalkingHomeComesBackAlive) {
+  StartMatch(GameType::Local, 2);
+  Arrange(0, 1, BoardArea::Area1, 9);
+  Arrange(2, 1, BoardArea::Area1, 12);
+  match().ScriptDice({3});
+  MarkerCom* victim = MarkerOf(2, 1);
+  TapObject(*dice().gameObject());
+  for (int i = 0; i < 600 && !(victim->_backHome && victim->isMoving()); ++i) runner.Step(1);
+  ASSERT_TRUE(victim->_backHome && victim->isMoving()) << "the captured marker is walking home";
+
+  ASSERT_TRUE(SavedMatch::SaveRunningMatch(SaveManager::Get(), match(), "capture"));
+  RestartRun();
+  ContinueNewestSave();
+  MarkerCom* back = MarkerOf(2, 1);
+  EXPECT_EQ(back->state, MarkerState::Wait);
+  EXPECT_FALSE(back->_isDie) << "the dead flag is not saved: a captured marker plays again";
+  EXPECT_EQ(back->onCell.Get(), back->spawnCell.Get());
+  EXPECT_EQ(MarkerOf(0, 1)->CellRefOf(MarkerOf(0, 1)->onCell.Get()), (rules::CellRef{1, 12}));
+  // Alive again, it may leave home with a six.
+  match().diceValue = 6;
+  EXPECT_TRUE(back->isStartable());
+}
+
+TEST_F(SavedMatchTest, AFivePlayerSaveContinuesOnTheFiveSeatBoard) {
+  StartMatch(GameType::Local, 5);
+  Arrange(4, 2, BoardArea::Area5, 9);
+  const Positions before = Where();
+  ASSERT_TRUE(SavedMatch::SaveRunningMatch(SaveManager::Get(), match(), "five"));
+  RestartRun();
+  ContinueNewestSave();
+  EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "Scene_Stage_5player");
+  EXPECT_EQ(BoardManager::Instance()->board().areaCount(), 5);
+  EXPECT_EQ(Where(), before);
+}
+
+TEST_F(SavedMatchTest, ADamagedSaveIsReportedAndTheOthersStillContinue) {
+  StartMatch(GameType::Local, 3);
+  auto good = SavedMatch::SaveRunningMatch(SaveManager::Get(), match(), "good");
+  ASSERT_TRUE(good);
+  // A second save a second later, then its board state is cut short on disk.
+  SaveManager manager(eng::Stores::Plain(), [] { return std::chrono::system_clock::now() + std::chrono::hours(1); });
+  auto bad = SavedMatch::SaveRunningMatch(manager, match(), "bad");
+  ASSERT_TRUE(bad);
+  eng::PlainStore& store = eng::Stores::Plain();
+  const std::string key = SaveFormat::GameDataKey(bad->saveDate);
+  store.SetString(key, store.GetString(key).substr(0, 40));
+  ASSERT_TRUE(store.Save());
+  RestartRun();
+
+  std::string error;
+  IngameManager::Discard();
+  EXPECT_EQ(SavedMatch::PrepareContinue(SaveManager::Get(), IngameManager::Instance(), bad->saveDate, &error), 0);
+  EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+  EXPECT_FALSE(IngameManager::Get()->roomInfo.loadGame) << "nothing changes for a save that cannot be read";
+  EXPECT_EQ(SavedMatch::PrepareContinue(SaveManager::Get(), IngameManager::Instance(), good->saveDate, &error), 3);
+  EXPECT_TRUE(IngameManager::Get()->roomInfo.loadGame);
+}
+
+TEST(SavedMatchForm, StoredAndMatchFormsMapFieldForField) {
+  match::MatchRestore r;
+  r.roomInfo = RoomInfo(GameType::Local, 2);
+  r.roomInfo.loadGameIndex = 3;
+  r.playerList = {{0, 0, 0, 1, 0, false, 1, PlayerState::Movable, {{MarkerState::Goal, 1, 1, 19}, {MarkerState::Idle, 2, 2, 7}}},
+                  {-1, 1, 1, 0, 0, false, 2, PlayerState::Wait, {}},
+                  {1, 2, 2, 0, 0, true, 3, PlayerState::Wait, {{MarkerState::Wait, 1, 3, 0}}}};
+  r.ownTurnUserId = 0;
+  const GameDataFormat g = SavedMatch::ToStored(r);
+  EXPECT_EQ(g.roomInfo, (RoomInfoData{1, 2, false, 3}));
+  EXPECT_EQ(g.playerList[0].state, 4);
+  EXPECT_EQ(g.playerList[0].markerList[0], (MarkerData{3, 1, 1, 19}));
+  EXPECT_TRUE(g.playerList[2].isAI);
+  match::MatchRestore back = SavedMatch::FromStored(g);
+  EXPECT_TRUE(back.roomInfo.loadGame);
+  back.roomInfo.loadGame = false;
+  EXPECT_EQ(back, r);
+}
+
+TEST(SavedMatchForm, AContinuedSaveWhoseTurnNamesNoPlayingSeatStartsWithTheFirstSeatThatPlays) {
+  GameDataFormat g;
+  g.roomInfo = {1, 3, false, 0};
+  g.playerList = {{5, 0, 0, 4, 1, false, 1, 7, {{3, 1, 1, 19}, {3, 2, 1, 19}, {3, 3, 1, 19}, {3, 4, 1, 19}}},
+                  {6, 1, 1, 0, 0, false, 2, 0, {{0, 1, 2, 0}, {0, 2, 2, 0}, {0, 3, 2, 0}, {0, 4, 2, 0}}},
+                  {7, 2, 2, 0, 0, false, 3, 0, {{0, 1, 3, 0}, {0, 2, 3, 0}, {0, 3, 3, 0}, {0, 4, 3, 0}}}};
+  for (int saved : {-1, 42, 5}) {  // nobody, a stranger, a finished player
+    g.ownTurnUserId = saved;
+    EXPECT_EQ(SavedMatch::FromStored(g).ownTurnUserId, 6) << saved;
+  }
+  g.ownTurnUserId = 7;
+  EXPECT_EQ(SavedMatch::FromStored(g).ownTurnUserId, 7);
+}
+
+}  // namespace

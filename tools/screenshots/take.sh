@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Writes a PNG of each screen of the game into a folder, offscreen (no display needed). It builds
+# nothing: point it at a built `ludo` (default: build/debug/src/main/ludo).
+#
+#   tools/screenshots/take.sh [OUT_DIR]          # default OUT_DIR: build/screenshots
+#   LUDO_BIN=build/asan/src/main/ludo tools/screenshots/take.sh /tmp/shots
+#
+# Screens: the lobby, the computer and pass-and-play set-ups, the rules, the saved-games list (empty
+# and with two saves made by playing and leaving two matches), and the stage of a running match.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+out="${1:-$repo/build/screenshots}"
+ludo="${LUDO_BIN:-$repo/build/debug/src/main/ludo}"
+frames="${FRAMES:-45}"
+
+if [[ ! -x "$ludo" ]]; then
+  echo "take.sh: no ludo binary at $ludo (build it first, or set LUDO_BIN)" >&2
+  exit 1
+fi
+mkdir -p "$out"
+
+# A fresh data folder, so the saved games below are the only ones.
+data="$(mktemp -d)"
+trap 'rm -rf "$data"' EXIT
+export LUDO_DATA_DIR="$data"
+export LUDO_RESOURCES="${LUDO_RESOURCES:-$repo/resources}"
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
+# shot NAME [SCRIPT_LINES...]: starts in the lobby, runs the scripted input, renders.
+shot() {
+  local name="$1"
+  shift
+  printf '%s\n' "$@" | "$ludo" --screenshot "$out/$name.png" --frames "$frames" --scene Scene_Lobby --script -
+  echo "wrote $out/$name.png"
+}
+
+# play_and_save TAB NAME: a pass-and-play match with that many players, a few throws, left and saved.
+play_and_save() {
+  local tab="$1" name="$2"
+  printf '%s\n' \
+    "click Btn_PlayLocal" \
+    "click UIPopup_SetPlayer_Local/Panel/Tab_$tab/Btn" \
+    "click UIPopup_SetPlayer_Local/Panel/Btn_Continue" \
+    "wait-scene Scene_Stage_4player" \
+    "step 30" \
+    "click IngameUI/Dice" \
+    "step 150" \
+    "click TopPanelUI/Exit" \
+    "click MessageBox/Panel/Btn_Ok" \
+    "click SaveGamePopup/Frame/Input" \
+    "clear" \
+    "text $name" \
+    "click SaveGamePopup/Frame/Yes" \
+    "wait-scene Scene_Lobby" |
+    "$ludo" --headless --frames 1 --scene Scene_Lobby --script -
+}
+
+shot lobby
+shot ai_step "click Btn_PlayAI"
+shot setplayer_local "click Btn_PlayLocal"
+shot setplayer_local_2p "click Btn_PlayLocal" "click UIPopup_SetPlayer_Local/Panel/Tab_2P/Btn"
+shot gamerule "click Btn_PlayLocal" "click UIPopup_SetPlayer_Local/Panel/Btn_GameRule"
+shot loadgame_empty "click Btn_PlayLocal" "click UIPopup_SetPlayer_Local/Panel/Btn_LoadGame"
+play_and_save 4P "Family night"
+play_and_save 3P "Rematch with Sam"
+shot loadgame_two_saves "click Btn_PlayLocal" "click UIPopup_SetPlayer_Local/Panel/Btn_LoadGame"
+shot exit_confirmation "back"
+shot stage_local_3p "click Btn_PlayLocal" "click UIPopup_SetPlayer_Local/Panel/Tab_3P/Btn" \
+  "click UIPopup_SetPlayer_Local/Panel/Btn_Continue" "wait-scene Scene_Stage_4player"
