@@ -6,7 +6,8 @@
 #   LUDO_BIN=build/asan/src/main/ludo tools/screenshots/take.sh /tmp/shots
 #
 # Screens: the lobby, the computer and pass-and-play set-ups, the rules, the saved-games list (empty
-# and with two saves made by playing and leaving two matches), and the stage of a running match.
+# and with two saves made by playing and leaving two matches), the stage of a running match, and the
+# self-playing demo matches (4 and 6 seats, a capture with coins, both result screens).
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -69,3 +70,15 @@ shot loadgame_two_saves "click Btn_PlayLocal" "click UIPopup_SetPlayer_Local/Pan
 shot exit_confirmation "back"
 shot stage_local_3p "click Btn_PlayLocal" "click UIPopup_SetPlayer_Local/Panel/Tab_3P/Btn" \
   "click UIPopup_SetPlayer_Local/Panel/Btn_Continue" "wait-scene Scene_Stage_4player"
+
+# Match screens from the self-playing demo scenes of the stage.
+scene_shot() {
+  local name="$1" scene="$2" frames="$3"
+  "$ludo" --screenshot "$out/$name.png" --frames "$frames" --scene "$scene"
+  echo "wrote $out/$name.png"
+}
+scene_shot match_4seat Stage_Demo_4player 4000
+scene_shot match_6seat Stage_Demo_6player 3000
+scene_shot capture_coins Stage_Demo_Capture 90
+scene_shot result_table Stage_Demo_Result 30
+scene_shot result_vs_computer Stage_Demo_Result_AI 30
