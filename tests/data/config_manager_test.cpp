@@ -106,8 +106,9 @@ class ConfigDownloadTest : public ::testing::Test {
     ASSERT_TRUE(m_config->mLocalData.has_value());
   }
 
-  // Runs frames (the headless fixed step, so the 2 s waits take no real time) until the callback ran,
-  // giving the HTTP requests real time to complete.
+  // Runs frames (the headless fixed step, so the 2 s waits take no real time) until the callback ran.
+  // While a request is in flight no frame runs: the client is polled until it answers, so the game
+  // time that passes is only the routine's own waits and frames, whatever the request took.
   bool Download() {
     m_callbacks = 0;
     m_startTime = eng::Time::time();
@@ -118,8 +119,12 @@ class ConfigDownloadTest : public ::testing::Test {
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (m_callbacks == 0 && std::chrono::steady_clock::now() < deadline) {
+      if (eng::Http::Get().PendingCount() > 0) {
+        eng::Http::Get().Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
       m_runner.Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     m_runner.Step(30);  // the callback must not run again
     return m_callbacks == 1;
@@ -179,8 +184,10 @@ TEST_F(ConfigDownloadTest, ThreeFailedRequestsTwoSecondsApartGiveStatus4) {
   ASSERT_TRUE(Download());
   EXPECT_EQ(m_statusAtCallback, 4);
   EXPECT_EQ(m_server.RequestCount(), 3u);
-  // Two waits of 2 s of game time between the three requests (the step is fixed, so no real seconds).
-  EXPECT_GE(m_callbackTime - m_startTime, 2 * ConfigManager::kRetryWaitSeconds);
+  // Two waits of 2 s of game time between the three requests, plus a few frames (no real seconds:
+  // the step is fixed and no frame runs while a request is in flight).
+  EXPECT_GE(m_callbackTime - m_startTime, 4.0f);
+  EXPECT_LE(m_callbackTime - m_startTime, 4.0f + 10 * m_runner.fixedStep());
 }
 
 TEST_F(ConfigDownloadTest, RecoversWhenALaterAttemptSucceeds) {

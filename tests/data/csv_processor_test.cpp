@@ -112,7 +112,12 @@ TEST(CsvRead, FolderPathIsAnError) {
 
 TEST(CsvRead, ColumnNamesSkipEmptyAndLaterDuplicateWins) {
   DebugUtil::ScopedErrorCapture capture;  // the duplicate warning must not be an error
+  ::testing::internal::CaptureStderr();
   const auto file = CSVProcessor::ReadBytes(std::string_view("Index,,Name,Index\n1,2,3,4"));
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  if (DebugUtil::kLogEnabled) {
+    EXPECT_NE(log.find("Duplicate Category(Index)!!!"), std::string::npos) << log;
+  }
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->GetCategoryIndex("Name"), 2);
   EXPECT_EQ(file->GetCategoryIndex("Index"), 3);

@@ -115,9 +115,13 @@ TEST_F(OptionsTest, StoredMusicOffMutesFromInitializeButTunesStillPlay) {
 
 TEST_F(OptionsTest, TunesRestartAndStopOnlyThemselves) {
   CreateManagers();
+  m_audio.clear();
   m_sound->PlayBGM(BGM_TYPE::LOBBY);
-  m_sound->PlayBGM(BGM_TYPE::LOBBY);
+  m_sound->PlayBGM(BGM_TYPE::LOBBY);  // playing already: started again from its beginning
   m_sound->PlayBGM(BGM_TYPE::INGAME);
+  EXPECT_EQ(m_audio, (std::vector<std::string>{"music volume 100", "music LOBBY loop", "music volume 100",
+                                               "music LOBBY loop", "music volume 100", "music INGAME loop"}));
+  EXPECT_EQ(m_sound->currentBgm(), BGM_TYPE::INGAME);
   m_audio.clear();
   m_sound->StopBGM(BGM_TYPE::LOBBY);  // not the tune playing
   EXPECT_TRUE(m_audio.empty());

@@ -4,7 +4,9 @@
 #include <set>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "data/csv_processor.h"
 #include "data/data_error.h"
 #include "data/tables/table_bet_money.h"
 #include "data/tables/table_country.h"
@@ -257,6 +259,39 @@ TEST_F(TableFixture, LoaderStopsAtTheFailingTableAndRunsOnce) {
   Put("Table_Define", Table("Key,Value", "A,1"));
   EXPECT_FALSE(loader->LoadAllTables()) << "a second call does nothing";
   EXPECT_FALSE(define->IsLoaded());
+}
+
+// The shipped tables name every column the tables read, spelled as the tables ask for them (a
+// misspelt heading would silently read as 0, empty text or white).
+TEST(ShippedTables, HeadingsNameEveryColumnRead) {
+  struct Case {
+    const char* table;
+    std::vector<const char*> columns;
+  };
+  const Case cases[] = {
+      {"Table_BetMoney", {"Index", "BetMoney", "Reward_4_1", "Reward_4_2", "Reward_2_1"}},
+      {"Table_Country", {"CountryCode", "CountryIcon"}},
+      {"Table_Define", {"Key", "Value"}},
+      {"Table_ExtraEquip", {"Index", "PrefabName", "EquipType", "Price", "EquipBoneName", "IconName", "Color"}},
+      {"Table_IngameColor", {"Index", "HomePanel", "Panel_BG", "Panel_Inner", "StartPanel", "StartPanelBG",
+                             "StartPointBG1", "StartPointBG2", "Block", "Block_BG", "Arrow", "Triangle", "TriangleBG",
+                             "Dice", "PlayerNameBG", "Escape"}},
+      {"Table_Picture", {"Index", "PictureIcon", "TearPosX", "TearPosY", "ScaleX"}},
+      {"Table_QuickChat", {"Index", "LabelKey"}},
+      {"Table_SpinBoard", {"Index", "CoinValue", "Ratio"}},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto file =
+        CSVProcessor::ReadFile(datatest::ShippedResources() / "Table" / (std::string(c.table) + ".csv"), &error);
+    ASSERT_NE(file, nullptr) << c.table << ": " << error;
+    EXPECT_EQ(file->FieldCount(), static_cast<int>(c.columns.size())) << c.table;
+    for (const char* column : c.columns) EXPECT_GE(file->GetCategoryIndex(column), 0) << c.table << " " << column;
+    for (int line = 3; line < file->LineCount(); ++line) {
+      EXPECT_EQ(file->m_textLines[static_cast<std::size_t>(line)].textFields.size(), c.columns.size())
+          << c.table << " line " << line;
+    }
+  }
 }
 
 // The shipped data: every table loads and holds what the game needs.
