@@ -3,12 +3,14 @@
 #include <chrono>
 
 #include "app/scene/scene_control_manager.h"
+#include "data/localize_manager.h"
 #include "engine/object_util.h"
 #include "match/ingame_manager.h"
 #include "match/save/save_manager.h"
 #include "match/save/saved_match.h"
 #include "ui/controls.h"
 #include "ui/label.h"
+#include "util/string_util.h"
 
 void SaveGamePopup::Show() {
   if (ui::TextInput* in = input.Get()) in->value = SaveManager::FormatSaveDate(std::chrono::system_clock::now());
@@ -30,7 +32,8 @@ void SaveGamePopup::OnClick_Yes() {
     const std::string name = input ? input->value : std::string();
     if (!SavedMatch::SaveRunningMatch(SaveManager::Get(), *match, name, &error)) {
       // Leaving now would lose the match: stay, say why, and let the player choose No.
-      if (ui::Label* l = errorLabel.Get()) l->SetText("The game could not be saved: " + error);
+      if (ui::Label* l = errorLabel.Get())
+        l->SetText(StringUtil::Format(LocalizeManager::Get()->GetTXT("Save_FailedReason"), error));
       return;
     }
   }

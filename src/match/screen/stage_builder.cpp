@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/room/game_data_info.h"
+#include "data/localize_manager.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/object_util.h"
@@ -195,13 +196,14 @@ DiceCom* BuildDice(GameObject* parent, Vec2 pos, float size) {
 
 GameResultUI* BuildResult(GameObject* parent, Scene_Stage* stage) {
   GameObject* root = Obj("GameResultUI", parent, {}, 100);
+  const LocalizeManager* texts = LocalizeManager::Get();
   auto* ui = root->AddComponent<GameResultUI>();
   ui->root = root->handle();
   AddDim(root);
   GameObject* frame = Obj("Frame", root, {360, 640});
   auto* f = frame->AddComponent<stage::PopupFrame>();
   f->size = {600, 640};
-  f->title = "Result";
+  f->title = texts->GetTXT("Match_Result");
   f->header = ui::Rgb(0x2F80ED);
   GameObject* badge = Obj("RankBadge", frame, {0, -130});
   auto* badgeSprite = badge->AddComponent<ui::Sprite>();
@@ -215,7 +217,7 @@ GameResultUI* BuildResult(GameObject* parent, Scene_Stage* stage) {
   ui->nameLabel = eng::HandleOf(AddLabel(frame, "Name", {0, 10}, {500, 56}, 40, Color{0.12f, 0.14f, 0.22f, 1}, true));
   ui->rankLabel = eng::HandleOf(AddLabel(frame, "Rank", {170, -130}, {110, 90}, 64, ui::Rgb(0xF2A516), true));
   ui->prizeLabel = eng::HandleOf(AddLabel(frame, "Prize", {0, 80}, {500, 48}, 32, ui::Rgb(0x4F5B76)));
-  ui::Button* ok = AddButton(frame, "OK", {0, 220}, {260, 84}, "OK", ui::ButtonStyle::Green);
+  ui::Button* ok = AddButton(frame, "OK", {0, 220}, {260, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
   ok->Bind(ui, &GameResultUI::OnClick_OK);
   eng::Handle<Scene_Stage> s = eng::HandleOf(stage);
   ui->onLeave = [s] {
@@ -227,6 +229,7 @@ GameResultUI* BuildResult(GameObject* parent, Scene_Stage* stage) {
 
 GameTotalResultUI* BuildTotalResult(GameObject* parent, Scene_Stage* stage, int rowsWanted) {
   GameObject* root = Obj("GameTotalResultUI", parent, {}, 100);
+  const LocalizeManager* texts = LocalizeManager::Get();
   auto* ui = root->AddComponent<GameTotalResultUI>();
   ui->root = root->handle();
   AddDim(root);
@@ -234,7 +237,7 @@ GameTotalResultUI* BuildTotalResult(GameObject* parent, Scene_Stage* stage, int 
   auto* f = frame->AddComponent<stage::PopupFrame>();
   const float height = 330.0f + 96.0f * static_cast<float>(rowsWanted);
   f->size = {640, height};
-  f->title = "Result";
+  f->title = texts->GetTXT("Match_Result");
   f->header = ui::Rgb(0x27AE60);
   GameObject* list = Obj("ScrollView", frame, {0, -height * 0.5f + 175.0f});
   ui->scrollView = list->handle();
@@ -262,7 +265,8 @@ GameTotalResultUI* BuildTotalResult(GameObject* parent, Scene_Stage* stage, int 
         AddLabel(row, "Prize", {220, 0}, {130, 50}, 28, ui::Rgb(0xC98A00), true, ui::HAlign::Right));
     ui->rows.push_back(r);
   }
-  ui::Button* ok = AddButton(frame, "OK", {0, height * 0.5f - 85.0f}, {260, 84}, "OK", ui::ButtonStyle::Green);
+  ui::Button* ok =
+      AddButton(frame, "OK", {0, height * 0.5f - 85.0f}, {260, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
   ok->Bind(ui, &GameTotalResultUI::OnClick_OK);
   eng::Handle<Scene_Stage> s = eng::HandleOf(stage);
   ui->onLeave = [s] {
@@ -274,25 +278,27 @@ GameTotalResultUI* BuildTotalResult(GameObject* parent, Scene_Stage* stage, int 
 
 SaveGamePopup* BuildSavePopup(GameObject* parent) {
   GameObject* root = Obj("SaveGamePopup", parent, {}, 110);
+  const LocalizeManager* texts = LocalizeManager::Get();
   auto* popup = root->AddComponent<SaveGamePopup>();
   popup->root = root->handle();
   AddDim(root);
   GameObject* frame = Obj("Frame", root, {360, 640});
   auto* f = frame->AddComponent<stage::PopupFrame>();
   f->size = {600, 470};
-  f->title = "Save Game";
+  f->title = texts->GetTXT("Match_SaveTitle");
   f->header = ui::Rgb(0x8E44AD);
-  AddLabel(frame, "Message", {0, -80}, {520, 60}, 30, Color{0.12f, 0.14f, 0.22f, 1}, false)
-      ->SetText("Save this game before leaving?");
+  ui::Label* message = AddLabel(frame, "Message", {0, -80}, {520, 60}, 30, Color{0.12f, 0.14f, 0.22f, 1}, false);
+  message->overflow = ui::Label::Overflow::Wrap;
+  message->SetText(texts->GetTXT("Match_SaveQuestion"));
   GameObject* inputObj = Obj("Input", frame, {0, 0});
   auto* input = inputObj->AddComponent<ui::TextInput>();
   input->size = {500, 70};
   input->maxLength = 40;
   popup->input = eng::HandleOf(input);
   popup->errorLabel = eng::HandleOf(AddLabel(frame, "Error", {0, 62}, {520, 40}, 22, ui::Rgb(0xD63031)));
-  ui::Button* yes = AddButton(frame, "Yes", {-130, 150}, {220, 80}, "Yes", ui::ButtonStyle::Green);
+  ui::Button* yes = AddButton(frame, "Yes", {-130, 150}, {220, 80}, texts->GetTXT("Btn_Yes"), ui::ButtonStyle::Green);
   yes->Bind(popup, &SaveGamePopup::OnClick_Yes);
-  ui::Button* no = AddButton(frame, "No", {130, 150}, {220, 80}, "No", ui::ButtonStyle::Red);
+  ui::Button* no = AddButton(frame, "No", {130, 150}, {220, 80}, texts->GetTXT("Btn_No"), ui::ButtonStyle::Red);
   no->Bind(popup, &SaveGamePopup::OnClick_No);
   root->SetActive(false);
   return popup;
@@ -433,7 +439,10 @@ Scene_Stage* Build(int seats) {
   title->style.shadow = Color{0, 0, 0, 0.35f};
   const IngameManager* m = IngameManager::Get();
   const GameType type = m ? m->roomInfo.type : GameType::AI;
-  title->SetText(type == GameType::Local ? "Pass and Play" : type == GameType::AI ? "Versus Computer" : "Online Match");
+  const LocalizeManager* texts = LocalizeManager::Get();
+  title->SetText(type == GameType::Local ? texts->GetTXT("Lobby_PlayLocal")
+                 : type == GameType::AI  ? texts->GetTXT("Match_TitleComputer")
+                                         : texts->GetTXT("Match_TitleOnline"));
 
   GameObject* popups = Obj("StagePopups", nullptr, {}, 100);
   handler->resultUI = eng::HandleOf(BuildResult(popups, stage));

@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
+#include "data/localize_manager.h"
+#include "data/platform_manager.h"
 #include "engine/game_object.h"
+#include "engine/singletons.h"
 #include "match/board_manager.h"
 #include "match/screen/camera_controller.h"
 #include "match/screen/coin.h"
 #include "match/screen/player_ui.h"
 #include "match/screen/result_ui.h"
 #include "match/screen/save_game_popup.h"
+#include "match/screen/stage_widgets.h"
 #include "stage_test_support.h"
 #include "ui/art/views.h"
 #include "ui/camera.h"
 #include "ui/controls.h"
 #include "ui/label.h"
 #include "ui/sprite.h"
+#include "util/enum_util.h"
 
 namespace {
 
@@ -166,6 +171,95 @@ TEST_F(StageTest, ACaptureZoomsTheCameraAndThrowsTenCoins) {
   EXPECT_FALSE(cam->animating());
   EXPECT_FLOAT_EQ(cam->camera->size(), 1.0f);
   EXPECT_TRUE(coins->ActiveCoins().empty());
+}
+
+// The stage's own texts in each language, as the shipped localization files hold them; the auto-play
+// labels are the same fixed texts in every language.
+struct StageTexts {
+  SystemLanguage language;
+  const char* localTitle;
+  const char* computerTitle;
+  const char* saveTitle;
+  const char* saveQuestion;
+  const char* yes;
+  const char* no;
+  const char* result;
+  const char* ok;
+  const char* saveFailedPrefix;
+};
+
+const std::string& FrameTitle(const eng::GameObject* root) {
+  static const std::string kNone = "<no frame>";
+  const eng::GameObject* frame = root ? root->FindChild("Frame") : nullptr;
+  const auto* f = frame ? frame->GetComponent<stage::PopupFrame>() : nullptr;
+  return f ? f->title : kNone;
+}
+
+std::string ButtonText(const eng::GameObject* root, std::string_view path) {
+  const eng::GameObject* obj = root ? root->FindChild(path) : nullptr;
+  const auto* b = obj ? obj->GetComponent<ui::Button>() : nullptr;
+  return b ? b->text : "<no button>";
+}
+
+std::string TopTitle() {
+  const eng::GameObject* title = IngameUIHandler::Get()->gameObject()->FindChild("TopPanelUI/Title");
+  const auto* l = title ? title->GetComponent<ui::Label>() : nullptr;
+  return l ? l->text : "<no title>";
+}
+
+TEST_F(StageTest, StageTextsFollowTheChosenLanguage) {
+  eng::GameObject* info = eng::GameObject::Create("game_info").Get();
+  info->tag = "game_info";
+  info->AddComponent<eng::DontDestroy>();
+  auto* platform = info->AddComponent<PlatformManager>();
+  ASSERT_NE(LocalizeManager::Get(), nullptr);
+
+  const StageTexts cases[] = {
+      {SystemLanguage::English, "Pass and Play", "Versus Computer", "Save Game",
+       "Do you want to save this match and continue it later?", "Yes", "No", "Result", "OK",
+       "The match could not be saved: "},
+      {SystemLanguage::Korean, "함께 하기", "컴퓨터 대전", "게임 저장", "이 게임을 저장하고 나중에 이어서 하시겠습니까?",
+       "예", "아니요", "결과", "확인", "게임을 저장하지 못했습니다: "},
+      // Back again: a stage built after the change shows the new language.
+      {SystemLanguage::English, "Pass and Play", "Versus Computer", "Save Game",
+       "Do you want to save this match and continue it later?", "Yes", "No", "Result", "OK",
+       "The match could not be saved: "},
+  };
+  for (const StageTexts& c : cases) {
+    SCOPED_TRACE(EnumUtil::Name(c.language));
+    platform->SetLanguageType(c.language);
+
+    StartMatch(GameType::Local, 2);
+    EXPECT_EQ(TopTitle(), c.localTitle);
+    const eng::GameObject* save = ui().savePopup->root.Get();
+    EXPECT_EQ(FrameTitle(save), c.saveTitle);
+    const eng::GameObject* message = save->FindChild("Frame/Message");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetComponent<ui::Label>()->text, c.saveQuestion);
+    EXPECT_EQ(ButtonText(save, "Frame/Yes"), c.yes);
+    EXPECT_EQ(ButtonText(save, "Frame/No"), c.no);
+    for (const eng::GameObject* result : {ui().resultUI->root.Get(), ui().totalResultUI->root.Get()}) {
+      EXPECT_EQ(FrameTitle(result), c.result);
+      EXPECT_EQ(ButtonText(result, "Frame/OK"), c.ok);
+    }
+    PlayerUI* own = ui().localUiList.front().Get();
+    EXPECT_EQ(own->autoPlay.button->text, "Auto");
+    own->SwitchAutoPlay(true);
+    EXPECT_EQ(own->autoPlay.button->text, "Cancel");
+    own->SwitchAutoPlay(false);
+
+    // Only pass-and-play matches are saved: Yes on another kind of match fails, says why in the
+    // chosen language, and stays on the stage.
+    StartMatch(GameType::AI, 2);
+    EXPECT_EQ(TopTitle(), c.computerTitle);
+    SaveGamePopup* prompt = ui().savePopup.Get();
+    prompt->Show();
+    prompt->OnClick_Yes();
+    const std::string& error = prompt->errorLabel->text;
+    EXPECT_EQ(error.rfind(c.saveFailedPrefix, 0), 0u) << error;
+    EXPECT_GT(error.size(), std::string(c.saveFailedPrefix).size()) << "the reason follows";
+    EXPECT_TRUE(prompt->IsShown());
+  }
 }
 
 }  // namespace
