@@ -62,6 +62,8 @@ void ChannelSocket::ProcessPacket(uint16_t pktId, uint8_t* data, int dataLen) {
     routine(*this, data, dataLen);
   } catch (const std::exception& e) {
     DebugUtil::Error("[ChannelSocket] handling packet {0} failed: {1}", pktId, e.what());
+  } catch (...) {
+    DebugUtil::Error("[ChannelSocket] handling packet {0} failed: unknown exception", pktId);
   }
 }
 

@@ -13,10 +13,7 @@
 #include "engine/component.h"
 #include "engine/singletons.h"
 #include "net/wire/binary_interfaces.h"
-
-struct VALUE_DEFINE {
-  static constexpr float SERVER_RESEND_TIME = 7.0f;  // seconds of the channel watchdog
-};
+#include "util/constants.h"  // VALUE_DEFINE::SERVER_RESEND_TIME, the channel watchdog
 
 struct PacketInfo_forSave {
   uint16_t pktId = 0;  // a C2S id

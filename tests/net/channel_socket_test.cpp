@@ -184,11 +184,13 @@ TEST_F(ChannelSocketTest, FailingReactionIsLoggedAndTheConnectionStays) {
    public:
     using RecordEach::HandlePacket;
     void HandlePacket(const SC_GAME_OVER&) override { throw std::runtime_error("reaction failed"); }
+    void HandlePacket(const SC_ROOM_CHAT&) override { throw 42; }  // not a std::exception
   } thrower;
   ChannelSocket s([&]() -> IChannelReceiver* { return &thrower; });
   DebugUtil::ScopedErrorCapture errorsLogged;
-  s.ProcessReceived(Concat(Packet(SC_GAME_OVER{}), Packet(SC_ROOM_JOIN_RES{})));
+  s.ProcessReceived(Concat(Packet(SC_GAME_OVER{}), Concat(Packet(SC_ROOM_CHAT{}), Packet(SC_ROOM_JOIN_RES{}))));
   EXPECT_TRUE(errorsLogged.Contains("reaction failed"));
+  EXPECT_TRUE(errorsLogged.Contains("handling packet 240 failed"));
   EXPECT_FALSE(s.IsClosed());
   EXPECT_EQ(thrower.log.Count(S2C::SC_ROOM_JOIN_RES), 1);
 }

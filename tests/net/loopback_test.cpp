@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "net/packet_log.h"
 #include "net/wire/messages.h"
 #include "net/wire/packet_parser.h"
 #include "net/wire/protocol_settings.h"
@@ -165,7 +168,31 @@ TEST_F(LoopbackTest, BadPacketFromThePeerClosesTheConnection) {
   EXPECT_FALSE(peer.ReadPacket(kKey, 2000)) << "the peer sees the connection end";
 }
 
+TEST_F(LoopbackTest, ResetByThePeerIsReportedAndClosesWithTheSocketErrorCode) {
+  ExchangeKeys();
+  peer.ResetConnection();
+  ASSERT_TRUE(runner.RunUntil([&] { return handler()->Get_ChannelSocket()->IsClosed(); }, 600));
+  EXPECT_EQ(handler()->Get_ChannelSocket()->CloseCode(), ECONNRESET);
+  ASSERT_EQ(popups.boxes.size(), 1u);
+  EXPECT_EQ(popups.boxes[0], (std::pair<std::string, std::string>{
+                                 "ERROR", ">> TCPSocket.Poll() : ErrorCode : " + std::to_string(ECONNRESET)}));
+  EXPECT_EQ(reconnect()->LastReason(), "(ch-sc)");
+}
+
 class ConnectFailureTest : public nettest::NetFixture {};
+
+TEST_F(ConnectFailureTest, ConnectThatGetsNoAnswerReportsTheTimeOut) {
+  nettest::FullListener listener;
+  ASSERT_TRUE(listener.full()) << "could not fill the listener's queue";
+  std::vector<std::string> errors;
+  RecordingChannelReceiver receiver;
+  ChannelSocket socket([&]() -> IChannelReceiver* { return &receiver; },
+                       ChannelSocket::Hooks{{}, {}, [&](const std::string& text) { errors.push_back(text); }});
+  EXPECT_FALSE(socket.Connect("127.0.0.1", listener.port(), 1));
+  EXPECT_EQ(errors, (std::vector<std::string>{">> connect to 127.0.0.1:" + std::to_string(listener.port()) +
+                                              " time out."}));
+  EXPECT_FALSE(socket.IsConnected());
+}
 
 TEST_F(ConnectFailureTest, RefusedConnectShowsBothErrorTexts) {
   const int port = nettest::UnusedPort();

@@ -6,6 +6,7 @@
 #include "net/wire/packet_assembler.h"
 #include "net_fixture.h"
 #include "test_peer.h"
+#include "util/constants.h"  // with the network headers in one unit: the shared VALUE_DEFINE
 #include "util/debug_util.h"
 
 namespace {

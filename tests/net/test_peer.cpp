@@ -103,6 +103,13 @@ void TestPeer::CloseConnection() {
   m_conn = -1;
 }
 
+void TestPeer::ResetConnection() {
+  if (m_conn < 0) return;
+  const linger abort{1, 0};
+  ::setsockopt(m_conn, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  CloseConnection();
+}
+
 void TestPeer::CloseListener() {
   if (m_listen >= 0) ::close(m_listen);
   m_listen = -1;
@@ -113,6 +120,36 @@ int UnusedPort() {
   const int fd = Listen(&port);
   ::close(fd);
   return port;
+}
+
+FullListener::FullListener() {
+  m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (m_listen < 0) throw std::runtime_error("socket failed");
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listen, 0) != 0) {
+    ::close(m_listen);
+    throw std::runtime_error("bind/listen on 127.0.0.1 failed");
+  }
+  socklen_t len = sizeof addr;
+  ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+  m_port = ntohs(addr.sin_port);
+  // Connect without accepting until one connect is left hanging: the queue is then full and the
+  // kernel drops further connection requests.
+  for (int i = 0; i < 32 && !m_full; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) break;
+    m_fillers.push_back(fd);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    pollfd p{fd, POLLOUT, 0};
+    if (::poll(&p, 1, 300) == 0) m_full = true;
+  }
+}
+
+FullListener::~FullListener() {
+  for (int fd : m_fillers) ::close(fd);
+  if (m_listen >= 0) ::close(m_listen);
 }
 
 }  // namespace nettest

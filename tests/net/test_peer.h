@@ -43,6 +43,8 @@ class TestPeer {
     SendBytes(BuildPacket(message, privateKey));
   }
   void CloseConnection();
+  // Aborts the connection: the client sees a reset instead of an orderly end.
+  void ResetConnection();
   void CloseListener();
 
  private:
@@ -56,5 +58,23 @@ class TestPeer {
 
 // A port on 127.0.0.1 where nothing listens (bound once, then released).
 int UnusedPort();
+
+// A listener on 127.0.0.1 that never accepts and whose queue is full, so a connect to it can only
+// wait for its time-out.
+class FullListener {
+ public:
+  FullListener();
+  ~FullListener();
+  FullListener(const FullListener&) = delete;
+  FullListener& operator=(const FullListener&) = delete;
+  int port() const { return m_port; }
+  bool full() const { return m_full; }
+
+ private:
+  int m_listen = -1;
+  int m_port = 0;
+  bool m_full = false;
+  std::vector<int> m_fillers;
+};
 
 }  // namespace nettest

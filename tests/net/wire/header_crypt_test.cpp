@@ -67,6 +67,17 @@ TEST(WireCrypt, KnownAnswerWithExplicitConstants) {
   EXPECT_EQ(data, Hex("aa 00 00 00 00 bb"));
 }
 
+// The shipped constants are what a deployed client and server agree on: changing one silently splits
+// them, so they are pinned here (length multiplier 0x3B, seed 0xA5C3, multiplier 0x9E35, check 0x5A).
+TEST(WireCrypt, KnownAnswerWithTheShippedConstants) {
+  const wire::ProtocolSettings shipped;
+  EXPECT_EQ(shipped.checkByte, 0x5A);
+  EXPECT_EQ(wire::Protocol(), shipped);
+  Bytes data(6, 0);
+  SimpleCrypt::Encrypt(0x12345678, 0x9ABCDEF0, data, 6, 0);
+  EXPECT_EQ(data, Hex("4f 41 f6 93 5e 65"));
+}
+
 // The scrambler as defined, one byte at a time: the reference the fast path must equal.
 void ReferenceScramble(const wire::ProtocolSettings& s, uint32_t keyPrivate, uint32_t keyInstant, Bytes& data,
                        int len, int offset) {
