@@ -8,8 +8,10 @@
 
 #include "app/popup/loading_popup.h"
 #include "app/popup/message_box.h"
+#include "app/popup/reset_tween.h"
 #include "app/popup/ui_popup_handler.h"
 #include "engine/app_runner.h"
+#include "ui/tween.h"
 #include "util/constants.h"
 
 namespace {
@@ -335,6 +337,33 @@ TEST(AutoSetActiveTest, HidesItsObjectALittleOverOneSecondAfterEachActivation) {
     runner.Step(9);  // 1.1 s
     EXPECT_FALSE(toast->activeSelf());
   }
+}
+
+TEST(ResetTweenTest, EveryShowingReplaysThePanelsOpeningFromTheStart) {
+  eng::AppRunner runner;  // 60 frames per second
+  eng::GameObject* panel = eng::GameObject::Create("Panel").Get();
+  auto* grow = panel->AddComponent<ui::TweenScale>();
+  grow->from = {0.0f, 0.0f};
+  grow->to = {1.0f, 1.0f};
+  grow->duration = 0.5f;
+  grow->SetEnabled(false);
+  panel->AddComponent<ResetTween>();
+  panel->SetActive(false);
+
+  for (int showing = 0; showing < 2; ++showing) {
+    SCOPED_TRACE(showing);
+    panel->SetActive(true);
+    runner.Step(6);  // 0.1 s into the opening
+    EXPECT_GT(panel->localScale.x, 0.0f);
+    EXPECT_LT(panel->localScale.x, 0.5f);
+    // Hidden halfway: the next showing must start from the beginning, not from here.
+    panel->SetActive(false);
+    EXPECT_FLOAT_EQ(panel->localScale.x, 0.0f);
+    EXPECT_FALSE(grow->enabled());
+  }
+  panel->SetActive(true);
+  runner.Step(60);
+  EXPECT_FLOAT_EQ(panel->localScale.x, 1.0f);
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "app/room/main_user_data_info.h"
 #include "app/save/load_game_popup.h"
 #include "app/setup/setup_popups.h"
 #include "data/localize_manager.h"
 #include "data/tables/table_bet_money.h"
 #include "engine/input.h"
+#include "match/ingame_manager.h"
 #include "match/save/save_manager.h"
 #include "shell_fixture.h"
 #include "ui/controls.h"
@@ -193,6 +195,62 @@ TEST_F(SetupTest, LocalMatchOpensTheStageForItsPlayerCountWithBlueFirst) {
   // After a local match the computer set-up opens with blue selected.
   Click("Btn_PlayAI");
   EXPECT_TRUE(Shown(AiStep().m_color_Blue_On));
+}
+
+TEST_F(SetupTest, LocalMatchHandsOverOnePlayerPerSeatWithTheNamesAsTyped) {
+  RoomManager::Get()->m_playerColor = PLAYER_COLOR::YELLOW;
+  Click("Btn_PlayLocal");
+  Click("UIPopup_SetPlayer_Local/Panel/Tab_3P/Btn");
+  Local().inputList[0]->value = "Ann";
+  Local().inputList[1]->value = "";  // an emptied name is handed over empty
+  Local().inputList[3]->value = "Not playing";
+  Click("UIPopup_SetPlayer_Local/Panel/Btn_Continue");
+  const IngameManager* match = IngameManager::Get();
+  ASSERT_NE(match, nullptr);
+  EXPECT_EQ(match->roomInfo.type, GameType::Local);
+  EXPECT_EQ(match->roomInfo.playerCount, 3);
+  EXPECT_FALSE(match->roomInfo.loadGame);
+  const std::vector<std::string> names{"Ann", "", "Player 3"};
+  ASSERT_EQ(match->m_lstPlayers.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(match->m_lstPlayers[i].iUid, static_cast<int>(i));
+    EXPECT_EQ(match->m_lstPlayers[i].szNickname, names[i]);
+  }
+  EXPECT_TRUE(match->m_lstPlayerInfos.empty());
+  EXPECT_TRUE(match->m_lstZoneInfoList.empty());
+  EXPECT_EQ(match->m_playerColor, static_cast<int>(PLAYER_COLOR::BLUE));  // the first seat is blue
+}
+
+TEST_F(SetupTest, ComputerMatchHandsOverTheUserAloneInTheChosenColour) {
+  MainUserDataInfo* user = MainUserDataInfo::Get();
+  user->m_basicInfo.iUid = 4711;
+  user->m_basicInfo.szNickname = "Me";
+  struct Case {
+    int players;
+    PLAYER_COLOR color;
+  };
+  for (const Case& c : {Case{2, PLAYER_COLOR::GREEN}, Case{4, PLAYER_COLOR::RED}}) {
+    SCOPED_TRACE(c.players);
+    RoomManager::Get()->m_maxPlayer = static_cast<std::uint8_t>(c.players);
+    RoomManager::Get()->m_playerColor = c.color;
+    Click("Btn_PlayAI");
+    Click("UIPopup_AiStep/Panel/Btn_Play");
+    const IngameManager* match = IngameManager::Get();
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ(match->roomInfo.type, GameType::AI);
+    EXPECT_EQ(match->roomInfo.playerCount, c.players);
+    ASSERT_EQ(match->m_lstPlayers.size(), 1u);
+    EXPECT_EQ(match->m_lstPlayers[0].iUid, 4711);
+    EXPECT_EQ(match->m_lstPlayers[0].szNickname, "Me");
+    ASSERT_EQ(match->m_lstEquips.size(), 1u);
+    EXPECT_EQ(match->m_lstEquips[0].iUid, 4711);
+    EXPECT_EQ(match->signedInUserId, 4711);
+    EXPECT_EQ(match->m_playerColor, static_cast<int>(c.color));
+    runner->Step(1);
+    eng::SceneManager::LoadScene("Scene_Lobby");
+    Popups().CloseAllPopup();
+    runner->Step(2);
+  }
 }
 
 // ---- saved games --------------------------------------------------------------------------------

@@ -3,16 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "app/lobby/scene_lobby.h"
 #include "app/lobby/ui_scene_lobby.h"
 #include "ui/label.h"
+#include "ui/sprite.h"
+#include "app/room/game_data_info.h"
 #include "app/room/main_user_data_info.h"
+#include "app/room/player_slot_info.h"
 #include "app/scene/scene_control_manager.h"
 #include "app/scene/scene_login.h"
 #include "app/shell/application_manager.h"
 #include "data/localize_manager.h"
+#include "data/sound_manager.h"
 #include "engine/world.h"
 #include "shell_fixture.h"
+#include "util/build_target.h"
+#include "util/constants.h"
 
 namespace {
 
@@ -196,6 +205,131 @@ TEST_F(ShellTest, LobbyCountersShowOnlyAboveZeroAndAmountsHaveThousandsSeparator
   EXPECT_TRUE(view->m_spinCount->gameObject()->activeInHierarchy());
   EXPECT_EQ(view->m_goldCount->text, "1,234,567");
   EXPECT_EQ(view->m_diaCount->text, "2,500");
+}
+
+// A login state that only notes that it was entered.
+class RecordingLoginState : public ILoginState {
+ public:
+  RecordingLoginState(LOGINSTATE self, std::vector<LOGINSTATE>& entered) : m_self(self), m_entered(entered) {}
+  void EnterState() override { m_entered.push_back(m_self); }
+
+ private:
+  LOGINSTATE m_self;
+  std::vector<LOGINSTATE>& m_entered;
+};
+
+TEST_F(ShellTest, AfterAnAccountSwitchEveryLoginSceneStartsInTheLoginState) {
+  StartAt("Scene_Lobby");
+  std::vector<LOGINSTATE> entered;
+  eng::SceneManager::Register("Scene_Login", [&entered] {
+    eng::GameObject* object = eng::GameObject::Create("Scene_Login").Get();
+    object->tag = std::string(SW_TAG::Scene);
+    auto* scene = object->AddComponent<Scene_Login>();
+    for (int i = 0; i < static_cast<int>(LOGINSTATE::__MAX__); ++i) {
+      scene->m_states[static_cast<std::size_t>(i)] =
+          std::make_unique<RecordingLoginState>(static_cast<LOGINSTATE>(i), entered);
+    }
+  });
+  struct Case {
+    bool accountSwitched;
+    LOGINSTATE first;
+  };
+  // Without a switch the desktop build starts with the configuration check, a phone build with the
+  // logo; after a switch every later entry skips both.
+  const LOGINSTATE fresh = Util::IsMobileMode() ? LOGINSTATE::LOGO : LOGINSTATE::PATCH;
+  const Case cases[] = {{false, fresh}, {true, LOGINSTATE::LOGIN}, {true, LOGINSTATE::LOGIN}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.accountSwitched);
+    if (c.accountSwitched) MainUserDataInfo::Get()->isReLoginReq = true;
+    entered.clear();
+    SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Login);
+    runner->Step(3);
+    EXPECT_EQ(entered, std::vector<LOGINSTATE>{c.first});
+    auto* login = SceneControlManager::Get()->CurrentSceneAs<Scene_Login>();
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->currentState(), c.first);
+    EXPECT_TRUE(MainUserDataInfo::Get()->isReLoginReq == c.accountSwitched);
+    SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
+    runner->Step(2);
+  }
+}
+
+TEST_F(ShellTest, TheLobbyMusicPlaysWhileInTheLobbyAndStopsWhenItIsLeft) {
+  StartAt("Scene_Lobby");
+  SoundManager* sound = SoundManager::Get();
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->currentBgm(), BGM_TYPE::LOBBY);
+  eng::SceneManager::Register("Scene_Stage_4player", [] {});  // a stand-in without music of its own
+  SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Stage_4player);
+  runner->Step(2);
+  EXPECT_EQ(sound->currentBgm(), BGM_TYPE::__MAX__);
+  SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
+  runner->Step(2);
+  EXPECT_EQ(sound->currentBgm(), BGM_TYPE::LOBBY);
+}
+
+TEST_F(ShellTest, APlayerSlotShowsOnlyPicturesAndFlagsItsTablesHave) {
+  StartAt("Scene_Lobby");  // the picture and country tables are loaded
+  eng::GameObject* card = eng::GameObject::Create("Card").Get();
+  PlayerSlotInfo slot;
+  slot.m_nickName = eng::HandleOf(eng::GameObject::Create("Nick", card)->AddComponent<ui::Label>());
+  slot.m_picture = eng::HandleOf(eng::GameObject::Create("Picture", card)->AddComponent<ui::Texture>());
+  slot.m_nationFlag = eng::HandleOf(eng::GameObject::Create("Flag", card)->AddComponent<ui::Sprite>());
+  const std::string startPicture = "Texture/ProfilePic/ProfilePic_01";
+  const std::string startFlag = "Texture/Flags/Flag_KR";
+  struct Case {
+    int avatar;
+    const char* nation;
+    std::string picture;  // expected afterwards
+    std::string flag;
+  };
+  const Case cases[] = {
+      {3, "US", "Texture/ProfilePic/ProfilePic_03", "Texture/Flags/Flag_US"},
+      {99, "ZZ", startPicture, startFlag},  // neither table has these: both views stay
+      {5, "", "Texture/ProfilePic/ProfilePic_05", startFlag},  // no country given: the flag stays
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.avatar);
+    slot.m_picture->imageId = startPicture;
+    slot.m_nationFlag->spriteName = startFlag;
+    USER_INFO_RECORD record;
+    record.iUid = 40 + c.avatar;
+    record.szNickname = "Nick " + std::to_string(c.avatar);
+    record.bAvatarIcon = static_cast<std::uint8_t>(c.avatar);
+    record.szNationCode = c.nation;
+    slot.SetInfo(record);
+    EXPECT_EQ(slot.m_nickName->text, record.szNickname);
+    EXPECT_EQ(slot.m_picture->imageId, c.picture);
+    EXPECT_EQ(slot.m_nationFlag->spriteName, c.flag);
+    ASSERT_TRUE(slot.m_basicInfo.has_value());
+    EXPECT_EQ(slot.m_basicInfo->iUid, record.iUid);
+  }
+  slot.ClearInfo();
+  EXPECT_FALSE(slot.m_basicInfo.has_value());
+  EXPECT_EQ(slot.m_nickName->text, "");
+  EXPECT_EQ(slot.m_picture->imageId, "");
+  EXPECT_EQ(slot.m_nationFlag->spriteName, "");
+
+  PlayerSlotInfo bare;  // a slot without views only keeps the record
+  bare.SetInfo(USER_INFO_RECORD{});
+  EXPECT_TRUE(bare.m_basicInfo.has_value());
+  bare.ClearInfo();
+}
+
+TEST_F(ShellTest, MatchPresentationSettingsHaveTheirDefaults) {
+  StartAt("Scene_Lobby");
+  const GameDataInfo* info = GameDataInfo::Get();
+  ASSERT_NE(info, nullptr);
+  const GameDataInfo::CoinSetting& c = info->m_coinSetting;
+  EXPECT_EQ(c.m_coinTargetPos.x, 3.0f);
+  EXPECT_EQ(c.m_coinTargetPos.y, 5.0f);
+  const std::pair<float, float> values[] = {
+      {c.m_coinFireRandomAngle, 45.0f}, {c.m_coinFireMinPower, 500.0f}, {c.m_coinFireMaxPower, 2000.0f},
+      {c.m_coinIdleMinTime, 4.0f},      {c.m_coinIdleMaxTime, 5.0f},    {c.m_rotateSpeed, 7.0f},
+      {c.m_homingStartTime, 0.2f},      {c.m_moveSpeed, 5.0f},          {c.m_accelSpeed, 15.0f},
+      {info->m_srcBodyDataScale.x, 1.0f}, {info->m_srcBodyDataScale.y, 1.0f}};
+  for (std::size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(values[i].first, values[i].second) << i;
+  EXPECT_FALSE(c.m_srcCoinList.empty());
 }
 
 TEST_F(ShellTest, UserWaitTimersNeverGoBelowZero) {

@@ -213,7 +213,9 @@ std::string GameDataKey(std::string_view saveDate) {
 std::string WriteIndex(const std::vector<SaveDataFormat>& index) {
   Json arr = Json::array();
   for (const auto& e : index) arr.push_back(ToJson(e));
-  return arr.dump();
+  // A typed name is not guaranteed to be valid UTF-8; its bad bytes become U+FFFD instead of
+  // making the save fail.
+  return arr.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string WriteGameData(const GameDataFormat& data) {

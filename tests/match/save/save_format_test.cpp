@@ -49,6 +49,15 @@ TEST(SaveFormat, RoundTripsBothRecords) {
   EXPECT_EQ(*idx.value, index);
 }
 
+TEST(SaveFormat, ANameThatIsNotValidUtf8IsWrittenWithReplacementCharacters) {
+  SaveDataFormat e{"Bad \xff name \xe2\x82", "Tue, 05 Mar 2024 14:03:09", {{0, "", 0}}};
+  const std::string text = SaveFormat::WriteIndex({e});
+  auto back = SaveFormat::ReadIndex(text);
+  ASSERT_TRUE(back) << back.error;
+  EXPECT_EQ(back.value->front().saveName, "Bad \xef\xbf\xbd name \xef\xbf\xbd");
+  EXPECT_EQ(back.value->front().saveDate, e.saveDate);
+}
+
 TEST(SaveFormat, GameDataKeyIsPrefixAndDate) {
   EXPECT_EQ(SaveFormat::GameDataKey("Tue, 05 Mar 2024 14:03:09"), "SavedInGameData_Tue, 05 Mar 2024 14:03:09");
 }
