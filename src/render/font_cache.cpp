@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "engine/resources.h"
 #include "util/debug_util.h"
@@ -49,7 +50,7 @@ FontCache::FontCache(FontFiles files) : m_files(std::move(files)) {
 }
 
 FontCache::~FontCache() {
-  ReleaseTextures();
+  Clear();
   for (auto& [key, font] : m_fonts) {
     if (font) TTF_CloseFont(font);
   }
@@ -87,28 +88,36 @@ bool FontCache::Measure(std::string_view utf8, int pixelSize, bool bold, int* w,
   return true;
 }
 
-FontCache::Text FontCache::Get(SDL_Renderer* renderer, std::string_view utf8, int pixelSize, bool bold) {
-  if (utf8.empty()) return {};
+const Raster* FontCache::Get(std::string_view utf8, int pixelSize, bool bold) {
+  if (utf8.empty()) return nullptr;
   pixelSize = std::clamp(pixelSize, kMinPixel, kMaxPixel);
   auto key = std::make_tuple(std::string(utf8), pixelSize, bold);
   if (auto it = m_texts.find(key); it != m_texts.end()) {
     it->second.lastUsed = m_frame;
-    return it->second.text;
+    return it->second.text.get();
   }
   TTF_Font* font = Font(pixelSize, bold);
-  Text t;
+  std::unique_ptr<Raster> text;
   if (font) {
     SDL_Surface* surf = TTF_RenderUTF8_Blended(font, std::get<0>(key).c_str(), SDL_Color{255, 255, 255, 255});
-    if (surf) {
-      t.texture = SDL_CreateTextureFromSurface(renderer, surf);
-      t.w = surf->w;
-      t.h = surf->h;
-      SDL_FreeSurface(surf);
-      if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_Surface* argb = surf ? SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (argb && SDL_LockSurface(argb) == 0) {
+      // The glyphs are white: the alpha channel is the coverage.
+      std::vector<std::uint8_t> coverage(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
+      for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                                 static_cast<ptrdiff_t>(y) * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) coverage[static_cast<size_t>(y * argb->w + x)] = static_cast<std::uint8_t>(row[x] >> 24);
+      }
+      SDL_UnlockSurface(argb);
+      text = std::make_unique<Raster>(Raster::FromCoverage(coverage.data(), argb->w, argb->h, argb->w));
     }
+    if (argb) SDL_FreeSurface(argb);
+    if (surf) SDL_FreeSurface(surf);
   }
-  m_texts[std::move(key)] = {t, m_frame};
-  return t;
+  const Raster* out = text.get();
+  m_texts[std::move(key)] = {std::move(text), m_frame};
+  return out;
 }
 
 void FontCache::EndFrame() {
@@ -116,7 +125,6 @@ void FontCache::EndFrame() {
   if (m_texts.size() <= kKeepTexts) return;
   for (auto it = m_texts.begin(); it != m_texts.end();) {
     if (m_frame - it->second.lastUsed > kStaleFrames) {
-      if (it->second.text.texture) SDL_DestroyTexture(it->second.text.texture);
       it = m_texts.erase(it);
     } else {
       ++it;
@@ -124,11 +132,6 @@ void FontCache::EndFrame() {
   }
 }
 
-void FontCache::ReleaseTextures() {
-  for (auto& [key, e] : m_texts) {
-    if (e.text.texture) SDL_DestroyTexture(e.text.texture);
-  }
-  m_texts.clear();
-}
+void FontCache::Clear() { m_texts.clear(); }
 
 }  // namespace gfx

@@ -1,6 +1,7 @@
 #pragma once
-// The DejaVu fonts through SDL_ttf, opened per pixel size, and a cache of rendered text textures
-// (white; the painter tints them). Texts not used for a while are dropped.
+// The DejaVu fonts through SDL_ttf, opened per pixel size, and a cache of rendered texts as coverage
+// pictures in memory (white premultiplied pixels; the painter tints them). Texts not used for a while
+// are dropped.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -8,8 +9,8 @@
 #include <string_view>
 #include <tuple>
 
-struct SDL_Renderer;
-struct SDL_Texture;
+#include "render/raster.h"
+
 struct _TTF_Font;
 
 namespace gfx {
@@ -34,23 +35,19 @@ class FontCache {
   // Size in pixels of one line of text at `pixelSize`; false without a usable font.
   bool Measure(std::string_view utf8, int pixelSize, bool bold, int* w, int* h);
 
-  struct Text {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
-  };
-  // The texture of a text (white), created on first use for this renderer.
-  Text Get(SDL_Renderer* renderer, std::string_view utf8, int pixelSize, bool bold);
+  // One line of text rasterised at `pixelSize` (white, premultiplied), made on first use; null when
+  // it cannot be drawn. The pointer stays valid until EndFrame.
+  const Raster* Get(std::string_view utf8, int pixelSize, bool bold);
 
   // Ends a frame: drops texts unused for many frames once the cache is large.
   void EndFrame();
-  // Destroys every texture (before the renderer goes away).
-  void ReleaseTextures();
+  void Clear();
 
  private:
   _TTF_Font* Font(int pixelSize, bool bold);
 
   struct Entry {
-    Text text;
+    std::unique_ptr<Raster> text;
     std::int64_t lastUsed = 0;
   };
   FontFiles m_files;

@@ -1,11 +1,23 @@
 #pragma once
-// ui::Painter on an SDL renderer: triangles through SDL_RenderGeometry, text through the font cache,
-// images as textures (uploaded from ui::Images on first use and again when their version changes).
+// ui::Painter on an SDL renderer.
+//
+// Pictures (DrawPicture, DrawCached, every line of text, rounded images) are painted once on the CPU
+// by a gfx::RasterPainter and kept (render/picture_cache.h), so a frame mostly copies pictures.
+// With a GPU renderer the pictures are textures, the remaining shapes go as triangles through
+// SDL_RenderGeometry and images as textures. With SDL's software renderer (which blends every
+// translucent triangle through a temporary surface, and blends faded textures slowly) the whole
+// frame is composed on the CPU instead: pictures, shapes and images are blended into one frame
+// raster, which reaches SDL as one opaque texture copy per frame.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "render/font_cache.h"
+#include "render/picture_cache.h"
+#include "render/raster.h"
+#include "render/raster_painter.h"
 #include "ui/painter.h"
 
 struct SDL_Renderer;
@@ -20,8 +32,13 @@ class SdlPainter : public ui::Painter {
   SdlPainter(const SdlPainter&) = delete;
   SdlPainter& operator=(const SdlPainter&) = delete;
 
+  // The pixel format of what the renderer draws into (a window's surface): a frame composed on the CPU
+  // is handed over in it, so SDL copies it without converting. Default: SDL_PIXELFORMAT_RGBA32.
+  void SetTargetFormat(std::uint32_t sdlPixelFormat);
+
   // Clears the whole target and resets transform, alpha and clip.
   void BeginFrame(ui::Color clear);
+  // Finishes the frame's drawing (before presenting or reading pixels).
   void EndFrame();
 
   void DrawImage(std::string_view imageId, const ui::Rect& dst, ui::Color tint) override;
@@ -32,9 +49,15 @@ class SdlPainter : public ui::Painter {
   void ApplyClip(const ui::Rect* clipInTarget) override;
   void DrawCached(const void* key, std::uint64_t version, const ui::Rect& localBounds,
                   const std::function<void(ui::Painter&)>& draw) override;
+  void DrawPicture(std::uint64_t key, const ui::Rect& localBounds,
+                   const std::function<void(ui::Painter&)>& draw) override;
 
-  // Triangles drawn since BeginFrame (for the benchmark).
+  // Triangles drawn since BeginFrame outside pictures (for the benchmark).
   std::int64_t trianglesThisFrame() const { return m_triangles; }
+  // Pictures of the last finished frame: drawn, newly painted, kept, bytes kept.
+  const PictureCache::Stats& pictureStats() const { return m_pictures->stats(); }
+  // True when frames are composed on the CPU (SDL's software renderer).
+  bool composesOnCpu() const { return m_software; }
   void ReleaseTextures();
 
  private:
@@ -45,21 +68,23 @@ class SdlPainter : public ui::Painter {
   };
   const ImageTexture* ImageFor(std::string_view id);
   void TexturedPolygon(SDL_Texture* tex, std::span<const ui::Vec2> localPts, const ui::Rect& uvRect, ui::Color tint);
-  void BlitText(const FontCache::Text& t, ui::Vec2 localTopLeft, float invScale, ui::Color c);
+  void BlitPicture(PictureCache::Picture& pic, const ui::Rect& bounds);
+  void EnsureFrameRaster(int w, int h);
+  void SetSdlClip();
 
   SDL_Renderer* m_renderer;
   FontCache& m_fonts;
+  bool m_software = false;
+  int m_targetW = 0, m_targetH = 0;
+  PixelRect m_clipPx;  // the current clip in target pixels (the whole target when unclipped)
+  bool m_clipped = false;
   std::map<std::string, ImageTexture, std::less<>> m_images;
-  struct Layer {
-    SDL_Texture* texture = nullptr;
-    std::uint64_t version = 0;
-    int w = 0, h = 0;
-    float scaleX = 0, scaleY = 0, fracX = 0, fracY = 0;
-    std::int64_t lastUsed = 0;
-  };
-  std::map<const void*, Layer> m_layers;
-  std::int64_t m_frame = 0;
-  bool m_inLayer = false;
+  RasterImages m_rasterImages;
+  std::unique_ptr<PictureCache> m_pictures;
+  // Software renderer: the frame being composed, in target pixels, and its texture.
+  Raster m_frame;
+  SDL_Texture* m_frameTexture = nullptr;
+  std::uint32_t m_frameFormat;
   std::int64_t m_triangles = 0;
 };
 

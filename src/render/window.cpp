@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/application.h"
 #include "engine/input.h"
@@ -39,6 +40,31 @@ eng::Key MapKey(SDL_Keycode k) {
   }
 }
 
+std::string RendererName(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return "?";
+  std::string name = info.name;
+  if (name.rfind("opengl", 0) == 0) {
+    // The OpenGL renderer's context is current: ask it which rasteriser it runs on.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int kGlRenderer = 0x1F01;
+    if (SDL_GL_GetCurrentContext() && getString) {
+      if (const unsigned char* gl = getString(kGlRenderer)) name += std::string(" (") + reinterpret_cast<const char*>(gl) + ")";
+    }
+  }
+  return name;
+}
+
+// True for OpenGL on Mesa's CPU rasterisers (machines without a GPU, virtual displays).
+bool RasterisesOnCpu(SDL_Renderer* r) {
+  std::string name = RendererName(r);
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"}) {
+    if (name.find(cpu) != std::string::npos) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
@@ -59,10 +85,17 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   SDL_Renderer* r = nullptr;
   if (!o.software) {
     r = SDL_CreateRenderer(w->m_window, -1, SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (r && RasterisesOnCpu(r)) {
+      // OpenGL emulated on the CPU is slower than composing the frame ourselves.
+      DebugUtil::Log(std::string("renderer ") + RendererName(r) + " draws on the CPU: using the software renderer");
+      SDL_DestroyRenderer(r);
+      r = nullptr;
+    }
   }
   if (!r) r = SDL_CreateRenderer(w->m_window, -1, SDL_RENDERER_SOFTWARE);
   if (!r) return fail(std::string("SDL_CreateRenderer: ") + SDL_GetError());
   w->Attach(r);
+  w->painter().SetTargetFormat(SDL_GetWindowPixelFormat(w->m_window));
   SDL_StopTextInput();  // only while a text field has the focus
 
   int ww = 0, wh = 0;

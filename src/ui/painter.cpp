@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ui/shape_path.h"
 
@@ -284,6 +285,45 @@ void Painter::FillSector(Vec2 center, float innerRadius, float outerRadius, floa
 std::uint64_t NextCacheVersion() {
   static std::uint64_t next = 1;  // main thread only, like all drawing
   return next++;
+}
+
+namespace {
+std::uint64_t MixBits(std::uint64_t x) {  // splitmix64 finaliser
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+}  // namespace
+
+PictureKey& PictureKey::AddBits(std::uint64_t bits) {
+  m_hash = MixBits(m_hash ^ MixBits(bits));
+  return *this;
+}
+
+PictureKey& PictureKey::Add(std::string_view text) {
+  std::uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
+  for (unsigned char ch : text) h = (h ^ ch) * 0x100000001B3ull;
+  AddBits(text.size());
+  return AddBits(h);
+}
+
+PictureKey& PictureKey::Add(float v) {
+  if (v == 0.0f) v = 0.0f;  // -0 and +0 draw the same
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return AddBits(bits);
+}
+
+float PixelStep(const Painter& p, float pixels) {
+  float scale = std::clamp(p.transform().UniformScale(), 1e-3f, 1e3f);
+  float bucket = std::exp2(std::ceil(std::log2(scale) * 4.0f) / 4.0f);
+  return pixels / bucket;
+}
+
+float Quantize(float v, float step) {
+  if (!(step > 0) || !std::isfinite(v)) return v;
+  return std::round(v / step) * step;
 }
 
 std::vector<std::string> WrapText(Painter& p, std::string_view text, float size, bool bold, float maxWidth) {

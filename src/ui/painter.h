@@ -5,7 +5,8 @@
 // Coordinates given to the shape operations are local: they pass through the current transform
 // (PushTransform / SetTransform) to reach target pixels. Every colour is multiplied by the current
 // alpha. Shapes are tessellated here into anti-aliased triangles (a one-pixel feathered fringe), so a
-// backend only has to draw coloured triangles, images and text.
+// backend only has to draw coloured triangles, images and text. Art that looks the same from frame
+// to frame goes through DrawPicture, which a backend may keep as a picture.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -89,14 +90,22 @@ class Painter {
 
   // ---- cached layers -----------------------------------------------------------------------------
   // Draws `draw` (which paints inside `localBounds`) through a cache: a backend may keep the result
-  // as a picture and redraw it while `key` and `version` stay the same and the transform only moves
-  // it. Use a fresh version (NextCacheVersion) whenever the content changes. The cached picture
-  // should be opaque or sit on an opaque background (edges are blended once more). The default
-  // draws directly.
+  // as a picture and redraw it while `key` and `version` stay the same. Use a fresh version
+  // (NextCacheVersion) whenever the content changes. The default draws directly.
   virtual void DrawCached(const void* key, std::uint64_t version, const Rect& localBounds,
                           const std::function<void(Painter&)>& draw) {
     (void)key;
     (void)version;
+    (void)localBounds;
+    draw(*this);
+  }
+  // Draws `draw` as a shared picture: a backend may paint it once into an image and reuse that for
+  // every later draw with the same `key`, under any transform and alpha (moved, scaled, rotated,
+  // mirrored, faded). The key must stand for everything `draw` paints relative to the top-left corner
+  // of `localBounds` (see PictureKey), and `localBounds` must hold all of it. Translucent pictures
+  // compose exactly as if drawn directly. The default draws directly.
+  virtual void DrawPicture(std::uint64_t key, const Rect& localBounds, const std::function<void(Painter&)>& draw) {
+    (void)key;
     (void)localBounds;
     draw(*this);
   }
@@ -126,6 +135,35 @@ class Painter {
 
 // A version number never handed out before (for DrawCached).
 std::uint64_t NextCacheVersion();
+
+// A 64-bit key for Painter::DrawPicture made from everything the picture depends on:
+//   PictureKey("die").Add(face).Add(size).Add(tint).value()
+// Start each kind of picture with its own name so different pictures never share a key.
+class PictureKey {
+ public:
+  explicit PictureKey(std::string_view kind) { Add(kind); }
+  PictureKey& Add(std::string_view text);
+  PictureKey& Add(const char* text) { return Add(std::string_view(text)); }
+  PictureKey& Add(float v);
+  PictureKey& Add(int v) { return AddBits(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))); }
+  PictureKey& Add(bool v) { return AddBits(v ? 1u : 0u); }
+  PictureKey& Add(std::uint64_t v) { return AddBits(v); }
+  PictureKey& Add(Color c) { return Add(c.r).Add(c.g).Add(c.b).Add(c.a); }
+  PictureKey& Add(Vec2 v) { return Add(v.x).Add(v.y); }
+  PictureKey& Add(const Rect& r) { return Add(r.x).Add(r.y).Add(r.w).Add(r.h); }
+  std::uint64_t value() const { return m_hash; }
+
+ private:
+  PictureKey& AddBits(std::uint64_t bits);
+  std::uint64_t m_hash = 0x6A09E667F3BCC909ull;
+};
+
+// `v` rounded to a multiple of `step` (> 0): animation values quantised so that a picture cache
+// sees a few distinct looks instead of a new one every frame.
+float Quantize(float v, float step);
+// Local units that make `pixels` target pixels at the painter's current scale, with the scale rounded
+// up to a quarter octave, so steps derived from it stay the same while a view zooms a little.
+float PixelStep(const Painter& p, float pixels);
 
 // Splits text into lines that fit `maxWidth` (breaking at spaces, hard-breaking long words, and at
 // '\n'). Used by labels; public for tests.

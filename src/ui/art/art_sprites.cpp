@@ -38,9 +38,12 @@ void RegisterArtSprites() {
     Sprites::Register("MarkerBG_0" + std::to_string(c), [c](Painter& p, const Rect& r, Color tint) {
       Color base = SeatColor(c - 1) * tint;
       float rad = std::min(r.w, r.h) * 0.5f;
-      p.FillEllipse(r.Center() + Vec2{0, rad * 0.08f}, {rad, rad}, Darker(base, 0.3f));
-      p.FillEllipseGradient(r.Center(), {rad, rad}, Lighter(base, 0.35f), base);
-      p.StrokeEllipse(r.Center(), {rad * 0.82f, rad * 0.82f}, std::max(1.0f, rad * 0.08f), Color{1, 1, 1, 0.6f});
+      Rect bounds = Rect::Centered(r.Center(), {rad * 2 + 4, rad * 2.2f + 4});
+      p.DrawPicture(PictureKey("marker bg").Add(rad).Add(base).value(), bounds, [&](Painter& q) {
+        q.FillEllipse(r.Center() + Vec2{0, rad * 0.08f}, {rad, rad}, Darker(base, 0.3f));
+        q.FillEllipseGradient(r.Center(), {rad, rad}, Lighter(base, 0.35f), base);
+        q.StrokeEllipse(r.Center(), {rad * 0.82f, rad * 0.82f}, std::max(1.0f, rad * 0.08f), Color{1, 1, 1, 0.6f});
+      });
     });
   }
   for (int rank = 1; rank <= 3; ++rank) {

@@ -24,9 +24,7 @@ uint32_t Hash(std::string_view s) {
   return h;
 }
 
-}  // namespace
-
-void DrawPanel(Painter& p, const Rect& r, const PanelLook& look) {
+void PaintPanel(Painter& p, const Rect& r, const PanelLook& look) {
   if (look.shadow) SoftShadow(p, r, look.radius, 18, {0, 8}, palette::kShadow);
   if (look.fillBottom.a > 0) {
     p.FillRoundRectGradient(r, look.radius, look.fill, look.fillBottom);
@@ -38,7 +36,7 @@ void DrawPanel(Painter& p, const Rect& r, const PanelLook& look) {
   }
 }
 
-void DrawPopupFrame(Painter& p, const Rect& r, std::string_view title, Color header) {
+void PaintPopupFrame(Painter& p, const Rect& r, std::string_view title, Color header) {
   float radius = 34;
   SoftShadow(p, r, radius, 26, {0, 12}, Color{0, 0, 0.1f, 0.35f});
   p.FillRoundRect(r, radius, Darker(header, 0.25f));
@@ -59,7 +57,7 @@ void DrawPopupFrame(Painter& p, const Rect& r, std::string_view title, Color hea
   }
 }
 
-void DrawButtonFace(Painter& p, const Rect& r, Color face, float radius, bool pressed, bool enabled) {
+void PaintButtonFace(Painter& p, const Rect& r, Color face, float radius, bool pressed, bool enabled) {
   if (!enabled) face = Lighter(Greyed(face, 0.85f), 0.15f);
   float lip = r.h * 0.08f;
   radius = std::min(radius, r.h * 0.5f);
@@ -73,12 +71,9 @@ void DrawButtonFace(Painter& p, const Rect& r, Color face, float radius, bool pr
   p.StrokeRoundRect(top.Inset(1), radius, 2, Color{1, 1, 1, 0.25f});
 }
 
-void DrawPlayerCard(Painter& p, const Rect& r, Color seat, bool turn, float time) {
+// The card without its pulsing turn glow (drawn separately).
+void PaintPlayerCard(Painter& p, const Rect& r, Color seat, bool turn) {
   float radius = 24;
-  if (turn) {
-    float pulse = 0.5f + 0.5f * std::sin(time * 5.0f);
-    p.FillRoundRect(r.Inset(-10 - 4 * pulse), radius + 10, Faded(Lighter(seat, 0.3f), 0.35f + 0.3f * pulse));
-  }
   SoftShadow(p, r, radius, 12, {0, 6}, palette::kShadow);
   p.FillRoundRect(r, radius, Darker(seat, 0.25f));
   Rect face{r.x, r.y, r.w, r.h - 6};
@@ -87,7 +82,7 @@ void DrawPlayerCard(Painter& p, const Rect& r, Color seat, bool turn, float time
   if (turn) p.StrokeRoundRect(face.Inset(2), radius - 2, 4, seat);
 }
 
-void DrawBackdrop(Painter& p, const Rect& screen) {
+void PaintBackdrop(Painter& p, const Rect& screen) {
   p.FillRoundRectGradient(screen, 0, palette::kBackdropTop, palette::kBackdropBottom);
   // Large soft circles give the flat gradient some depth.
   p.FillEllipse({screen.x + screen.w * 0.1f, screen.y + screen.h * 0.15f}, {screen.w * 0.45f, screen.w * 0.45f},
@@ -98,7 +93,7 @@ void DrawBackdrop(Painter& p, const Rect& screen) {
                 Color{0, 0, 0.2f, 0.06f});
 }
 
-void DrawRankBadge(Painter& p, const Rect& r, int rank) {
+void PaintRankBadge(Painter& p, const Rect& r, int rank) {
   Color c = rank == 1 ? palette::kGold : rank == 2 ? palette::kSilver : palette::kBronze;
   float rad = std::min(r.w, r.h) * 0.36f;
   Vec2 center{r.Center().x, r.y + rad + r.h * 0.04f};
@@ -123,7 +118,7 @@ void DrawRankBadge(Painter& p, const Rect& r, int rank) {
   p.DrawText(std::to_string(rank), Rect::Centered(center, {rad * 2, rad * 2}), ts);
 }
 
-void DrawAvatar(Painter& p, const Rect& r, int index) {
+void PaintAvatar(Painter& p, const Rect& r, int index) {
   static constexpr Color kBacks[] = {Rgb(0x7FB3FF), Rgb(0xFF9F9F), Rgb(0x8FE0A8), Rgb(0xFFD98A),
                                      Rgb(0xC7A3FF), Rgb(0xFFB97A), Rgb(0x9EE6E6), Rgb(0xF5A3D6)};
   static constexpr Color kSkins[] = {Rgb(0xFFDDC1), Rgb(0xF1C27D), Rgb(0xC68642), Rgb(0x8D5524)};
@@ -150,7 +145,7 @@ void DrawAvatar(Painter& p, const Rect& r, int index) {
   p.StrokeEllipse(c, {rad - 1, rad - 1}, std::max(1.5f, rad * 0.06f), Color{1, 1, 1, 0.9f});
 }
 
-void DrawFlag(Painter& p, const Rect& r, std::string_view code) {
+void PaintFlag(Painter& p, const Rect& r, std::string_view code) {
   static constexpr Color kFlagColors[] = {Rgb(0xD52B1E), Rgb(0xFFFFFF), Rgb(0x0052B4), Rgb(0x009A44),
                                           Rgb(0xFFCE00), Rgb(0x000000), Rgb(0xEF7D00), Rgb(0x6CACE4)};
   float rad = std::min(r.w, r.h) * 0.12f;
@@ -177,16 +172,18 @@ void DrawFlag(Painter& p, const Rect& r, std::string_view code) {
   p.StrokeRoundRect(r, rad, 1.5f, Color{0, 0, 0, 0.15f});
 }
 
-void DrawCoin(Painter& p, Vec2 c, float radius, float spin) {
+void PaintStar(Painter& p, Vec2 c, float radius, Color fill, Color edge);
+
+void PaintCoin(Painter& p, Vec2 c, float radius, float spin) {
   float sx = std::max(0.12f, std::fabs(std::cos(spin)));
   Vec2 rr{radius * sx, radius};
   p.FillEllipse(c + Vec2{0, radius * 0.12f}, rr, Darker(palette::kCoin, 0.35f));
   p.FillEllipseGradient(c, rr, Lighter(palette::kCoin, 0.35f), palette::kCoin);
   p.StrokeEllipse(c, rr * 0.72f, std::max(1.0f, radius * 0.1f), Darker(palette::kCoin, 0.18f));
-  if (sx > 0.4f) DrawStar(p, c, radius * 0.38f * sx, Lighter(palette::kCoin, 0.45f), Color::Clear());
+  if (sx > 0.4f) PaintStar(p, c, radius * 0.38f * sx, Lighter(palette::kCoin, 0.45f), Color::Clear());
 }
 
-void DrawCrystal(Painter& p, Vec2 c, float size) {
+void PaintCrystal(Painter& p, Vec2 c, float size) {
   float w = size * 0.5f, h = size * 0.5f;
   std::vector<Vec2> gem = {{c.x - w, c.y - h * 0.3f}, {c.x - w * 0.5f, c.y - h * 0.8f}, {c.x + w * 0.5f, c.y - h * 0.8f},
                            {c.x + w, c.y - h * 0.3f}, {c.x, c.y + h}};
@@ -196,13 +193,13 @@ void DrawCrystal(Painter& p, Vec2 c, float size) {
   p.StrokePolyline(gem, std::max(1.0f, size * 0.05f), Darker(palette::kCrystal, 0.4f), true);
 }
 
-void DrawStar(Painter& p, Vec2 c, float radius, Color fill, Color edge) {
+void PaintStar(Painter& p, Vec2 c, float radius, Color fill, Color edge) {
   auto star = StarPath(c, radius, radius * 0.48f, 5);
   p.FillPolygon(star, fill);
   if (edge.a > 0) p.StrokePolyline(star, std::max(1.0f, radius * 0.1f), edge, true);
 }
 
-void DrawGlyph(Painter& p, std::string_view name, const Rect& r, Color c) {
+void PaintGlyph(Painter& p, std::string_view name, const Rect& r, Color c) {
   Vec2 o = r.Center();
   float s = std::min(r.w, r.h);
   float w = std::max(1.5f, s * 0.14f);
@@ -238,6 +235,88 @@ void DrawGlyph(Painter& p, std::string_view name, const Rect& r, Color c) {
   } else {
     p.FillEllipse(o, {s * 0.2f, s * 0.2f}, c);
   }
+}
+
+
+// Every piece is kept as a picture keyed by what it depends on; the key covers the content relative
+// to the picture's bounds, so moved copies share one picture.
+Rect Grown(const Rect& r, float l, float t, float rr, float b) { return {r.x - l, r.y - t, r.w + l + rr, r.h + t + b}; }
+
+}  // namespace
+
+void DrawPanel(Painter& p, const Rect& r, const PanelLook& look) {
+  std::uint64_t key = PictureKey("panel").Add(r.w).Add(r.h).Add(look.fill).Add(look.fillBottom).Add(look.border)
+                          .Add(look.borderWidth).Add(look.radius).Add(look.shadow).value();
+  p.DrawPicture(key, Grown(r, 14, 14, 14, 22), [&](Painter& q) { PaintPanel(q, r, look); });
+}
+
+void DrawPopupFrame(Painter& p, const Rect& r, std::string_view title, Color header) {
+  std::uint64_t key = PictureKey("popup frame").Add(r.w).Add(r.h).Add(title).Add(header).value();
+  p.DrawPicture(key, Grown(r, 18, 18, 18, 32), [&](Painter& q) { PaintPopupFrame(q, r, title, header); });
+}
+
+void DrawButtonFace(Painter& p, const Rect& r, Color face, float radius, bool pressed, bool enabled) {
+  std::uint64_t key = PictureKey("button face").Add(r.w).Add(r.h).Add(face).Add(radius).Add(pressed).Add(enabled).value();
+  p.DrawPicture(key, Grown(r, 3, 3, 3, r.h * 0.04f + 3),
+                [&](Painter& q) { PaintButtonFace(q, r, face, radius, pressed, enabled); });
+}
+
+void DrawPlayerCard(Painter& p, const Rect& r, Color seat, bool turn, float time) {
+  if (turn) {
+    // The turn glow pulses: its own small set of pictures.
+    float fine = PixelStep(p, 0.2f);
+    float pulse = Quantize(0.5f + 0.5f * std::sin(time * 5.0f), fine / 4.0f);
+    std::uint64_t key = PictureKey("card glow").Add(r.w).Add(r.h).Add(seat).Add(pulse).value();
+    p.DrawPicture(key, Grown(r, 16, 16, 16, 16), [&](Painter& q) {
+      q.FillRoundRect(r.Inset(-10 - 4 * pulse), 24 + 10, Faded(Lighter(seat, 0.3f), 0.35f + 0.3f * pulse));
+    });
+  }
+  std::uint64_t key = PictureKey("player card").Add(r.w).Add(r.h).Add(seat).Add(turn).value();
+  p.DrawPicture(key, Grown(r, 10, 10, 10, 16), [&](Painter& q) { PaintPlayerCard(q, r, seat, turn); });
+}
+
+void DrawBackdrop(Painter& p, const Rect& screen) {
+  p.DrawPicture(PictureKey("backdrop").Add(screen.w).Add(screen.h).value(), screen,
+                [&](Painter& q) { PaintBackdrop(q, screen); });
+}
+
+void DrawRankBadge(Painter& p, const Rect& r, int rank) {
+  p.DrawPicture(PictureKey("rank badge").Add(r.w).Add(r.h).Add(rank).value(), Grown(r, 3, 3, 3, 3),
+                [&](Painter& q) { PaintRankBadge(q, r, rank); });
+}
+
+void DrawAvatar(Painter& p, const Rect& r, int index) {
+  p.DrawPicture(PictureKey("avatar").Add(r.w).Add(r.h).Add(index).value(), Grown(r, 3, 3, 3, 3),
+                [&](Painter& q) { PaintAvatar(q, r, index); });
+}
+
+void DrawFlag(Painter& p, const Rect& r, std::string_view code) {
+  p.DrawPicture(PictureKey("flag").Add(r.w).Add(r.h).Add(code).value(), Grown(r, 3, 3, 3, 5),
+                [&](Painter& q) { PaintFlag(q, r, code); });
+}
+
+void DrawCoin(Painter& p, Vec2 c, float radius, float spin) {
+  // The spin only narrows the coin: quantised to a fifth of a pixel of its width.
+  float fine = PixelStep(p, 0.2f);
+  float sx = Quantize(std::max(0.12f, std::fabs(std::cos(spin))), fine / std::max(radius, 1e-3f));
+  p.DrawPicture(PictureKey("coin").Add(radius).Add(sx).value(), Rect::Centered(c, {radius * 2 + 4, radius * 2.3f + 4}),
+                [&](Painter& q) { PaintCoin(q, c, radius, std::acos(std::min(sx, 1.0f))); });
+}
+
+void DrawCrystal(Painter& p, Vec2 c, float size) {
+  p.DrawPicture(PictureKey("crystal").Add(size).value(), Rect::Centered(c, {size * 1.2f + 4, size * 1.2f + 4}),
+                [&](Painter& q) { PaintCrystal(q, c, size); });
+}
+
+void DrawStar(Painter& p, Vec2 c, float radius, Color fill, Color edge) {
+  p.DrawPicture(PictureKey("star").Add(radius).Add(fill).Add(edge).value(),
+                Rect::Centered(c, {radius * 2.3f + 4, radius * 2.3f + 4}), [&](Painter& q) { PaintStar(q, c, radius, fill, edge); });
+}
+
+void DrawGlyph(Painter& p, std::string_view name, const Rect& r, Color c) {
+  float m = std::max(3.0f, std::min(r.w, r.h) * 0.12f);
+  p.DrawPicture(PictureKey("glyph").Add(name).Add(r.w).Add(r.h).Add(c).value(), Grown(r, m, m, m, m),
+                [&](Painter& q) { PaintGlyph(q, name, r, c); });
 }
 
 }  // namespace ui::art

@@ -33,32 +33,44 @@ void DrawDie(Painter& p, Vec2 center, float S, const DieLook& look) {
     lift = std::fabs(std::sin(t * 11.0f)) * 0.22f * S * decay;
     scale = 1.0f + 0.06f * std::sin(t * 23.0f) * decay;
   }
+  float fine = PixelStep(p, 0.2f);  // a fifth of a target pixel
   p.PushTransform(Transform2D::Translate(center));
   // Shadow on the ground, smaller while the die is in the air.
-  float air = lift / (0.22f * S + 1e-3f);
-  p.FillEllipse({0, 0.52f * S}, {0.46f * S * (1 - 0.3f * air), 0.12f * S * (1 - 0.3f * air)},
-                Color{0.05f, 0.05f, 0.15f, 0.25f});
+  float air = Quantize(lift / (0.22f * S + 1e-3f), fine / std::max(0.15f * S, 1e-3f));
+  p.DrawPicture(PictureKey("die shadow").Add(S).Add(air).value(), Rect::Centered({0, 0.52f * S}, {0.92f * S + 4, 0.24f * S + 4}),
+                [&](Painter& q) {
+                  q.FillEllipse({0, 0.52f * S}, {0.46f * S * (1 - 0.3f * air), 0.12f * S * (1 - 0.3f * air)},
+                                Color{0.05f, 0.05f, 0.15f, 0.25f});
+                });
   if (look.glow) {
-    p.FillRoundRect(Rect::Centered({0, 0}, {S * 1.3f, S * 1.3f}), S * 0.32f, Faded(look.tint, 0.25f));
-    p.StrokeRoundRect(Rect::Centered({0, 0}, {S * 1.22f, S * 1.22f}), S * 0.3f, S * 0.05f, Faded(look.tint, 0.8f));
+    p.DrawPicture(PictureKey("die glow").Add(S).Add(look.tint).value(), Rect::Centered({0, 0}, {S * 1.3f + 4, S * 1.3f + 4}),
+                  [&](Painter& q) {
+                    q.FillRoundRect(Rect::Centered({0, 0}, {S * 1.3f, S * 1.3f}), S * 0.32f, Faded(look.tint, 0.25f));
+                    q.StrokeRoundRect(Rect::Centered({0, 0}, {S * 1.22f, S * 1.22f}), S * 0.3f, S * 0.05f,
+                                      Faded(look.tint, 0.8f));
+                  });
   }
+  // The cube itself as one picture, turned and scaled as it tumbles.
   p.PushTransform(Transform2D::Translate({0, -lift}) * Transform2D::Rotate(rot) * Transform2D::Scale({scale, scale}));
   Rect body = Rect::Centered({0, 0}, {S, S});
-  float r = S * 0.2f;
-  // Depth: a darker slab under the face, then the face with a soft top light.
-  p.FillRoundRect(body.Offset({0, S * 0.07f}), r, Rgb(0xC5CAD6));
-  p.FillRoundRectGradient(body, r, Color::White(), Rgb(0xE8EBF2));
-  p.StrokeRoundRect(body.Inset(S * 0.025f), r * 0.9f, S * 0.05f, look.tint);
-  p.FillRoundRect({body.x + S * 0.16f, body.y + S * 0.08f, S * 0.68f, S * 0.12f}, S * 0.06f, Color{1, 1, 1, 0.8f});
-  Vec2 pips[6];
-  int n = DiePips(face, pips);
-  float pr = face == 1 ? S * 0.13f : S * 0.085f;
-  Color pipColor = face == 1 ? Rgb(0xE03A3E) : Rgb(0x2B2D42);
-  for (int i = 0; i < n; ++i) {
-    Vec2 c = pips[i] * S;
-    p.FillEllipse(c + Vec2{0, S * 0.012f}, {pr, pr}, Color{1, 1, 1, 0.9f});
-    p.FillEllipseGradient(c, {pr, pr}, Darker(pipColor, 0.25f), pipColor);
-  }
+  Rect bounds{body.x - 2, body.y - 2, body.w + 4, body.h + S * 0.07f + 4};
+  p.DrawPicture(PictureKey("die face").Add(S).Add(face).Add(look.tint).value(), bounds, [&](Painter& q) {
+    float r = S * 0.2f;
+    // Depth: a darker slab under the face, then the face with a soft top light.
+    q.FillRoundRect(body.Offset({0, S * 0.07f}), r, Rgb(0xC5CAD6));
+    q.FillRoundRectGradient(body, r, Color::White(), Rgb(0xE8EBF2));
+    q.StrokeRoundRect(body.Inset(S * 0.025f), r * 0.9f, S * 0.05f, look.tint);
+    q.FillRoundRect({body.x + S * 0.16f, body.y + S * 0.08f, S * 0.68f, S * 0.12f}, S * 0.06f, Color{1, 1, 1, 0.8f});
+    Vec2 pips[6];
+    int n = DiePips(face, pips);
+    float pr = face == 1 ? S * 0.13f : S * 0.085f;
+    Color pipColor = face == 1 ? Rgb(0xE03A3E) : Rgb(0x2B2D42);
+    for (int i = 0; i < n; ++i) {
+      Vec2 c = pips[i] * S;
+      q.FillEllipse(c + Vec2{0, S * 0.012f}, {pr, pr}, Color{1, 1, 1, 0.9f});
+      q.FillEllipseGradient(c, {pr, pr}, Darker(pipColor, 0.25f), pipColor);
+    }
+  });
   p.PopTransform();
   p.PopTransform();
 }

@@ -245,70 +245,89 @@ void DrawNeckWear(Painter& p, float S, const Accessories& a, Color body) {
   (void)body;
 }
 
-}  // namespace
+// The pose of one frame, quantised so that a picture cache sees a small set of looks: each value
+// moves the outline by at most about a fifth of a target pixel between steps.
+struct Motion {
+  float lift = 0, sx = 1, sy = 1, lean = 0;
+  float step = 0;                    // feet shuffle (Moving)
+  float armLeft = 20, armRight = -20;  // arm angles in degrees
+  bool armsUp = false;
+  bool blink = false;
+  float air = 0;    // 0 on the ground .. 1 at the top of a hop (shadow size)
+  float pulse = 0;  // selection ring pulse 0..1
+  float bob = 0;    // pointer bob
+};
 
-void DrawMarker(Painter& p, Vec2 feet, float S, const MarkerLook& look) {
+Motion ComputeMotion(float S, const MarkerLook& look, float fine) {
+  Motion m;
+  bool dead = look.pose == Pose::Dead;
+  float t = look.time;
+  float scaleStep = fine / std::max(S, 1e-3f);      // a point one size above the feet moves by `fine`
+  float angleStep = fine / std::max(0.12f * S, 1e-3f) / kDegToRad;  // an arm's tip moves by `fine`
+  // Hop arc and squash, victory bounce, idle breathing.
+  if (look.hop >= 0) {
+    float h = std::clamp(look.hop, 0.0f, 1.0f);
+    float arc = std::sin(h * kPi);
+    m.lift = arc * look.hopHeight * S;
+    m.sy = 1 + 0.14f * arc - 0.16f * std::pow(1 - arc, 6.0f);
+    m.sx = 1 / m.sy;
+  } else if (look.pose == Pose::Victory) {
+    m.lift = std::fabs(std::sin(t * 5.5f)) * 0.14f * S;
+  } else if (look.pose == Pose::Idle) {
+    m.sy = 1 + 0.025f * std::sin(t * 2.6f);
+    m.sx = 1 - 0.015f * std::sin(t * 2.6f);
+  } else if (dead) {
+    m.sy = 0.9f;
+    m.sx = 1.05f;
+  }
+  m.sx = Quantize(m.sx, scaleStep);
+  m.sy = Quantize(m.sy, scaleStep);
+  if (look.pose == Pose::Moving) {
+    if (look.facing == Facing::Left) m.lean = -8;
+    if (look.facing == Facing::Right) m.lean = 8;
+    m.step = Quantize(std::sin(t * 14.0f) * 0.03f * S, fine);
+  }
+  if (look.pose == Pose::Victory) {
+    float wave = Quantize(std::sin(t * 9.0f) * 8, angleStep);
+    m.armsUp = true;
+    m.armLeft = -35 + wave;
+    m.armRight = 35 - wave;
+  } else {
+    float swing = look.pose == Pose::Moving ? Quantize(std::sin(t * 14.0f) * 20, angleStep) : (dead ? 25.0f : 0.0f);
+    m.armLeft = 20 + swing;
+    m.armRight = -20 + swing;
+  }
+  m.blink = std::fmod(t + 1.7f, 3.4f) < 0.13f;
+  m.air = Quantize(std::clamp(m.lift / (0.6f * S), 0.0f, 1.0f), fine / std::max(0.12f * S, 1e-3f));
+  if (look.selectable) {
+    m.pulse = Quantize(0.5f + 0.5f * std::sin(t * 6.0f), fine / std::max(0.04f * S, 1e-3f));
+    m.bob = std::fabs(std::sin(t * 5.0f)) * 0.08f * S;
+  }
+  return m;
+}
+
+// Everything that moves with the character: feet, arms, body, face, accessories, number.
+void DrawBody(Painter& p, float S, const MarkerLook& look, const Motion& m) {
   bool dead = look.pose == Pose::Dead;
   Color base = dead ? Lighter(Greyed(look.body, 0.85f), 0.15f) : look.body;
   Color edge = Darker(base, 0.38f);
   float edgeW = std::max(0.03f * S, 1.2f);
-  float t = look.time;
-
-  // Hop arc and squash, victory bounce, idle breathing.
-  float lift = 0, sx = 1, sy = 1, lean = 0;
-  if (look.hop >= 0) {
-    float h = std::clamp(look.hop, 0.0f, 1.0f);
-    float arc = std::sin(h * kPi);
-    lift = arc * look.hopHeight * S;
-    sy = 1 + 0.14f * arc - 0.16f * std::pow(1 - arc, 6.0f);
-    sx = 1 / sy;
-  } else if (look.pose == Pose::Victory) {
-    lift = std::fabs(std::sin(t * 5.5f)) * 0.14f * S;
-  } else if (look.pose == Pose::Idle) {
-    sy = 1 + 0.025f * std::sin(t * 2.6f);
-    sx = 1 - 0.015f * std::sin(t * 2.6f);
-  } else if (dead) {
-    sy = 0.9f;
-    sx = 1.05f;
-  }
-  if (look.pose == Pose::Moving) {
-    if (look.facing == Facing::Left) lean = -8;
-    if (look.facing == Facing::Right) lean = 8;
-  }
-
-  p.PushTransform(Transform2D::Translate(feet));
-
-  // Ground: selection ring and shadow.
-  float air = std::clamp(lift / (0.6f * S), 0.0f, 1.0f);
-  if (look.selectable) {
-    float pulse = 0.5f + 0.5f * std::sin(t * 6.0f);
-    p.FillEllipse({0, 0}, {0.46f * S * (1 + 0.08f * pulse), 0.16f * S * (1 + 0.08f * pulse)},
-                  Color{1, 1, 0.6f, 0.35f + 0.25f * pulse});
-    p.StrokeEllipse({0, 0}, {0.46f * S * (1 + 0.08f * pulse), 0.16f * S * (1 + 0.08f * pulse)}, 0.035f * S,
-                    Color{1, 1, 1, 0.9f});
-  }
-  p.FillEllipse({0, 0}, {0.34f * S * (1 - 0.35f * air), 0.1f * S * (1 - 0.35f * air)},
-                Color{0.05f, 0.05f, 0.15f, dead ? 0.15f : 0.28f * (1 - 0.4f * air)});
-
-  p.PushTransform(Transform2D::Translate({0, -lift}) * Transform2D::Rotate(lean) * Transform2D::Scale({sx, sy}));
+  p.PushTransform(Transform2D::Rotate(m.lean) * Transform2D::Scale({m.sx, m.sy}));
 
   // Feet.
-  float step = look.pose == Pose::Moving ? std::sin(t * 14.0f) * 0.03f * S : 0.0f;
   for (int side = -1; side <= 1; side += 2) {
-    Vec2 f{side * 0.17f * S, -0.05f * S + (side < 0 ? step : -step)};
+    Vec2 f{side * 0.17f * S, -0.05f * S + (side < 0 ? m.step : -m.step)};
     p.FillEllipse(f, {0.12f * S, 0.065f * S}, Darker(base, 0.25f));
   }
 
   // Arms (behind the body at the sides; raised for a victory).
   Color arm = Lighter(base, 0.05f);
-  if (look.pose == Pose::Victory) {
-    float wave = std::sin(t * 9.0f) * 8;
-    Limb(p, {-0.41f * S, -0.66f * S}, {0.065f * S, 0.12f * S}, -35 + wave, arm, edge, edgeW);
-    Limb(p, {0.41f * S, -0.66f * S}, {0.065f * S, 0.12f * S}, 35 - wave, arm, edge, edgeW);
+  if (m.armsUp) {
+    Limb(p, {-0.41f * S, -0.66f * S}, {0.065f * S, 0.12f * S}, m.armLeft, arm, edge, edgeW);
+    Limb(p, {0.41f * S, -0.66f * S}, {0.065f * S, 0.12f * S}, m.armRight, arm, edge, edgeW);
   } else {
-    float swing = look.pose == Pose::Moving ? std::sin(t * 14.0f) * 20 : (dead ? 25.0f : 0.0f);
-    Limb(p, {-0.41f * S, -0.33f * S}, {0.07f * S, 0.11f * S}, 20 + swing, arm, edge, edgeW);
-    Limb(p, {0.41f * S, -0.33f * S}, {0.07f * S, 0.11f * S}, -20 + swing, arm, edge, edgeW);
+    Limb(p, {-0.41f * S, -0.33f * S}, {0.07f * S, 0.11f * S}, m.armLeft, arm, edge, edgeW);
+    Limb(p, {0.41f * S, -0.33f * S}, {0.07f * S, 0.11f * S}, m.armRight, arm, edge, edgeW);
   }
 
   // Body.
@@ -325,12 +344,11 @@ void DrawMarker(Painter& p, Vec2 feet, float S, const MarkerLook& look) {
   DrawNeckWear(p, S, look.wear, base);
 
   // Face.
-  bool blink = std::fmod(t + 1.7f, 3.4f) < 0.13f;
   if (!dead) {
     p.FillEllipse({-0.26f * S, -0.41f * S}, {0.065f * S, 0.038f * S}, kCheek);
     p.FillEllipse({0.26f * S, -0.41f * S}, {0.065f * S, 0.038f * S}, kCheek);
   }
-  DrawEyes(p, S, look, blink);
+  DrawEyes(p, S, look, m.blink);
   DrawMouth(p, S, look);
   DrawFaceWear(p, S, look.wear);
   DrawHeadWear(p, S, look.wear);
@@ -338,13 +356,6 @@ void DrawMarker(Painter& p, Vec2 feet, float S, const MarkerLook& look) {
   if (dead) {
     // A little halo: this one is out of the match.
     p.StrokeEllipse({0, -0.98f * S}, {0.19f * S, 0.055f * S}, 0.035f * S, Color{1.0f, 0.82f, 0.25f, 0.9f});
-  }
-  if (look.pose == Pose::Victory) {
-    for (int i = 0; i < 3; ++i) {
-      float a = t * 90.0f + 120.0f * static_cast<float>(i);
-      Vec2 q = Vec2{0, -0.5f * S} + Rotated({0, -0.62f * S}, a);
-      DrawStar(p, q, 0.08f * S, palette::kGold, Darker(palette::kGold, 0.3f));
-    }
   }
   if (look.number > 0) {
     Vec2 b{0.3f * S, -0.12f * S};
@@ -357,14 +368,85 @@ void DrawMarker(Painter& p, Vec2 feet, float S, const MarkerLook& look) {
     p.DrawText(std::to_string(look.number), Rect::Centered(b, {0.22f * S, 0.22f * S}), ts);
   }
   p.PopTransform();
+}
+
+std::uint64_t BodyKey(float S, const MarkerLook& look, const Motion& m) {
+  const Accessories& w = look.wear;
+  return PictureKey("marker body")
+      .Add(S)
+      .Add(look.body)
+      .Add(static_cast<int>(look.pose))
+      .Add(static_cast<int>(look.facing))
+      .Add(look.number)
+      .Add(m.lean)
+      .Add(m.sx)
+      .Add(m.sy)
+      .Add(m.step)
+      .Add(m.armLeft)
+      .Add(m.armRight)
+      .Add(m.armsUp)
+      .Add(m.blink)
+      .Add(static_cast<int>(w.head))
+      .Add(w.headColor)
+      .Add(static_cast<int>(w.face))
+      .Add(w.faceColor)
+      .Add(static_cast<int>(w.neck))
+      .Add(w.neckColor)
+      .value();
+}
+
+}  // namespace
+
+void DrawMarker(Painter& p, Vec2 feet, float S, const MarkerLook& look) {
+  bool dead = look.pose == Pose::Dead;
+  Motion m = ComputeMotion(S, look, PixelStep(p, 0.2f));
+
+  p.PushTransform(Transform2D::Translate(feet));
+
+  // Ground: selection ring and shadow.
+  if (look.selectable) {
+    float grow = 1 + 0.08f * m.pulse;
+    Vec2 radii{0.46f * S * grow, 0.16f * S * grow};
+    Rect bounds = Rect::Centered({0, 0}, {0.46f * S * 2.4f + 4, 0.16f * S * 2.4f + 4});
+    p.DrawPicture(PictureKey("marker ring").Add(S).Add(m.pulse).value(), bounds, [&](Painter& q) {
+      q.FillEllipse({0, 0}, radii, Color{1, 1, 0.6f, 0.35f + 0.25f * m.pulse});
+      q.StrokeEllipse({0, 0}, radii, 0.035f * S, Color{1, 1, 1, 0.9f});
+    });
+  }
+  {
+    float k = 1 - 0.35f * m.air;
+    Color shade{0.05f, 0.05f, 0.15f, dead ? 0.15f : 0.28f * (1 - 0.4f * m.air)};
+    Rect bounds = Rect::Centered({0, 0}, {0.34f * S * 2 + 4, 0.1f * S * 2 + 4});
+    p.DrawPicture(PictureKey("marker shadow").Add(S).Add(m.air).Add(shade.a).value(), bounds,
+                  [&](Painter& q) { q.FillEllipse({0, 0}, {0.34f * S * k, 0.1f * S * k}, shade); });
+  }
+
+  p.PushTransform(Transform2D::Translate({0, -m.lift}));
+  // The character as one picture (it extends past its size: raised arms, hats, halo, squash).
+  Rect bodyBounds{-0.8f * S, -1.35f * S, 1.6f * S, 1.6f * S};
+  p.DrawPicture(BodyKey(S, look, m), bodyBounds, [&](Painter& q) { DrawBody(q, S, look, m); });
+  if (look.pose == Pose::Victory) {
+    p.PushTransform(Transform2D::Rotate(m.lean) * Transform2D::Scale({m.sx, m.sy}));
+    for (int i = 0; i < 3; ++i) {
+      float a = look.time * 90.0f + 120.0f * static_cast<float>(i);
+      Vec2 q = Vec2{0, -0.5f * S} + Rotated({0, -0.62f * S}, a);
+      DrawStar(p, q, 0.08f * S, palette::kGold, Darker(palette::kGold, 0.3f));
+    }
+    p.PopTransform();
+  }
+  p.PopTransform();
 
   if (look.selectable) {
     // A bouncing pointer above the head.
-    float bob = std::fabs(std::sin(t * 5.0f)) * 0.08f * S;
-    Vec2 tip{0, -1.08f * S - lift - bob};
-    std::vector<Vec2> arrow = {tip, tip + Vec2{-0.12f * S, -0.14f * S}, tip + Vec2{0.12f * S, -0.14f * S}};
-    p.FillPolygon(arrow, Rgb(0xFFE066));
-    p.StrokePolyline(arrow, 0.025f * S, Darker(Rgb(0xFFB800), 0.2f), true);
+    Vec2 tip{0, -1.08f * S - m.lift - m.bob};
+    p.PushTransform(Transform2D::Translate(tip));
+    Rect bounds{-0.16f * S, -0.18f * S, 0.32f * S, 0.22f * S};
+    p.DrawPicture(PictureKey("marker pointer").Add(S).value(), bounds, [&](Painter& q) {
+      std::vector<Vec2> arrow = {{0, 0}, {-0.12f * S, -0.14f * S}, {0.12f * S, -0.14f * S}};
+      q.FillPolygon(arrow, Rgb(0xFFE066));
+      q.StrokePolyline(arrow, 0.025f * S, Darker(Rgb(0xFFB800), 0.2f), true);
+    });
+    p.PopTransform();
   }
   p.PopTransform();
 }

@@ -32,10 +32,12 @@ void BoardView::SetHighlightArea(int area) {
 }
 
 void BoardView::Draw(Painter& painter) {
-  DrawBoardBase(painter, m_board);
-  // The face is static: drawn once into a picture and reused while the board and zoom stay.
-  Rect bounds = m_board.Bounds().Inset(-m_board.cellSize * 0.3f);
-  painter.DrawCached(this, m_version, bounds, [this](Painter& p) { DrawBoardFace(p, m_board, m_highlight); });
+  // The board is static: drawn once into a picture and reused while the board and highlight stay.
+  Rect bounds = m_board.Bounds().Inset(-m_board.cellSize * 0.35f);
+  painter.DrawCached(this, m_version, bounds, [this](Painter& p) {
+    DrawBoardBase(p, m_board);
+    DrawBoardFace(p, m_board, m_highlight);
+  });
 }
 
 // ---- MarkerBody ----------------------------------------------------------------------------------
