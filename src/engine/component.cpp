@@ -25,9 +25,7 @@ void Component::SetEnabled(bool value) {
   }
 }
 
-bool Component::isActiveAndEnabled() const {
-  return m_enabled && !m_destroyed && m_gameObject && m_gameObject->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return m_enabled && !m_destroyed && m_inActiveHierarchy; }
 
 RoutineId Component::StartRoutine(Routine routine) {
   if (!isActiveAndEnabled() || m_destroying) {

@@ -12,6 +12,14 @@
 //               or just before destruction); its routines end here
 //   OnDestroy   once, when destroyed, if it was awoken
 // Nothing is called while the object is inactive in the hierarchy.
+//
+// The frame visits a component only for the calls its type overrides: AddComponent<T> looks at
+// whether T (or a class between it and Component) declares Start, Update and LateUpdate, so plain
+// data components (board cells and the like) cost nothing per frame. An override that cannot be seen
+// from outside (a private one) is assumed to exist.
+
+#include <cstdint>
+#include <type_traits>
 
 #include "engine/handle.h"
 #include "engine/routine.h"
@@ -20,6 +28,41 @@ namespace eng {
 
 class GameObject;
 class World;
+class Component;
+
+namespace detail {
+// Which of the per-frame calls a component type has.
+enum FrameCall : std::uint8_t {
+  kCallsStart = 1,
+  kCallsUpdate = 2,
+  kCallsLateUpdate = 4,
+  kCallsAll = kCallsStart | kCallsUpdate | kCallsLateUpdate,
+};
+
+// Whether T overrides Start / Update / LateUpdate: &T::Update names Component's own function unless a
+// class on the way down declares one. Anything that cannot be named (private, ambiguous) counts as
+// overridden.
+template <class T>
+constexpr std::uint8_t FrameCallsOf() {
+  std::uint8_t calls = 0;
+  if constexpr (requires { &T::Start; }) {
+    if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) calls |= kCallsStart;
+  } else {
+    calls |= kCallsStart;
+  }
+  if constexpr (requires { &T::Update; }) {
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) calls |= kCallsUpdate;
+  } else {
+    calls |= kCallsUpdate;
+  }
+  if constexpr (requires { &T::LateUpdate; }) {
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) calls |= kCallsLateUpdate;
+  } else {
+    calls |= kCallsLateUpdate;
+  }
+  return calls;
+}
+}  // namespace detail
 
 class Component : public TrackedObject {
  public:
@@ -73,6 +116,13 @@ class Component : public TrackedObject {
   bool m_live = false;  // OnEnable ran and OnDisable has not run since
   bool m_destroying = false;
   bool m_destroyed = false;  // OnDestroy ran
+  bool m_inActiveHierarchy = false;  // copy of the object's activeInHierarchy (the frame reads it here)
+  // Frame bookkeeping (World): the type's per-frame calls, which phase lists hold the component, and
+  // its place in the visit order (its object's creation number, then its own).
+  std::uint8_t m_frameCalls = detail::kCallsAll;
+  std::uint8_t m_listed = 0;
+  std::uint64_t m_objectOrder = 0;
+  std::uint64_t m_order = 0;
 };
 
 }  // namespace eng

@@ -57,29 +57,30 @@ void GameObject::Destroy(Component* component) {
   if (component && component->m_gameObject) component->m_gameObject->m_world->MarkForDestruction(component);
 }
 
-std::vector<GameObject*> GameObject::AllObjectsOfCurrentWorld() {
+const std::vector<std::unique_ptr<GameObject>>& GameObject::ObjectsOfCurrentWorld() {
+  static const std::vector<std::unique_ptr<GameObject>> kNone;
   World* world = World::Current();
-  return world ? world->Objects() : std::vector<GameObject*>{};
+  return world ? world->m_objects : kNone;
 }
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
-  for (GameObject* o : AllObjectsOfCurrentWorld()) {
-    if (o->tag == tag && Findable(o)) return o;
+  for (const auto& o : ObjectsOfCurrentWorld()) {
+    if (o->tag == tag && Findable(o.get())) return o.get();
   }
   return nullptr;
 }
 
 std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
   std::vector<GameObject*> out;
-  for (GameObject* o : AllObjectsOfCurrentWorld()) {
-    if (o->tag == tag && Findable(o)) out.push_back(o);
+  for (const auto& o : ObjectsOfCurrentWorld()) {
+    if (o->tag == tag && Findable(o.get())) out.push_back(o.get());
   }
   return out;
 }
 
 GameObject* GameObject::Find(std::string_view objectName) {
-  for (GameObject* o : AllObjectsOfCurrentWorld()) {
-    if (o->name == objectName && Findable(o)) return o;
+  for (const auto& o : ObjectsOfCurrentWorld()) {
+    if (o->name == objectName && Findable(o.get())) return o.get();
   }
   return nullptr;
 }
@@ -88,14 +89,17 @@ void GameObject::SetActive(bool value) {
   if (m_activeSelf == value) return;
   const bool was = activeInHierarchy();
   m_activeSelf = value;
+  RefreshActiveInHierarchy();
   m_world->ActivationChanged(this, was);
 }
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->m_parent) {
-    if (!o->m_activeSelf) return false;
-  }
-  return true;
+void GameObject::RefreshActiveInHierarchy() {
+  // Below an object whose state stays the same nothing changes.
+  const bool active = m_activeSelf && (!m_parent || m_parent->m_activeInHierarchy);
+  if (active == m_activeInHierarchy) return;
+  m_activeInHierarchy = active;
+  for (const auto& c : m_components) c->m_inActiveHierarchy = active;
+  for (GameObject* child : m_children) child->RefreshActiveInHierarchy();
 }
 
 bool GameObject::IsDescendantOf(const GameObject* ancestor) const {
@@ -123,6 +127,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepLocal) {
   if (m_parent) std::erase(m_parent->m_children, this);
   m_parent = newParent;
   if (newParent) newParent->m_children.push_back(this);
+  RefreshActiveInHierarchy();
 
   if (!keepLocal) {
     if (newParent) {
@@ -191,9 +196,11 @@ std::vector<Component*> GameObject::components() const {
   return out;
 }
 
-void GameObject::AttachComponent(std::unique_ptr<Component> component) {
+void GameObject::AttachComponent(std::unique_ptr<Component> component, std::uint8_t frameCalls) {
   Component* raw = component.get();
   raw->m_gameObject = this;
+  raw->m_frameCalls = frameCalls;
+  raw->m_inActiveHierarchy = m_activeInHierarchy;
   m_components.push_back(std::move(component));
   m_world->ComponentAttached(raw);
 }

@@ -10,6 +10,7 @@
 // Destroy() is deferred to the end of the frame; until then the object keeps working, but the Find
 // functions no longer return it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,7 +63,8 @@ class GameObject : public TrackedObject {
 
   void SetActive(bool value);
   bool activeSelf() const { return m_activeSelf; }
-  bool activeInHierarchy() const;
+  // Active itself and every ancestor active (kept up to date by SetActive and SetParent).
+  bool activeInHierarchy() const { return m_activeInHierarchy; }
 
   GameObject* parent() const { return m_parent; }
   const std::vector<GameObject*>& children() const { return m_children; }
@@ -84,7 +86,7 @@ class GameObject : public TrackedObject {
   T* AddComponent(A&&... args) {
     auto component = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = component.get();
-    AttachComponent(std::move(component));
+    AttachComponent(std::move(component), detail::FrameCallsOf<T>());
     return raw;
   }
   template <class T>
@@ -139,7 +141,9 @@ class GameObject : public TrackedObject {
   friend class World;
   friend class Component;
 
-  void AttachComponent(std::unique_ptr<Component> component);
+  void AttachComponent(std::unique_ptr<Component> component, std::uint8_t frameCalls);
+  // Recomputes activeInHierarchy here and below after this object's flag or parent changed.
+  void RefreshActiveInHierarchy();
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
@@ -148,13 +152,18 @@ class GameObject : public TrackedObject {
     }
     for (GameObject* child : m_children) child->CollectInChildren<T>(out, includeInactive);
   }
-  static std::vector<GameObject*> AllObjectsOfCurrentWorld();
+  // The objects of World::Current() in creation order (empty when there is none). Only for loops
+  // that run no game code: the list changes when objects are created.
+  static const std::vector<std::unique_ptr<GameObject>>& ObjectsOfCurrentWorld();
 
   World* m_world;
   GameObject* m_parent = nullptr;
   std::vector<GameObject*> m_children;
   std::vector<std::unique_ptr<Component>> m_components;
+  std::uint64_t m_order = 0;  // creation number in the world: the frame's visit order
+  std::uint64_t m_doomMark = 0;  // the world's destruction round that takes this object
   bool m_activeSelf = true;
+  bool m_activeInHierarchy = true;
   bool m_dontDestroyOnLoad = false;
   bool m_destroying = false;
 };
@@ -166,7 +175,8 @@ T* Component::GetComponent() const {
 
 template <class T>
 T* GameObject::FindObjectOfType(bool includeInactive) {
-  for (GameObject* o : AllObjectsOfCurrentWorld()) {
+  for (const auto& owned : ObjectsOfCurrentWorld()) {
+    const GameObject* o = owned.get();
     if (o->m_destroying || (!includeInactive && !o->activeInHierarchy())) continue;
     for (const auto& c : o->m_components) {
       if (c->isDestroying()) continue;
@@ -179,7 +189,8 @@ T* GameObject::FindObjectOfType(bool includeInactive) {
 template <class T>
 std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive) {
   std::vector<T*> out;
-  for (GameObject* o : AllObjectsOfCurrentWorld()) {
+  for (const auto& owned : ObjectsOfCurrentWorld()) {
+    const GameObject* o = owned.get();
     if (o->m_destroying || (!includeInactive && !o->activeInHierarchy())) continue;
     for (const auto& c : o->m_components) {
       if (c->isDestroying()) continue;

@@ -119,14 +119,20 @@ bool InputQueue::KeyDown(Key key) const {
 }
 
 TapTarget* InputQueue::HitTest(World& world, Vec2 p) {
-  const std::vector<GameObject*> order = world.ObjectsInDrawOrder();
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+  // No game code runs while hit-testing, so the order can live in a reused buffer.
+  world.ObjectsInDrawOrder(m_drawOrder);
+  TapTarget* hit = nullptr;
+  for (auto it = m_drawOrder.rbegin(); it != m_drawOrder.rend() && !hit; ++it) {
     const std::vector<TapTarget*> targets = (*it)->GetComponents<TapTarget>();
     for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
-      if ((*t)->isActiveAndEnabled() && !(*t)->isDestroying() && (*t)->WorldRect().Contains(p)) return *t;
+      if ((*t)->isActiveAndEnabled() && !(*t)->isDestroying() && (*t)->WorldRect().Contains(p)) {
+        hit = *t;
+        break;
+      }
     }
   }
-  return nullptr;
+  m_drawOrder.clear();
+  return hit;
 }
 
 void InputQueue::PointerDown(World& world, Vec2 p) {

@@ -10,6 +10,7 @@
 #include "util/vec2.h"
 
 namespace eng {
+class GameObject;
 class World;
 }
 
@@ -39,10 +40,11 @@ class InputQueue {
   void PointerMove(::Vec2 p);
   void PointerUp(::Vec2 p);
   void KeyPressed(Key key);
-  static TapTarget* HitTest(World& world, ::Vec2 p);
+  TapTarget* HitTest(World& world, ::Vec2 p);
 
   std::vector<InputEvent> m_queue;
   std::vector<Key> m_keysThisFrame;
+  std::vector<GameObject*> m_drawOrder;  // reused by HitTest
   Handle<TapTarget> m_pressed;
   ::Vec2 m_pointer{};
   ::Vec2 m_pressStart{};

@@ -179,6 +179,7 @@ void RoutineScheduler::Resume(RoutineRecord& r) {
 void RoutineScheduler::Finish(RoutineRecord& r) {
   if (r.finished) return;
   r.finished = true;
+  ++m_finishedWaiting;
   r.wait = WaitKind::None;
   r.pred = nullptr;
   Routine::CoHandle top = std::exchange(r.top, {});
@@ -221,7 +222,9 @@ void RoutineScheduler::ResumeEndOfFrame() {
 }
 
 void RoutineScheduler::Compact() {
+  if (m_finishedWaiting == 0) return;
   std::erase_if(m_records, [](const auto& r) { return r->finished; });
+  m_finishedWaiting = 0;
 }
 
 }  // namespace detail

@@ -68,6 +68,7 @@ class RoutineScheduler {
   World& m_world;
   std::vector<std::unique_ptr<RoutineRecord>> m_records;
   RoutineId m_nextId = 1;
+  std::size_t m_finishedWaiting = 0;  // finished records not yet compacted away
   int m_iterating = 0;
 };
 

@@ -16,13 +16,15 @@
 //  10. Draw        the drawer, if one is set
 //
 // Objects are visited in creation order and components in the order they were added. Components
-// added during a frame get Start in the next frame, before their first Update.
+// added during a frame get Start in the next frame, before their first Update. A component enabled
+// (or whose object is activated) during a phase is visited in that phase if it comes later in that
+// order; one disabled or deactivated is not visited again. Each phase walks a list kept up to date as
+// components change state (only live components whose type has that call), not every component.
 
 #include "engine/world.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <unordered_set>
 
 #include "engine/input_queue.h"
 #include "engine/routine_scheduler.h"
@@ -63,7 +65,11 @@ World::BuildScope::~BuildScope() {
 World::World()
     : m_routines(std::make_unique<detail::RoutineScheduler>(*this)),
       m_input(std::make_unique<detail::InputQueue>()),
-      m_scenes(std::make_unique<detail::SceneRegistry>()) {}
+      m_scenes(std::make_unique<detail::SceneRegistry>()) {
+  m_starting.bit = 1;
+  m_updating.bit = 2;
+  m_lateUpdating.bit = 4;
+}
 
 World::~World() {
   ScopedCurrent current(*this);
@@ -84,15 +90,86 @@ World::~World() {
 
 // ---- frame --------------------------------------------------------------------------------------
 
-template <class Fn>
-void World::ForEachLiveComponent(Fn&& fn) {
-  std::vector<Component*> snapshot;
-  for (const auto& o : m_objects) {
-    for (const auto& c : o->m_components) snapshot.push_back(c.get());
+// The phase lists. A phase walks the list by index; an insertion (a component becoming live or
+// started during the phase) moves later entries, so the walk then finds its place again by the order
+// of the entry it just visited. Entries past that place that were added during the phase are skipped:
+// a component added during a frame waits for the next one. Destruction is deferred to the end of the
+// frame, so every listed pointer stays valid during a phase.
+
+namespace {
+bool Before(std::uint64_t objectA, std::uint64_t a, std::uint64_t objectB, std::uint64_t b) {
+  return objectA != objectB ? objectA < objectB : a < b;
+}
+}  // namespace
+
+void World::SetListed(PhaseList& list, Component* c, bool wanted) {
+  if (((c->m_listed & list.bit) != 0) == wanted) return;
+  auto it = std::lower_bound(list.entries.begin(), list.entries.end(), c, [](const PhaseEntry& e, const Component* k) {
+    return Before(e.objectOrder, e.order, k->m_objectOrder, k->m_order);
+  });
+  const bool present = it != list.entries.end() && it->order == c->m_order;
+  if (wanted) {
+    c->m_listed |= list.bit;
+    if (present) {  // its hole is still there
+      it->component = c;
+      --list.holes;
+    } else {
+      list.entries.insert(it, PhaseEntry{c->m_objectOrder, c->m_order, c});
+      ++list.insertions;
+    }
+  } else {
+    c->m_listed &= static_cast<std::uint8_t>(~list.bit);
+    if (present && it->component) {
+      it->component = nullptr;
+      ++list.holes;
+    }
   }
-  // Destruction is deferred to the end of the frame, so every pointer stays valid during the phase.
-  for (Component* c : snapshot) {
-    if (c->m_started && c->m_live && c->isActiveAndEnabled()) fn(c);
+}
+
+void World::Compact(PhaseList& list) {
+  if (list.holes == 0) return;
+  std::erase_if(list.entries, [](const PhaseEntry& e) { return e.component == nullptr; });
+  list.holes = 0;
+}
+
+void World::Unlist(Component* c) {
+  if (c->m_listed == 0) return;
+  SetListed(m_starting, c, false);
+  SetListed(m_updating, c, false);
+  SetListed(m_lateUpdating, c, false);
+}
+
+void World::Relist(Component* c) {
+  const bool live = c->m_live && !c->m_destroyed;
+  SetListed(m_starting, c, live && !c->m_started && c->m_frameCalls != 0);
+  SetListed(m_updating, c, live && c->m_started && (c->m_frameCalls & detail::kCallsUpdate) != 0);
+  SetListed(m_lateUpdating, c, live && c->m_started && (c->m_frameCalls & detail::kCallsLateUpdate) != 0);
+}
+
+template <class Visit>
+void World::RunPhase(PhaseList& list, Visit&& visit) {
+  Compact(list);
+  const std::uint64_t existing = m_componentsCreated;  // components numbered above were added during the phase
+  std::size_t i = 0;
+  while (i < list.entries.size()) {
+    Component* c = list.entries[i].component;
+    const std::uint64_t order = list.entries[i].order;
+    if (!c || order > existing) {
+      ++i;
+      continue;
+    }
+    const std::uint64_t objectOrder = list.entries[i].objectOrder;
+    const std::uint64_t insertions = list.insertions;
+    visit(c);
+    if (list.insertions == insertions) {
+      ++i;
+    } else {
+      const auto next = std::upper_bound(list.entries.begin(), list.entries.end(), PhaseEntry{objectOrder, order, c},
+                                         [](const PhaseEntry& k, const PhaseEntry& e) {
+                                           return Before(k.objectOrder, k.order, e.objectOrder, e.order);
+                                         });
+      i = static_cast<std::size_t>(next - list.entries.begin());
+    }
   }
 }
 
@@ -124,7 +201,9 @@ void World::RunFrame(float deltaTime) {
   }
   {
     PhaseScope phase(m_phase, FramePhase::Update);
-    ForEachLiveComponent([](Component* c) { c->Update(); });
+    RunPhase(m_updating, [](Component* c) {
+      if (Visitable(c)) c->Update();
+    });
   }
   {
     PhaseScope phase(m_phase, FramePhase::Routines);
@@ -132,7 +211,9 @@ void World::RunFrame(float deltaTime) {
   }
   {
     PhaseScope phase(m_phase, FramePhase::LateUpdate);
-    ForEachLiveComponent([](Component* c) { c->LateUpdate(); });
+    RunPhase(m_lateUpdating, [](Component* c) {
+      if (Visitable(c)) c->LateUpdate();
+    });
   }
   {
     PhaseScope phase(m_phase, FramePhase::EndOfFrame);
@@ -160,24 +241,23 @@ void World::ApplyPendingSceneLoad() {
 }
 
 void World::RunStarts() {
-  std::vector<Component*> snapshot;
-  for (const auto& o : m_objects) {
-    for (const auto& c : o->m_components) {
-      if (!c->m_started) snapshot.push_back(c.get());
-    }
-  }
-  for (Component* c : snapshot) {
-    if (c->m_started || !c->m_live || !c->isActiveAndEnabled()) continue;
+  RunPhase(m_starting, [this](Component* c) {
+    if (c->m_started || !LiveAndActive(c)) return;
     c->m_started = true;
+    Relist(c);
     c->Start();
-  }
+  });
 }
 
-void World::AddHook(std::vector<NamedHook>& hooks, std::string name, Hook fn, Component* owner) {
-  NamedHook hook{std::move(name), std::move(fn), HandleOf(owner), owner != nullptr};
+void World::RetireHook(std::unique_ptr<NamedHook> hook) {
+  if (m_runningHooks > 0) m_retiredHooks.push_back(std::move(hook));
+}
+
+void World::AddHook(HookList& hooks, std::string name, Hook fn, Component* owner) {
+  auto hook = std::make_unique<NamedHook>(NamedHook{std::move(name), std::move(fn), HandleOf(owner), owner != nullptr});
   for (auto& h : hooks) {
-    if (h.name == hook.name) {
-      h = std::move(hook);
+    if (h->name == hook->name) {
+      RetireHook(std::exchange(h, std::move(hook)));
       return;
     }
   }
@@ -194,20 +274,43 @@ void World::AddEndOfFrameHook(std::string name, Hook fn, Component* owner) {
 
 bool World::RemoveHook(std::string_view name) {
   bool removed = false;
-  for (auto* hooks : {&m_frameStartHooks, &m_endOfFrameHooks}) {
-    removed |= std::erase_if(*hooks, [&](const NamedHook& h) { return h.name == name; }) > 0;
+  for (HookList* hooks : {&m_frameStartHooks, &m_endOfFrameHooks}) {
+    for (auto it = hooks->begin(); it != hooks->end();) {
+      if ((*it)->name == name) {
+        RetireHook(std::move(*it));
+        it = hooks->erase(it);
+        removed = true;
+      } else {
+        ++it;
+      }
+    }
   }
   return removed;
 }
 
-void World::RunHooks(std::vector<NamedHook>& hooks) {
-  std::erase_if(hooks, [](const NamedHook& h) { return h.owned && !h.owner; });
-  // A hook may add or remove hooks; run the ones registered when the phase began.
-  const std::vector<NamedHook> snapshot = hooks;
-  for (const NamedHook& h : snapshot) {
-    if (h.owned && !h.owner) continue;
-    if (h.fn) h.fn();
+void World::RunHooks(HookList& hooks) {
+  if (hooks.empty()) return;
+  if (m_runningHooks == 0) std::erase_if(hooks, [](const auto& h) { return h->owned && !h->owner; });
+  // A hook may add, replace or remove hooks; run the ones registered when the phase began.
+  std::vector<NamedHook*> snapshot = std::move(m_hookSnapshot);  // a nested run gets a fresh buffer
+  snapshot.clear();
+  for (const auto& h : hooks) snapshot.push_back(h.get());
+  {
+    struct Running {
+      World& w;
+      explicit Running(World& world) : w(world) { ++w.m_runningHooks; }
+      ~Running() {
+        if (--w.m_runningHooks == 0) w.m_retiredHooks.clear();
+      }
+      Running(const Running&) = delete;
+      Running& operator=(const Running&) = delete;
+    } running(*this);
+    for (NamedHook* h : snapshot) {
+      if (h->owned && !h->owner) continue;
+      if (h->fn) h->fn();
+    }
   }
+  m_hookSnapshot = std::move(snapshot);
 }
 
 void World::SetDrawer(std::function<void(World&)> drawer) { m_drawer = std::move(drawer); }
@@ -240,21 +343,54 @@ std::vector<GameObject*> World::RootObjects() const {
 }
 
 namespace {
-void AppendDrawOrder(std::vector<GameObject*> siblings, std::vector<GameObject*>& out) {
-  std::stable_sort(siblings.begin(), siblings.end(),
-                   [](const GameObject* a, const GameObject* b) { return a->depth < b->depth; });
-  for (GameObject* o : siblings) {
+// Appends `siblings` (a range at the end of `scratch`) in draw order, each active one followed by its
+// subtree. The range is sorted in place; children are pushed after it, so it is addressed by index.
+void AppendDrawOrder(std::vector<GameObject*>& scratch, std::size_t first, std::vector<GameObject*>& out) {
+  const auto depthLess = [](const GameObject* a, const GameObject* b) { return a->depth < b->depth; };
+  const auto begin = scratch.begin() + static_cast<std::ptrdiff_t>(first);
+  if (!std::is_sorted(begin, scratch.end(), depthLess)) {
+    constexpr std::ptrdiff_t kInsertionSortLimit = 32;
+    if (scratch.end() - begin <= kInsertionSortLimit) {
+      // Stable, and without the temporary buffer std::stable_sort allocates.
+      for (auto it = begin + 1; it != scratch.end(); ++it) {
+        GameObject* o = *it;
+        auto hole = it;
+        for (; hole != begin && depthLess(o, *(hole - 1)); --hole) *hole = *(hole - 1);
+        *hole = o;
+      }
+    } else {
+      std::stable_sort(begin, scratch.end(), depthLess);
+    }
+  }
+  const std::size_t end = scratch.size();
+  for (std::size_t i = first; i < end; ++i) {
+    GameObject* o = scratch[i];
     if (!o->activeSelf()) continue;
     out.push_back(o);
-    AppendDrawOrder(o->children(), out);
+    if (o->children().empty()) continue;
+    const std::size_t childFirst = scratch.size();
+    scratch.insert(scratch.end(), o->children().begin(), o->children().end());
+    AppendDrawOrder(scratch, childFirst, out);
+    scratch.resize(childFirst);
   }
 }
 }  // namespace
 
 std::vector<GameObject*> World::ObjectsInDrawOrder() const {
   std::vector<GameObject*> out;
-  AppendDrawOrder(RootObjects(), out);
+  ObjectsInDrawOrder(out);
   return out;
+}
+
+void World::ObjectsInDrawOrder(std::vector<GameObject*>& out) const {
+  out.clear();
+  std::vector<GameObject*>& scratch = m_drawScratch;
+  scratch.clear();
+  for (const auto& o : m_objects) {
+    if (!o->m_parent) scratch.push_back(o.get());
+  }
+  AppendDrawOrder(scratch, 0, out);
+  scratch.clear();
 }
 
 GameObject* World::NewObject(std::string name, GameObject* parent) {
@@ -264,10 +400,12 @@ GameObject* World::NewObject(std::string name, GameObject* parent) {
   }
   auto object = std::make_unique<GameObject>(GameObject::ConstructKey{}, *this, std::move(name));
   GameObject* raw = object.get();
+  raw->m_order = ++m_objectsCreated;
   m_objects.push_back(std::move(object));
   if (parent) {
     raw->m_parent = parent;
     parent->m_children.push_back(raw);
+    raw->m_activeInHierarchy = parent->m_activeInHierarchy;
   }
   return raw;
 }
@@ -275,6 +413,8 @@ GameObject* World::NewObject(std::string name, GameObject* parent) {
 // ---- component life cycle -----------------------------------------------------------------------
 
 void World::ComponentAttached(Component* c) {
+  c->m_objectOrder = c->m_gameObject->m_order;
+  c->m_order = ++m_componentsCreated;
   c->OnAttach();
   if (m_buildDepth > 0) {
     m_buildQueue.push_back(HandleOf(c));
@@ -307,12 +447,14 @@ void World::AwakeAndEnable(Component* c) {
 
 void World::Enable(Component* c) {
   c->m_live = true;
+  Relist(c);
   c->OnEnable();
 }
 
 void World::Disable(Component* c) {
   if (c->m_live) {
     c->m_live = false;
+    Relist(c);
     c->OnDisable();
   }
   m_routines->StopAllOf(c);
@@ -380,21 +522,23 @@ void World::DestroyPending() {
 }
 
 void World::DestroyNow(std::vector<GameObject*> objects, std::vector<Component*> components) {
-  // Every object with its whole subtree, each once.
-  std::unordered_set<GameObject*> doomed;
+  // Every object with its whole subtree, each once; this round's objects carry its mark.
+  const std::uint64_t mark = ++m_destructionRounds;
+  const auto doomed = [mark](const GameObject* o) { return o->m_doomMark == mark; };
   std::vector<GameObject*> order;
   std::vector<GameObject*> stack(objects.rbegin(), objects.rend());
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
-    if (!doomed.insert(o).second) continue;
+    if (doomed(o)) continue;
+    o->m_doomMark = mark;
     order.push_back(o);
     for (auto it = o->m_children.rbegin(); it != o->m_children.rend(); ++it) stack.push_back(*it);
   }
   // Single components, unless their object goes anyway.
   std::vector<Component*> single;
   for (Component* c : components) {
-    if (!doomed.count(c->m_gameObject)) single.push_back(c);
+    if (!doomed(c->m_gameObject)) single.push_back(c);
   }
   std::vector<Component*> dying = single;
   for (GameObject* o : order) {
@@ -419,18 +563,25 @@ void World::DestroyNow(std::vector<GameObject*> objects, std::vector<Component*>
   // Unlink from parents that stay, then free. Handlers may have moved other objects under a doomed
   // one (or created children there); those must not point at freed memory: they go next round.
   for (GameObject* o : order) {
-    if (o->m_parent && !doomed.count(o->m_parent)) std::erase(o->m_parent->m_children, o);
+    if (o->m_parent && !doomed(o->m_parent)) std::erase(o->m_parent->m_children, o);
     for (GameObject* child : o->m_children) {
-      if (doomed.count(child)) continue;
+      if (doomed(child)) continue;
       child->m_parent = nullptr;
+      child->RefreshActiveInHierarchy();
       MarkForDestruction(child);
     }
+  }
+  // No phase list may keep a pointer to freed memory, not even to a component that a handler added
+  // to a dying object just now.
+  for (Component* c : single) Unlist(c);
+  for (GameObject* o : order) {
+    for (const auto& c : o->m_components) Unlist(c.get());
   }
   for (Component* c : single) {
     std::erase_if(c->m_gameObject->m_components, [&](const auto& owned) { return owned.get() == c; });
   }
-  std::erase_if(m_pendingObjects, [&](GameObject* o) { return doomed.count(o) > 0; });
-  std::erase_if(m_objects, [&](const auto& owned) { return doomed.count(owned.get()) > 0; });
+  std::erase_if(m_pendingObjects, doomed);
+  std::erase_if(m_objects, [&](const auto& owned) { return doomed(owned.get()); });
 }
 
 // ---- scenes -------------------------------------------------------------------------------------

@@ -104,6 +104,8 @@ class World {
   // Active objects in draw order: roots and siblings by depth (ties: creation / sibling order), each
   // object before its children. Later objects are drawn on top and receive taps first.
   std::vector<GameObject*> ObjectsInDrawOrder() const;
+  // The same into `out` (cleared first), for callers that keep one buffer across frames.
+  void ObjectsInDrawOrder(std::vector<GameObject*>& out) const;
   std::size_t ObjectCount() const { return m_objects.size(); }
 
   // Application end requested by the game (Application::Quit).
@@ -125,6 +127,23 @@ class World {
     Handle<Component> owner;
     bool owned = false;
   };
+  using HookList = std::vector<std::unique_ptr<NamedHook>>;
+
+  // The components one frame phase visits, in visit order (object creation number, then component
+  // creation number). Kept up to date as components change state, so a phase touches only these.
+  // A removed entry keeps its place with a null component until the list is compacted, so removal
+  // during a phase never moves the entries after it.
+  struct PhaseEntry {
+    std::uint64_t objectOrder;
+    std::uint64_t order;
+    Component* component;
+  };
+  struct PhaseList {
+    std::vector<PhaseEntry> entries;
+    std::uint64_t insertions = 0;  // counts inserts, which move later entries
+    std::size_t holes = 0;
+    std::uint8_t bit = 0;          // Component::m_listed bit of this list
+  };
 
   GameObject* NewObject(std::string name, GameObject* parent);
   void ComponentAttached(Component* component);
@@ -137,21 +156,44 @@ class World {
   void FlushBuildQueue();
 
   void RunStarts();
-  template <class Fn>
-  void ForEachLiveComponent(Fn&& fn);
-  void RunHooks(std::vector<NamedHook>& hooks);
+  template <class Visit>
+  void RunPhase(PhaseList& list, Visit&& visit);
+  // Puts the component into, or takes it out of, each phase list as its state now asks.
+  void Relist(Component* c);
+  // Live and isActiveAndEnabled, inlined: a phase asks it at every visit.
+  static bool LiveAndActive(const Component* c) {
+    return c->m_live && c->m_enabled && !c->m_destroyed && c->m_inActiveHierarchy;
+  }
+  static bool Visitable(const Component* c) { return c->m_started && LiveAndActive(c); }
+  void Unlist(Component* c);
+  static void SetListed(PhaseList& list, Component* c, bool wanted);
+  static void Compact(PhaseList& list);
+  void RunHooks(HookList& hooks);
   void ApplySceneLoad();
   void DestroyPending();
   void DestroyNow(std::vector<GameObject*> objects, std::vector<Component*> components);
-  static void AddHook(std::vector<NamedHook>& hooks, std::string name, Hook fn, Component* owner);
+  void AddHook(HookList& hooks, std::string name, Hook fn, Component* owner);
+  void RetireHook(std::unique_ptr<NamedHook> hook);
 
   std::vector<std::unique_ptr<GameObject>> m_objects;
+  std::uint64_t m_objectsCreated = 0;
+  std::uint64_t m_componentsCreated = 0;
+  std::uint64_t m_destructionRounds = 0;
+  PhaseList m_starting;  // live, not started, with a per-frame call
+  PhaseList m_updating;  // live, started, with Update
+  PhaseList m_lateUpdating;  // live, started, with LateUpdate
+  // RunHooks runs the hooks registered when it began: a snapshot (reused buffer), and the hooks
+  // replaced or removed meanwhile, kept alive until the run is over.
+  std::vector<NamedHook*> m_hookSnapshot;
+  HookList m_retiredHooks;
+  int m_runningHooks = 0;
+  mutable std::vector<GameObject*> m_drawScratch;  // reused by ObjectsInDrawOrder
   std::vector<GameObject*> m_pendingObjects;
   std::vector<Component*> m_pendingComponents;
   std::vector<Handle<Component>> m_buildQueue;
   int m_buildDepth = 0;
-  std::vector<NamedHook> m_frameStartHooks;
-  std::vector<NamedHook> m_endOfFrameHooks;
+  HookList m_frameStartHooks;
+  HookList m_endOfFrameHooks;
   std::function<void(World&)> m_drawer;
   std::unique_ptr<detail::RoutineScheduler> m_routines;
   std::unique_ptr<detail::InputQueue> m_input;

@@ -58,7 +58,10 @@ class BoardManager : public eng::Component {
 
   // The pure description of this board and the cell objects built from it.
   const rules::Board& board() const { return *m_board; }
-  void SetBoard(const rules::Board& board) { m_board = &board; }
+  void SetBoard(const rules::Board& board) {
+    m_board = &board;
+    m_cells.reserve(static_cast<std::size_t>(board.cellCount()));
+  }
   void RegisterCell(rules::CellId id, CellCom* cell);
   CellCom* CellById(rules::CellId id) const;
   BoardArea* Area(IngameVariables::BoardArea area) const;

@@ -77,14 +77,6 @@ void Player::SetEquipData(const EQUIP_INFO* equip) {
   m_equipData = {equip->iEquipHead, equip->iEquipFace, equip->iEquipNeck};
 }
 
-match::FixedList<MarkerCom, 4> Player::Markers() const {
-  match::FixedList<MarkerCom, 4> out;
-  for (const auto& h : markerList) {
-    if (MarkerCom* m = h.Get()) out.push_back(m);
-  }
-  return out;
-}
-
 void Player::ChangeState(PlayerState newState) {
   state = newState;
   IngameManager* manager = IngameManager::Get();

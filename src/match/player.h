@@ -101,8 +101,14 @@ class Player {
   int GetStartableMarkerCount() const;
   int GetAliveMarkCount() const;
   int PlayableMarkerCount() const;  // neither dead nor in the goal
-  // The live markers, marker index 1-4 in order.
-  match::FixedList<MarkerCom, 4> Markers() const;
+  // The live markers, marker index 1-4 in order (inline: the per-roll code asks for them often).
+  match::FixedList<MarkerCom, 4> Markers() const {
+    match::FixedList<MarkerCom, 4> out;
+    for (const auto& h : markerList) {
+      if (MarkerCom* m = h.Get()) out.push_back(m);
+    }
+    return out;
+  }
 
   void IncreaseDiceWeight() { ++diceWeight; }
   void Notify_MarkerMovingEnd(bool isGoalIn, bool isDie, bool opponentBackHome);

@@ -37,7 +37,8 @@ Player* PlayerController::AddPlayer(const USER_INFO_RECORD& info, const MATCHING
   const auto& users = m_manager.m_lstPlayers;
   for (std::size_t i = 0; i < users.size(); ++i) {
     if (&users[i] == &info || users[i].iUid == info.iUid) {
-      player->SetEquipData(m_manager.GetEquipData(static_cast<int>(i)));
+      const auto& equips = m_manager.m_lstEquips;
+      player->SetEquipData(i < equips.size() ? &equips[i] : nullptr);
       break;
     }
   }

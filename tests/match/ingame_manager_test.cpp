@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "match/headless_match.h"
 #include "match/match_fixture.h"
 
@@ -160,6 +162,43 @@ TEST_F(TurnCycleTest, ComputerMatchEndsWhenTheUserFinishes) {
   EXPECT_EQ(seat(0).rank, 1);
 }
 
+// A computer seat waits 0.5 s from its turn's arrival, rolls, and then either sees its only move made
+// by the match controller or chooses by the computer's preferences (leaving home before a plain move).
+TEST_F(TurnCycleTest, ComputerSeatWaitsHalfASecondThenRollsAndMoves) {
+  struct Case {
+    int die;
+    bool secondAtHome;  // markers 2-4 wait at home (otherwise they are dead)
+    const char* move;
+  };
+  const Case cases[] = {{3, false, "move 2/1 (3,9)->(3,12)"}, {6, true, "move 2/2 (3,0)->(3,9)"}};
+  for (const Case& c : cases) {
+    Build(GameType::AI, 2);
+    Place(2, 1, 3, 9);
+    if (!c.secondAtHome) {
+      for (int k = 2; k <= 4; ++k) Kill(2, k);
+    }
+    manager().ScriptDice({c.die});
+    manager().StartGame();
+    manager()._nextTurnPlayer = &seat(2);
+    seat(0).ChangeState(PlayerState::MoveEnd);
+    manager().ChangeTurn();
+    Step(3, 0.125f);
+    EXPECT_EQ(manager().rollCount(), 0) << "die " << c.die;
+    Step(2, 0.125f);
+    EXPECT_EQ(manager().rollCount(), 1) << "die " << c.die;
+    const auto moved = [&] {
+      for (const auto& l : recorder.lines) {
+        if (l.rfind("move", 0) == 0) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(RunUntil(moved, 2000)) << "die " << c.die;
+    const auto lines = Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.move), lines.end()) << "die " << c.die;
+    recorder.lines.clear();
+  }
+}
+
 // --- the die and taps ---
 
 TEST_F(TurnCycleTest, TapsOnTheDieOutOfTurnOrWhileNotRollableAreIgnored) {
@@ -200,6 +239,25 @@ TEST_F(TurnCycleTest, MarkerTapsWhileTheDieRollsOutOfTurnOrWithoutAMoveAreIgnore
   marker(0, 2).OnClick();
   EXPECT_EQ(marker(0, 2).state, MarkerState::Moving);
   EXPECT_EQ(seat(0).state, PlayerState::Moving);
+}
+
+// Auto-roll rolls for a person's seat 0.5 s after it may roll; the choice stays with the person.
+TEST_F(TurnCycleTest, AutoRollWaitsHalfASecondAndLeavesTheChoice) {
+  Build(GameType::Local, 2);
+  Place(0, 1, 1, 9);
+  Place(0, 2, 1, 11);
+  seat(0).ActiveAutoRoll();
+  manager().ScriptDice({2});
+  manager().StartGame();
+  Step(3, 0.125f);
+  EXPECT_EQ(manager().rollCount(), 0);
+  Step(2, 0.125f);
+  EXPECT_EQ(manager().rollCount(), 1);
+  RunUntil([&] { return !dice->RollAniPlaying(); });
+  Step(10);
+  // Two markers can move: the seat waits for a tap.
+  EXPECT_EQ(seat(0).state, PlayerState::Movable);
+  EXPECT_EQ(manager().rollCount(), 1);
 }
 
 TEST_F(TurnCycleTest, AutoRollOnAComputerSeatRollsOnce) {

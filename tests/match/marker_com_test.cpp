@@ -214,6 +214,47 @@ TEST_F(MarkerTest, SixMakesEveryLiveMarkerAtHomeStartable) {
   EXPECT_FALSE(marker(0, 1).isMovable());
 }
 
+// A move ending on a cell where one marker of another player stands: captures on Normal and Arrow
+// cells only; stars and start cells (also when leaving home onto one) keep both markers.
+struct CaptureCase {
+  const char* name;
+  int area, index;   // the cell where player B's marker stands
+  int fromIndex;     // where player A's only marker starts in that area (0: at home, area 1)
+  int die;
+  bool captures;
+};
+
+class CaptureCellTest : public MarkerTest, public ::testing::WithParamInterface<CaptureCase> {};
+
+TEST_P(CaptureCellTest, OnlyNormalAndArrowCellsCapture) {
+  const CaptureCase& c = GetParam();
+  Build(GameType::Local, 4);
+  Place(1, 1, c.area, c.index);
+  if (c.fromIndex > 0) Place(0, 1, c.area, c.fromIndex);
+  for (int k = 2; k <= 4; ++k) Kill(0, k);
+  manager().StartGame();
+  RollFor(c.die);
+  Follow(marker(0, 1));
+  MarkerCom& victim = marker(1, 1);
+  CellCom* target = cell(c.area, c.index);
+  ASSERT_EQ(marker(0, 1).onCell.Get(), target);
+  EXPECT_EQ(victim._isDie, c.captures);
+  EXPECT_EQ(victim.onCell.Get(), c.captures ? victim.spawnCell.Get() : target);
+  EXPECT_EQ(target->Markers().size(), c.captures ? 1u : 2u);
+  // A capture earns another roll; a plain move without a six passes the turn.
+  if (c.die != 6) {
+    EXPECT_EQ(manager().TurnPlayer(), c.captures ? &seat(0) : &seat(1));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, CaptureCellTest,
+                         ::testing::Values(CaptureCase{"Normal", 2, 6, 4, 2, true},
+                                           CaptureCase{"Arrow", 2, 7, 5, 2, true},
+                                           CaptureCase{"Star", 2, 4, 2, 2, false},
+                                           CaptureCase{"StartPoint", 2, 9, 7, 2, false},
+                                           CaptureCase{"LeavingHomeOntoStart", 1, 9, 0, 6, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- cells ---
 
 TEST_F(MarkerTest, ShieldsBlockOthersAndStarsAreSafe) {

@@ -184,8 +184,10 @@ TEST_F(SeatsTest, AccessoriesComeFromTheEquipmentRecordOfTheUser) {
   IngameManager::Discard();
   IngameManager& m = IngameManager::Instance();
   m.SetRoomInfo(GameType::Local, 3);
+  // User ids unlike the positions: the records are matched by position in the user list.
   std::vector<USER_INFO_RECORD> users(3);
-  for (int i = 0; i < 3; ++i) users[static_cast<std::size_t>(i)].iUid = i;
+  const int ids[] = {7, 3, 9};
+  for (int i = 0; i < 3; ++i) users[static_cast<std::size_t>(i)].iUid = ids[i];
   m.SetPlayers(users);
   EQUIP_INFO a;
   a.iEquipHead = 5;
