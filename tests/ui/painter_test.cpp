@@ -1,6 +1,8 @@
 // The shared tessellation of ui::Painter and the art functions, through the recording painter.
 #include <gtest/gtest.h>
 
+#include "util/string_util.h"
+
 #include <functional>
 #include <set>
 
@@ -124,6 +126,24 @@ TEST(Sprites, GameNamesAreRegisteredAndUnknownNamesDrawNothing) {
   EXPECT_FALSE(ui::Sprites::Draw(p, "no_such_sprite", {0, 0, 50, 50}, ui::Color::White()));
   EXPECT_FALSE(ui::Sprites::Has("Texture/Flags/"));  // a prefix alone names nothing
   EXPECT_EQ(p.CountShapes(), 0u);
+}
+
+// The tables name flags "Flag_<code>" and pictures "ProfilePic_<nn>": those draw the same as the bare
+// code or number, not the placeholder.
+TEST(Sprites, TableNamesOfFlagsAndPicturesDrawLikeTheirCodes) {
+  ui::art::RegisterArtSprites();
+  auto record = [](const char* name) {
+    ui::RecordingPainter p;
+    EXPECT_TRUE(ui::Sprites::Draw(p, name, {0, 0, 50, 50}, ui::Color::White())) << name;
+    std::vector<std::string> seen;
+    for (const auto& op : p.ops()) {
+      seen.push_back(op.name + StringUtil::Format(" {0:F3} {1:F3} {2:F3}", op.color.r, op.color.g, op.color.b));
+    }
+    return seen;
+  };
+  EXPECT_EQ(record("Texture/Flags/Flag_KR"), record("Texture/Flags/KR"));
+  EXPECT_EQ(record("Texture/ProfilePic/ProfilePic_07"), record("Texture/ProfilePic/7"));
+  EXPECT_NE(record("Texture/ProfilePic/ProfilePic_07"), record("Texture/ProfilePic/0"));
 }
 
 }  // namespace

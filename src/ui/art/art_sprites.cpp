@@ -50,11 +50,14 @@ void RegisterArtSprites() {
     Sprites::Register("Texture/UI_Texture/RankBG_0" + std::to_string(rank),
                       [rank](Painter& p, const Rect& r, Color) { DrawRankBadge(p, r, rank); });
   }
+  // The tables name these pictures "Flag_KR" and "ProfilePic_02"; bare codes and numbers work too.
   Sprites::RegisterPrefix("Texture/Flags/", [](Painter& p, const Rect& r, Color, std::string_view code) {
+    if (code.starts_with("Flag_")) code.remove_prefix(5);
     Rect f = Rect::Centered(r.Center(), {r.w, std::min(r.h, r.w * 0.68f)});
     DrawFlag(p, f, code);
   });
   Sprites::RegisterPrefix("Texture/ProfilePic/", [](Painter& p, const Rect& r, Color, std::string_view rest) {
+    if (rest.starts_with("ProfilePic_")) rest.remove_prefix(11);
     DrawAvatar(p, r, ParseIndex(rest));
   });
   Sprites::Register("coin", [](Painter& p, const Rect& r, Color) {
