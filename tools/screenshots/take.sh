@@ -82,3 +82,4 @@ scene_shot match_6seat Stage_Demo_6player 3000
 scene_shot capture_coins Stage_Demo_Capture 90
 scene_shot result_table Stage_Demo_Result 30
 scene_shot result_vs_computer Stage_Demo_Result_AI 30
+scene_shot online_panels Stage_Demo_Online 40

@@ -1,5 +1,6 @@
 #include "match/screen/ingame_ui_handler.h"
 
+#include "app/room/room_manager.h"
 #include "data/sound_manager.h"
 #include "engine/game_object.h"
 #include "engine/object_util.h"
@@ -10,6 +11,9 @@
 #include "match/screen/camera_controller.h"
 #include "match/screen/coin.h"
 #include "match/screen/dice_com.h"
+#include "match/screen/ingame_profile_ui.h"
+#include "match/screen/online_player_ui.h"
+#include "match/screen/top_panel_ui.h"
 #include "match/screen/player_ui.h"
 #include "match/screen/result_ui.h"
 #include "match/screen/save_game_popup.h"
@@ -70,6 +74,13 @@ void IngameUIHandler::SetUI() {
   Util::SetActiveObject(localUiParent.Get(), local);
   Util::SetActiveObject(onlineUiParent.Get(), !local);
   highlighted.Reset();
+  if (TopPanelUI* top = topPanel.Get()) {
+    top->ShowPrizeBar(!local);
+    if (!local) top->SetPrizes(RoomManager::Get()->m_lstRewards);
+  }
+  const bool popular = RoomManager::Get()->m_multiGameMode == MULTI_GAMEMODE::POPULAR;
+  for (const auto& h : onlineUiList)
+    if (OnlinePlayerUI* p = h.Get()) p->chanceAllowed = popular;
 
   const IngameManager* m = IngameManager::Get();
   const PlayerController* pc = m ? m->playerController.get() : nullptr;
@@ -96,6 +107,32 @@ void IngameUIHandler::Notify_TurnArea(int area) {
 
 void IngameUIHandler::ShowSavePopup() {
   if (SaveGamePopup* p = savePopup.Get()) p->Show();
+}
+
+void IngameUIHandler::ShowProfilePopup(const Player& player) {
+  IngameProfileUI* card = profileUI.Get();
+  if (!card) return;
+  card->SetData(player);
+  card->Show();
+}
+
+OnlinePlayerUI* IngameUIHandler::OnlinePanelOfUser(int userId) const {
+  for (const auto& h : onlineUiList) {
+    OnlinePlayerUI* p = h.Get();
+    if (p && p->targetPlayer && p->IsShown() && p->targetPlayer->userId == userId) return p;
+  }
+  return nullptr;
+}
+
+void IngameUIHandler::ShowTear(int targetUid) {
+  if (OnlinePlayerUI* p = OnlinePanelOfUser(targetUid)) p->ShowTear();
+}
+
+void IngameUIHandler::ShowKidding(int targetUid) {
+  for (const auto& h : onlineUiList) {
+    OnlinePlayerUI* p = h.Get();
+    if (p && p->targetPlayer && p->IsShown() && p->targetPlayer->userId != targetUid) p->ShowKidding();
+  }
 }
 
 std::vector<ResultLine> IngameUIHandler::ResultLines() const {

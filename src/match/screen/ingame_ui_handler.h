@@ -14,6 +14,9 @@
 class Player;
 class PlayerUI;
 class LocalPlayerUI;
+class OnlinePlayerUI;
+class TopPanelUI;
+class IngameProfileUI;
 class DiceCom;
 class GameResultUI;
 class GameTotalResultUI;
@@ -26,13 +29,15 @@ class IngameUIHandler : public eng::Component, public match::IngameView {
   static IngameUIHandler* Get();
 
   std::vector<eng::Handle<LocalPlayerUI>> localUiList;
-  std::vector<eng::Handle<PlayerUI>> onlineUiList;
+  std::vector<eng::Handle<OnlinePlayerUI>> onlineUiList;
   eng::Handle<eng::GameObject> localUiParent;
   eng::Handle<eng::GameObject> onlineUiParent;
   eng::Handle<DiceCom> diceCom;
   eng::Handle<GameResultUI> resultUI;
   eng::Handle<GameTotalResultUI> totalResultUI;
   eng::Handle<SaveGamePopup> savePopup;
+  eng::Handle<TopPanelUI> topPanel;
+  eng::Handle<IngameProfileUI> profileUI;
   eng::Handle<CameraController> cameraController;
   eng::Handle<PlayerUI> highlighted;
   bool pendingLevelUp = false;
@@ -42,6 +47,14 @@ class IngameUIHandler : public eng::Component, public match::IngameView {
   // Lights the panel of an area (1-based) and switches the previous one off.
   void Notify_TurnArea(int area);
   void ShowSavePopup();
+  // The profile card of a seat (online panels of other players open it).
+  void ShowProfilePopup(const Player& player);
+  // After an online capture: the tear on the panel of the seat with that user id, the teasing effect
+  // on every other online panel.
+  void ShowTear(int targetUid);
+  void ShowKidding(int targetUid);
+  // The online panel showing the seat with that user id, or none.
+  OnlinePlayerUI* OnlinePanelOfUser(int userId) const;
   // The panel set in use (local panels in matches decided on the device).
   std::vector<PlayerUI*> PanelsInUse() const;
   PlayerUI* PanelOfArea(int area) const;

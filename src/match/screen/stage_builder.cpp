@@ -18,12 +18,17 @@
 #include "match/screen/coin.h"
 #include "match/screen/dice_com.h"
 #include "match/screen/ingame_ui_handler.h"
+#include "match/screen/ingame_profile_ui.h"
 #include "match/screen/marker_presenter.h"
+#include "match/screen/online_player_ui.h"
 #include "match/screen/player_ui.h"
 #include "match/screen/result_ui.h"
 #include "match/screen/save_game_popup.h"
 #include "match/screen/scene_stage.h"
+#include "match/screen/stage_build_kit.h"
+#include "match/screen/online_stage_builder.h"
 #include "match/screen/stage_widgets.h"
+#include "match/screen/top_panel_ui.h"
 #include "ui/art/palette.h"
 #include "ui/art/views.h"
 #include "ui/button.h"
@@ -39,50 +44,14 @@ namespace {
 
 using eng::GameObject;
 
-constexpr Vec2 kScreen{720.0f, 1280.0f};
+using kit::AddButton;
+using kit::AddDim;
+using kit::AddLabel;
+using kit::kScreen;
+using kit::Obj;
+using kit::U;
+
 constexpr Vec2 kPanelSize{216.0f, 104.0f};
-
-ui::Vec2 U(Vec2 v) { return {v.x, v.y}; }
-
-GameObject* Obj(const char* name, GameObject* parent, Vec2 pos = {}, int depth = 0) {
-  GameObject* o = GameObject::Create(name, parent).Get();
-  o->localPosition = pos;
-  o->depth = depth;
-  return o;
-}
-
-ui::Label* AddLabel(GameObject* parent, const char* name, Vec2 pos, Vec2 size, float fontSize, Color colour,
-                    bool bold = false, ui::HAlign align = ui::HAlign::Center) {
-  GameObject* o = Obj(name, parent, pos);
-  auto* l = o->AddComponent<ui::Label>();
-  l->size = U(size);
-  l->style.size = fontSize;
-  l->style.color = colour;
-  l->style.bold = bold;
-  l->style.align = align;
-  return l;
-}
-
-ui::Button* AddButton(GameObject* parent, const char* name, Vec2 pos, Vec2 size, const std::string& text,
-                      ui::ButtonStyle style) {
-  GameObject* o = Obj(name, parent, pos);
-  auto* b = o->AddComponent<ui::Button>();
-  b->size = U(size);
-  b->text = text;
-  b->style = style;
-  return b;
-}
-
-// A full-screen dim that also takes every tap, so nothing under a popup can be touched.
-GameObject* AddDim(GameObject* parent) {
-  GameObject* dim = Obj("Dim", parent, {kScreen.x * 0.5f, kScreen.y * 0.5f});
-  auto* box = dim->AddComponent<ui::Box>();
-  box->size = U(kScreen);
-  box->radius = 0;
-  box->color = Color{0.02f, 0.04f, 0.10f, 0.62f};
-  dim->AddComponent<eng::TapTarget>(eng::Rect::Centered(kScreen.x, kScreen.y));
-  return dim;
-}
 
 struct PanelSlot {
   int area;
@@ -419,6 +388,19 @@ Scene_Stage* Build(int seats) {
     if (area == 1) AddAutoButton(panel, PanelPosition(seats, 1).x < kScreen.x * 0.5f);
     handler->localUiList.push_back(eng::HandleOf(panel));
   }
+  // The popups hold the online panels' chance popups and the profile card.
+  GameObject* popups = Obj("StagePopups", nullptr, {}, 100);
+  for (int area = 1; area <= seats; ++area) {
+    const Vec2 pos = PanelPosition(seats, area);
+    OnlinePlayerUI* panel = BuildOnlinePanel(onlinePanels, popups, area, pos.x, pos.y, pos.y < kScreen.y * 0.5f);
+    handler->onlineUiList.push_back(eng::HandleOf(panel));
+  }
+  IngameProfileUI* profile = BuildProfileCard(popups);
+  handler->profileUI = eng::HandleOf(profile);
+  for (const auto& h : handler->onlineUiList)
+    h->onProfile = [hh = eng::HandleOf(handler)](Player& p) {
+      if (IngameUIHandler* ui = hh.Get()) ui->ShowProfilePopup(p);
+    };
 
   const Vec2 dicePos = seats == 4 ? Vec2{kScreen.x * 0.5f, kBottomRowY} : Vec2{kScreen.x * 0.5f, seats == 6 ? 1222.0f : kBottomRowY};
   DiceCom* dice = BuildDice(uiRoot, dicePos, seats == 6 ? 78.0f : 92.0f);
@@ -430,13 +412,22 @@ Scene_Stage* Build(int seats) {
   handler->diceCom = eng::HandleOf(dice);
   stage->dice = eng::HandleOf(dice);
 
-  // Top bar: the leave button and what kind of match this is.
+  // Top bar: the leave button, and what kind of match this is or (online) the prizes.
   GameObject* top = Obj("TopPanelUI", uiRoot, {}, 30);
+  auto* topPanel = top->AddComponent<TopPanelUI>();
+  eng::Handle<Scene_Stage> sh = eng::HandleOf(stage);
+  topPanel->onExit = [sh] {
+    if (Scene_Stage* s = sh.Get()) s->GoToLobby();
+  };
+  handler->topPanel = eng::HandleOf(topPanel);
   ui::Button* exit = AddButton(top, "Exit", {58, 58}, {84, 84}, "", ui::ButtonStyle::White);
   exit->icon = "glyph_back";
-  exit->Bind(stage, &Scene_Stage::GoToLobby);
+  exit->Bind(topPanel, &TopPanelUI::OnClick_Exit);
   ui::Label* title = AddLabel(top, "Title", {360, 58}, {420, 60}, 34, Color::White(), true);
   title->style.shadow = Color{0, 0, 0, 0.35f};
+  topPanel->titleObj = title->gameObject()->handle();
+  BuildPrizeBar(top, topPanel);
+  topPanel->ShowPrizeBar(false);
   const IngameManager* m = IngameManager::Get();
   const GameType type = m ? m->roomInfo.type : GameType::AI;
   const LocalizeManager* texts = LocalizeManager::Get();
@@ -444,7 +435,6 @@ Scene_Stage* Build(int seats) {
                  : type == GameType::AI  ? texts->GetTXT("Match_TitleComputer")
                                          : texts->GetTXT("Match_TitleOnline"));
 
-  GameObject* popups = Obj("StagePopups", nullptr, {}, 100);
   handler->resultUI = eng::HandleOf(BuildResult(popups, stage));
   handler->totalResultUI = eng::HandleOf(BuildTotalResult(popups, stage, seats));
   handler->savePopup = eng::HandleOf(BuildSavePopup(popups));

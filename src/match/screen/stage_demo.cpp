@@ -1,5 +1,7 @@
 #include "match/screen/stage_demo.h"
 
+#include "app/room/room_manager.h"
+#include "data/localize_manager.h"
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
 #include "engine/time.h"
@@ -11,24 +13,40 @@
 #include "match/player_controller.h"
 #include "match/screen/coin.h"
 #include "match/screen/ingame_ui_handler.h"
+#include "match/screen/online_player_ui.h"
 #include "match/screen/scene_stage.h"
 #include "match/screen/stage_builder.h"
 
 namespace {
 const char* const kNames[] = {"Mia", "Leo", "Ava", "Noah", "Zoe", "Finn"};
+const char* const kNations[] = {"KR", "US", "BR", "DE", "JP", "FR"};
 }
 
 void StageDemo::BuildScene(Mode mode, int players) {
   IngameManager::Discard();
   IngameManager& m = IngameManager::Instance();
   const bool computer = mode == Mode::ResultAgainstComputer;
-  m.SetRoomInfo(computer ? GameType::AI : GameType::Local, players);
+  const bool online = mode == Mode::Online || mode == Mode::OnlineProfile || mode == Mode::OnlineChance;
+  m.SetRoomInfo(computer ? GameType::AI : online ? GameType::Online : GameType::Local, players);
+  if (online) {
+    RoomManager* room = RoomManager::Get();
+    room->m_multiGameMode = MULTI_GAMEMODE::POPULAR;
+    room->m_lstRewards = {{1, 12000}, {2, 3000}};
+  }
   std::vector<USER_INFO_RECORD> records;
   for (int i = 0; i < (computer ? 1 : players); ++i) {
     USER_INFO_RECORD r;
     r.iUid = i;
     r.szNickname = kNames[i % 6];
     r.bAvatarIcon = static_cast<std::uint8_t>(i + 1);
+    r.szNationCode = kNations[i % 6];
+    r.iLevel = static_cast<std::int16_t>(7 + 5 * i);
+    r.iGameMoney = 15400 + 23750 * i;
+    r.iCash = 12;
+    r.iWinCount = 31 + 4 * i;
+    r.iLoseCount = 17 + i;
+    r.iWinCountAi = 9 + 2 * i;
+    r.iLoseCountAi = 3 + i;
     records.push_back(r);
   }
   m.SetPlayers(records);
@@ -45,6 +63,9 @@ void StageDemo::RegisterScenes() {
   eng::SceneManager::Register("Stage_Demo_Capture", [] { BuildScene(Mode::Capture, 4); });
   eng::SceneManager::Register("Stage_Demo_Result", [] { BuildScene(Mode::Result, 4); });
   eng::SceneManager::Register("Stage_Demo_Result_AI", [] { BuildScene(Mode::ResultAgainstComputer, 4); });
+  eng::SceneManager::Register("Stage_Demo_Online", [] { BuildScene(Mode::Online, 4); });
+  eng::SceneManager::Register("Stage_Demo_Online_Profile", [] { BuildScene(Mode::OnlineProfile, 4); });
+  eng::SceneManager::Register("Stage_Demo_Online_Chance", [] { BuildScene(Mode::OnlineChance, 4); });
 }
 
 void StageDemo::Start() {
@@ -60,6 +81,44 @@ void StageDemo::Start() {
     case Mode::Capture: ArrangeCapture(); break;
     case Mode::Result:
     case Mode::ResultAgainstComputer: FinishMatch(); break;
+    case Mode::Online:
+    case Mode::OnlineProfile:
+    case Mode::OnlineChance: ArrangeOnline(); break;
+  }
+}
+
+bool StageDemo::online() const {
+  return mode == Mode::Online || mode == Mode::OnlineProfile || mode == Mode::OnlineChance;
+}
+
+void StageDemo::ArrangeOnline() {
+  IngameManager* m = IngameManager::Get();
+  IngameUIHandler* ui = IngameUIHandler::Get();
+  if (!ui) return;
+  // The user's turn with the clock running, just after seat 3's marker was captured.
+  ui->Notify_TurnArea(1);
+  Player* me = m->playerController->SeatAt(0);
+  if (me) me->ChangeState(PlayerState::Rollable);
+  const int cautions[] = {5, 3, 4, 2, 5, 1};
+  for (std::size_t i = 0; i < ui->onlineUiList.size(); ++i) {
+    OnlinePlayerUI* panel = ui->onlineUiList[i].Get();
+    if (!panel || !panel->targetPlayer) continue;
+    panel->SetCaution(cautions[i % 6]);
+    if (i == 0) {
+      panel->SetProgress(0.62f);
+      panel->ChangeChancePrice(5);
+    } else {
+      panel->ChangeChancePrice(-1);
+    }
+  }
+  if (Player* victim = m->playerController->SeatAt(2)) {
+    ui->ShowTear(victim->userId);
+    ui->ShowKidding(victim->userId);
+  }
+  if (mode == Mode::OnlineProfile) {
+    if (Player* other = m->playerController->SeatAt(1)) ui->ShowProfilePopup(*other);
+  } else if (mode == Mode::OnlineChance && !ui->onlineUiList.empty()) {
+    ui->onlineUiList[0]->OnClick_Chance();
   }
 }
 
@@ -109,6 +168,14 @@ void StageDemo::FinishMatch() {
 }
 
 void StageDemo::Update() {
+  if (online()) {
+    // Keep a phrase in the talk balloon of seat 2 for the picture.
+    IngameUIHandler* ui = IngameUIHandler::Get();
+    if (ui && ui->onlineUiList.size() > 1)
+      if (OnlinePlayerUI* p = ui->onlineUiList[1].Get(); p && !p->talkBalloon.isActive)
+        p->ShowTalkBalloon(LocalizeManager::Get()->GetTXT("Chat_0003"));
+    return;
+  }
   if (mode != Mode::Capture || m_frozen) return;
   // The hunter may have more than one move with the 3: it takes the capture.
   IngameManager* m = IngameManager::Get();

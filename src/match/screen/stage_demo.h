@@ -2,8 +2,10 @@
 
 // Demonstration stages for screenshots and manual checks: a pass-and-play match that plays itself,
 // a capture caught mid-burst, and a finished match on its result table. Registered with the stage
-// scenes as "Stage_Demo_4player", "Stage_Demo_6player", "Stage_Demo_Capture", "Stage_Demo_Result" and
-// "Stage_Demo_Result_AI",
+// scenes as "Stage_Demo_4player", "Stage_Demo_6player", "Stage_Demo_Capture", "Stage_Demo_Result",
+// "Stage_Demo_Result_AI", and the online pieces: "Stage_Demo_Online" (online panels after a capture:
+// tear, teasing, timer, cautions, chance price, a talk balloon, the prize bar),
+// "Stage_Demo_Online_Profile" (the profile card) and "Stage_Demo_Online_Chance" (the chance popup),
 // so `ludo --screenshot FILE --frames N --scene Stage_Demo_Capture` shows that state.
 
 #include <string>
@@ -13,7 +15,7 @@
 
 class StageDemo : public eng::Component {
  public:
-  enum class Mode { SelfPlaying, Capture, Result, ResultAgainstComputer };
+  enum class Mode { SelfPlaying, Capture, Result, ResultAgainstComputer, Online, OnlineProfile, OnlineChance };
 
   Mode mode = Mode::SelfPlaying;
   float freezeAfterCapture = 0.22f;  // seconds of coin flight before the capture picture stands still
@@ -31,6 +33,8 @@ class StageDemo : public eng::Component {
  private:
   void ArrangeCapture();
   void FinishMatch();
+  void ArrangeOnline();
+  bool online() const;
   float m_sinceCapture = -1.0f;
   bool m_frozen = false;
 };

@@ -1,0 +1,61 @@
+#pragma once
+
+// Small helpers the stage builders share: make an object, a label, a button, a full-screen dim.
+
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "ui/button.h"
+#include "ui/controls.h"
+#include "ui/label.h"
+#include "util/color.h"
+#include "util/vec2.h"
+
+namespace StageBuilder::kit {
+
+inline constexpr Vec2 kScreen{720.0f, 1280.0f};
+
+inline ui::Vec2 U(Vec2 v) { return {v.x, v.y}; }
+
+inline eng::GameObject* Obj(const char* name, eng::GameObject* parent, Vec2 pos = {}, int depth = 0) {
+  eng::GameObject* o = eng::GameObject::Create(name, parent).Get();
+  o->localPosition = pos;
+  o->depth = depth;
+  return o;
+}
+
+inline ui::Label* AddLabel(eng::GameObject* parent, const char* name, Vec2 pos, Vec2 size, float fontSize,
+                           Color colour, bool bold = false, ui::HAlign align = ui::HAlign::Center) {
+  eng::GameObject* o = Obj(name, parent, pos);
+  auto* l = o->AddComponent<ui::Label>();
+  l->size = U(size);
+  l->style.size = fontSize;
+  l->style.color = colour;
+  l->style.bold = bold;
+  l->style.align = align;
+  return l;
+}
+
+inline ui::Button* AddButton(eng::GameObject* parent, const char* name, Vec2 pos, Vec2 size,
+                             const std::string& text, ui::ButtonStyle style) {
+  eng::GameObject* o = Obj(name, parent, pos);
+  auto* b = o->AddComponent<ui::Button>();
+  b->size = U(size);
+  b->text = text;
+  b->style = style;
+  return b;
+}
+
+// A full-screen dim that also takes every tap, so nothing under a popup can be touched.
+inline eng::GameObject* AddDim(eng::GameObject* parent) {
+  eng::GameObject* dim = Obj("Dim", parent, {kScreen.x * 0.5f, kScreen.y * 0.5f});
+  auto* box = dim->AddComponent<ui::Box>();
+  box->size = U(kScreen);
+  box->radius = 0;
+  box->color = Color{0.02f, 0.04f, 0.10f, 0.62f};
+  dim->AddComponent<eng::TapTarget>(eng::Rect::Centered(kScreen.x, kScreen.y));
+  return dim;
+}
+
+}  // namespace StageBuilder::kit
