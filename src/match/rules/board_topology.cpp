@@ -107,24 +107,24 @@ void Board::BuildCells() {
     info.axisX = dx;
     info.axisY = dy;
 
-    for (const ArmCell& spec : kArm) {
-      CellInfo& c = m_cells[static_cast<std::size_t>(TrackId(a, spec.index))];
-      c.id = TrackId(a, spec.index);
-      c.type = spec.type;
+    for (const ArmCell& arm : kArm) {
+      CellInfo& c = m_cells[static_cast<std::size_t>(TrackId(a, arm.index))];
+      c.id = TrackId(a, arm.index);
+      c.type = arm.type;
       c.area = static_cast<std::uint8_t>(a);
-      c.index = static_cast<std::uint8_t>(spec.index);
-      const float v = vStart + spec.v;
-      c.x = dx * v + ex * spec.u;
-      c.y = dy * v + ey * spec.u;
+      c.index = static_cast<std::uint8_t>(arm.index);
+      const float v = vStart + arm.v;
+      c.x = dx * v + ex * arm.u;
+      c.y = dy * v + ey * arm.u;
       c.rotation = angle;
-      if (spec.index < LastTrackCellIndex) {
-        c.defaultNext = TrackId(a, spec.index + 1);
-      } else if (spec.index == LastTrackCellIndex) {
+      if (arm.index < LastTrackCellIndex) {
+        c.defaultNext = TrackId(a, arm.index + 1);
+      } else if (arm.index == LastTrackCellIndex) {
         c.defaultNext = TrackId(a % n + 1, 1);
-      } else if (spec.index < GoalCellIndex) {
-        c.defaultNext = TrackId(a, spec.index + 1);
+      } else if (arm.index < GoalCellIndex) {
+        c.defaultNext = TrackId(a, arm.index + 1);
       }
-      if (spec.type == CellType::Arrow) c.conditionNext = TrackId(a, ColorCellStartIndex);
+      if (arm.type == CellType::Arrow) c.conditionNext = TrackId(a, ColorCellStartIndex);
     }
 
     // Home yard between this arm and the next one (clockwise).
