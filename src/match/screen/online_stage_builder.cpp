@@ -25,6 +25,8 @@ using eng::GameObject;
 using kit::AddButton;
 using kit::AddDim;
 using kit::AddLabel;
+using kit::AddTurnHighlight;
+using kit::TurnHighlight;
 using kit::Obj;
 using kit::U;
 
@@ -108,22 +110,9 @@ OnlinePlayerUI* BuildOnlinePanel(GameObject* parent, GameObject* popupParent, in
   const float towardsBoard = topRow ? 1.0f : -1.0f;
 
   // The turn highlight, pulsing behind the card.
-  GameObject* turn = Obj("TurnObj", root, {}, -1);
-  auto* glow = turn->AddComponent<ui::Box>();
-  glow->size = {w + 18, h + 18};
-  glow->radius = 30;
-  glow->color = Color{1.0f, 0.86f, 0.25f, 0.9f};
-  glow->shadowColor = Color{1.0f, 0.8f, 0.2f, 0.7f};
-  glow->shadowSpread = 16;
-  glow->shadowOffset = {0, 0};
-  auto* pulse = turn->AddComponent<ui::TweenAlpha>();
-  pulse->from = 0.45f;
-  pulse->to = 1.0f;
-  pulse->duration = 0.6f;
-  pulse->style = ui::TweenStyle::PingPong;
-  pulse->ease = ui::Ease::InOutQuad;
-  panel->turnObj = turn->handle();
-  panel->turnTween = eng::HandleOf(pulse);
+  const TurnHighlight highlight = AddTurnHighlight(root, {w, h});
+  panel->turnObj = highlight.object->handle();
+  panel->turnTween = eng::HandleOf(highlight.pulse);
 
   // The card; a tap on it opens another player's profile card.
   GameObject* cardObj = Obj("Card", root);

@@ -1,6 +1,7 @@
 #pragma once
 
-// Small helpers the stage builders share: make an object, a label, a button, a full-screen dim.
+// Small helpers the stage builders share: make an object, a label, a button, a full-screen dim, the
+// turn highlight of a player card.
 
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "ui/button.h"
 #include "ui/controls.h"
 #include "ui/label.h"
+#include "ui/tween.h"
 #include "util/color.h"
 #include "util/vec2.h"
 
@@ -56,6 +58,31 @@ inline eng::GameObject* AddDim(eng::GameObject* parent) {
   box->color = Color{0.02f, 0.04f, 0.10f, 0.62f};
   dim->AddComponent<eng::TapTarget>(eng::Rect::Centered(kScreen.x, kScreen.y));
   return dim;
+}
+
+// The turn highlight: a glowing frame behind a player card of the given size, pulsing while it is the
+// seat's turn.
+struct TurnHighlight {
+  eng::GameObject* object;
+  ui::TweenAlpha* pulse;
+};
+
+inline TurnHighlight AddTurnHighlight(eng::GameObject* root, Vec2 cardSize) {
+  eng::GameObject* turn = Obj("TurnObj", root, {}, -1);
+  auto* glow = turn->AddComponent<ui::Box>();
+  glow->size = U(cardSize + Vec2{18, 18});
+  glow->radius = 30;
+  glow->color = Color{1.0f, 0.86f, 0.25f, 0.9f};
+  glow->shadowColor = Color{1.0f, 0.8f, 0.2f, 0.7f};
+  glow->shadowSpread = 16;
+  glow->shadowOffset = {0, 0};
+  auto* pulse = turn->AddComponent<ui::TweenAlpha>();
+  pulse->from = 0.45f;
+  pulse->to = 1.0f;
+  pulse->duration = 0.6f;
+  pulse->style = ui::TweenStyle::PingPong;
+  pulse->ease = ui::Ease::InOutQuad;
+  return {turn, pulse};
 }
 
 }  // namespace StageBuilder::kit

@@ -47,6 +47,8 @@ using eng::GameObject;
 using kit::AddButton;
 using kit::AddDim;
 using kit::AddLabel;
+using kit::AddTurnHighlight;
+using kit::TurnHighlight;
 using kit::kScreen;
 using kit::Obj;
 using kit::U;
@@ -72,22 +74,9 @@ LocalPlayerUI* BuildLocalPanel(GameObject* parent, int seats, int area) {
   panel->root = root->handle();
 
   // The turn highlight: a glowing frame behind the card, pulsing while it is the seat's turn.
-  GameObject* turn = Obj("TurnObj", root, {}, -1);
-  auto* glow = turn->AddComponent<ui::Box>();
-  glow->size = U(kPanelSize + Vec2{18, 18});
-  glow->radius = 30;
-  glow->color = Color{1.0f, 0.86f, 0.25f, 0.9f};
-  glow->shadowColor = Color{1.0f, 0.8f, 0.2f, 0.7f};
-  glow->shadowSpread = 16;
-  glow->shadowOffset = {0, 0};
-  auto* pulse = turn->AddComponent<ui::TweenAlpha>();
-  pulse->from = 0.45f;
-  pulse->to = 1.0f;
-  pulse->duration = 0.6f;
-  pulse->style = ui::TweenStyle::PingPong;
-  pulse->ease = ui::Ease::InOutQuad;
-  panel->turnObj = turn->handle();
-  panel->turnTween = eng::HandleOf(pulse);
+  const TurnHighlight highlight = AddTurnHighlight(root, kPanelSize);
+  panel->turnObj = highlight.object->handle();
+  panel->turnTween = eng::HandleOf(highlight.pulse);
 
   GameObject* cardObj = Obj("Card", root);
   auto* card = cardObj->AddComponent<stage::PanelCard>();
