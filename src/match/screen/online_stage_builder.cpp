@@ -25,6 +25,7 @@ using eng::GameObject;
 using kit::AddButton;
 using kit::AddDim;
 using kit::AddLabel;
+using kit::AddAutoPlayButton;
 using kit::AddTurnHighlight;
 using kit::TurnHighlight;
 using kit::Obj;
@@ -198,18 +199,7 @@ OnlinePlayerUI* BuildOnlinePanel(GameObject* parent, GameObject* popupParent, in
   panel->chanceButton = chanceObj->handle();
   panel->chanceUI = eng::HandleOf(BuildChancePopup(popupParent, area));
 
-  ui::Button* autoBtn = AddButton(root, "AutoPlay", {-side * 52.0f, rowY}, {100, 42}, "Auto", ui::ButtonStyle::Blue);
-  autoBtn->textStyle.size = 22;
-  autoBtn->Bind(static_cast<PlayerUI*>(panel), &PlayerUI::OnClick_Auto);
-  panel->autoPlay.root = autoBtn->gameObject()->handle();
-  panel->autoPlay.button = eng::HandleOf(autoBtn);
-  auto* spin = autoBtn->gameObject()->AddComponent<ui::TweenRotation>();
-  spin->from = -4;
-  spin->to = 4;
-  spin->duration = 0.35f;
-  spin->style = ui::TweenStyle::PingPong;
-  spin->SetEnabled(false);
-  panel->autoPlay.tweens.push_back(eng::HandleOf(spin));
+  AddAutoPlayButton(panel, {-side * 52.0f, rowY}, {100, 42});
   panel->applyAutoRoll = [](bool on) {
     IngameManager* m = IngameManager::Get();
     if (!m || !m->playerController) return;

@@ -1,12 +1,13 @@
 #pragma once
 
 // Small helpers the stage builders share: make an object, a label, a button, a full-screen dim, the
-// turn highlight of a player card.
+// turn highlight and the Auto button of a player card.
 
 #include <string>
 
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "match/screen/player_ui.h"
 #include "ui/button.h"
 #include "ui/controls.h"
 #include "ui/label.h"
@@ -83,6 +84,23 @@ inline TurnHighlight AddTurnHighlight(eng::GameObject* root, Vec2 cardSize) {
   pulse->style = ui::TweenStyle::PingPong;
   pulse->ease = ui::Ease::InOutQuad;
   return {turn, pulse};
+}
+
+// The Auto button of a player card, wobbling while auto-play is on. The caller sets applyAutoRoll.
+inline ui::Button* AddAutoPlayButton(PlayerUI* panel, Vec2 pos, Vec2 size) {
+  ui::Button* b = AddButton(panel->gameObject(), "AutoPlay", pos, size, "Auto", ui::ButtonStyle::Blue);
+  b->textStyle.size = 22;
+  b->Bind(panel, &PlayerUI::OnClick_Auto);
+  panel->autoPlay.root = b->gameObject()->handle();
+  panel->autoPlay.button = eng::HandleOf(b);
+  auto* spin = b->gameObject()->AddComponent<ui::TweenRotation>();
+  spin->from = -4;
+  spin->to = 4;
+  spin->duration = 0.35f;
+  spin->style = ui::TweenStyle::PingPong;
+  spin->SetEnabled(false);
+  panel->autoPlay.tweens.push_back(eng::HandleOf(spin));
+  return b;
 }
 
 }  // namespace StageBuilder::kit

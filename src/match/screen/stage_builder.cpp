@@ -47,6 +47,7 @@ using eng::GameObject;
 using kit::AddButton;
 using kit::AddDim;
 using kit::AddLabel;
+using kit::AddAutoPlayButton;
 using kit::AddTurnHighlight;
 using kit::TurnHighlight;
 using kit::kScreen;
@@ -105,19 +106,7 @@ LocalPlayerUI* BuildLocalPanel(GameObject* parent, int seats, int area) {
 }
 
 void AddAutoButton(LocalPlayerUI* panel, bool left) {
-  GameObject* root = panel->gameObject();
-  ui::Button* b = AddButton(root, "AutoPlay", {left ? 38.0f : -38.0f, 26}, {112, 38}, "Auto", ui::ButtonStyle::Blue);
-  b->textStyle.size = 22;
-  b->Bind(static_cast<PlayerUI*>(panel), &PlayerUI::OnClick_Auto);
-  panel->autoPlay.root = b->gameObject()->handle();
-  panel->autoPlay.button = eng::HandleOf(b);
-  auto* spin = b->gameObject()->AddComponent<ui::TweenRotation>();
-  spin->from = -4;
-  spin->to = 4;
-  spin->duration = 0.35f;
-  spin->style = ui::TweenStyle::PingPong;
-  spin->SetEnabled(false);
-  panel->autoPlay.tweens.push_back(eng::HandleOf(spin));
+  AddAutoPlayButton(panel, {left ? 38.0f : -38.0f, 26}, {112, 38});
   panel->applyAutoRoll = [](bool on) {
     IngameManager* m = IngameManager::Get();
     if (!m || !m->playerController) return;
