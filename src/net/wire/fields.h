@@ -26,7 +26,8 @@
     Fields([&r](auto&... f) { (r.Read(f), ...); });                 \
   }
 
-#define WIRE_FIELDS(...)                                            \
+// The Fields members, from a list of fields or from a static FieldsOf; records and messages share them.
+#define WIRE_DETAIL_FIELDS_LIST(...)                                \
   template <class V>                                                \
   void Fields(V&& v) {                                              \
     v(__VA_ARGS__);                                                 \
@@ -34,16 +35,22 @@
   template <class V>                                                \
   void Fields(V&& v) const {                                        \
     v(__VA_ARGS__);                                                 \
+  }
+
+#define WIRE_DETAIL_FIELDS_FROM_FIELDSOF                            \
+  template <class V>                                                \
+  void Fields(V&& v) {                                              \
+    FieldsOf(*this, v);                                             \
   }                                                                 \
+  template <class V>                                                \
+  void Fields(V&& v) const {                                        \
+    FieldsOf(*this, v);                                             \
+  }
+
+#define WIRE_FIELDS(...)                                            \
+  WIRE_DETAIL_FIELDS_LIST(__VA_ARGS__)                              \
   WIRE_DETAIL_WRITE_READ_TEMPLATES
 
 #define WIRE_FIELDS_FROM_FIELDSOF()                                 \
-  template <class V>                                                \
-  void Fields(V&& v) {                                              \
-    FieldsOf(*this, v);                                             \
-  }                                                                 \
-  template <class V>                                                \
-  void Fields(V&& v) const {                                        \
-    FieldsOf(*this, v);                                             \
-  }                                                                 \
+  WIRE_DETAIL_FIELDS_FROM_FIELDSOF                                  \
   WIRE_DETAIL_WRITE_READ_TEMPLATES

@@ -52,23 +52,9 @@ struct ServerMessage : Message {
   bool operator==(const Name&) const = default;
 
 #define WIRE_MESSAGE(Name, ...)                                                       \
-  template <class V>                                                                  \
-  void Fields(V&& v) {                                                                \
-    v(__VA_ARGS__);                                                                   \
-  }                                                                                   \
-  template <class V>                                                                  \
-  void Fields(V&& v) const {                                                          \
-    v(__VA_ARGS__);                                                                   \
-  }                                                                                   \
+  WIRE_DETAIL_FIELDS_LIST(__VA_ARGS__)                                                \
   WIRE_DETAIL_MESSAGE_IO(Name)
 
 #define WIRE_MESSAGE_FROM_FIELDSOF(Name)                                              \
-  template <class V>                                                                  \
-  void Fields(V&& v) {                                                                \
-    FieldsOf(*this, v);                                                               \
-  }                                                                                   \
-  template <class V>                                                                  \
-  void Fields(V&& v) const {                                                          \
-    FieldsOf(*this, v);                                                               \
-  }                                                                                   \
+  WIRE_DETAIL_FIELDS_FROM_FIELDSOF                                                    \
   WIRE_DETAIL_MESSAGE_IO(Name)
