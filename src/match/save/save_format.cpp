@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <set>
+#include <type_traits>
 
 namespace SaveFormat {
 
@@ -13,58 +14,117 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// ---- the stored fields ---------------------------------------------------------------------------
+
+// Each record's stored fields in stored order, listed once; writing and reading both follow the list.
+// S is the record, const when writing.
+template <class T>
+struct StoredFields;
+
+template <>
+struct StoredFields<SaveDataPlayerFormat> {
+  template <class S, class V>
+  static void Visit(S& s, V& v) {
+    v("userId", s.userId);
+    v("name", s.name);  // always written empty: see ToJson
+    v("colorIndex", s.colorIndex);
+  }
+};
+
+template <>
+struct StoredFields<SaveDataFormat> {
+  template <class S, class V>
+  static void Visit(S& s, V& v) {
+    v("saveName", s.saveName);
+    v("saveDate", s.saveDate);
+    v("playerList", s.playerList);
+  }
+};
+
+template <>
+struct StoredFields<RoomInfoData> {
+  template <class S, class V>
+  static void Visit(S& s, V& v) {
+    v("type", s.type);
+    v("playerCount", s.playerCount);
+    v("loadGame", s.loadGame);
+    v("loadGameIndex", s.loadGameIndex);
+  }
+};
+
+template <>
+struct StoredFields<MarkerData> {
+  template <class S, class V>
+  static void Visit(S& s, V& v) {
+    v("state", s.state);
+    v("markerIndex", s.markerIndex);
+    v("onCellArea", s.onCellArea);
+    v("onCellIndex", s.onCellIndex);
+  }
+};
+
+template <>
+struct StoredFields<PlayerData> {
+  template <class S, class V>
+  static void Visit(S& s, V& v) {
+    v("userId", s.userId);
+    v("listIndex", s.listIndex);
+    v("colorIndex", s.colorIndex);
+    v("goalInMarkerCount", s.goalInMarkerCount);
+    v("rank", s.rank);
+    v("isAI", s.isAI);
+    v("ownArea", s.ownArea);
+    v("state", s.state);
+    v("markerList", s.markerList);
+  }
+};
+
+template <>
+struct StoredFields<GameDataFormat> {
+  template <class S, class V>
+  static void Visit(S& s, V& v) {
+    v("roomInfo", s.roomInfo);
+    v("playerList", s.playerList);
+    v("ownTurnUserId", s.ownTurnUserId);
+  }
+};
+
 // ---- writing -------------------------------------------------------------------------------------
 
-Json ToJson(const SaveDataPlayerFormat& p) {
-  Json j = Json::object();
-  j["userId"] = p.userId;
-  j["name"] = "";  // names are never stored
-  j["colorIndex"] = p.colorIndex;
-  return j;
-}
+template <class T>
+Json ToJson(const T& record);
 
-Json ToJson(const SaveDataFormat& s) {
+// Writes the visited fields into one JSON object: numbers, flags and texts as they are, lists as
+// arrays of objects, records as nested objects.
+struct JsonWriter {
   Json j = Json::object();
-  j["saveName"] = s.saveName;
-  j["saveDate"] = s.saveDate;
-  Json players = Json::array();
-  for (const auto& p : s.playerList) players.push_back(ToJson(p));
-  j["playerList"] = std::move(players);
-  return j;
-}
 
-Json ToJson(const RoomInfoData& r) {
-  Json j = Json::object();
-  j["type"] = r.type;
-  j["playerCount"] = r.playerCount;
-  j["loadGame"] = r.loadGame;
-  j["loadGameIndex"] = r.loadGameIndex;
-  return j;
-}
+  void operator()(const char* key, const int& value) { j[key] = value; }
+  void operator()(const char* key, const bool& value) { j[key] = value; }
+  void operator()(const char* key, const std::string& value) { j[key] = value; }
+  template <class T>
+  void operator()(const char* key, const std::vector<T>& list) {
+    Json array = Json::array();
+    for (const T& e : list) array.push_back(ToJson(e));
+    j[key] = std::move(array);
+  }
+  template <class T>
+  void operator()(const char* key, const T& record) {
+    j[key] = ToJson(record);
+  }
+};
 
-Json ToJson(const MarkerData& m) {
-  Json j = Json::object();
-  j["state"] = m.state;
-  j["markerIndex"] = m.markerIndex;
-  j["onCellArea"] = m.onCellArea;
-  j["onCellIndex"] = m.onCellIndex;
-  return j;
-}
-
-Json ToJson(const PlayerData& p) {
-  Json j = Json::object();
-  j["userId"] = p.userId;
-  j["listIndex"] = p.listIndex;
-  j["colorIndex"] = p.colorIndex;
-  j["goalInMarkerCount"] = p.goalInMarkerCount;
-  j["rank"] = p.rank;
-  j["isAI"] = p.isAI;
-  j["ownArea"] = p.ownArea;
-  j["state"] = p.state;
-  Json markers = Json::array();
-  for (const auto& m : p.markerList) markers.push_back(ToJson(m));
-  j["markerList"] = std::move(markers);
-  return j;
+template <class T>
+Json ToJson(const T& record) {
+  JsonWriter w;
+  if constexpr (std::is_same_v<T, SaveDataPlayerFormat>) {
+    SaveDataPlayerFormat unnamed = record;
+    unnamed.name.clear();  // names are never stored
+    StoredFields<T>::Visit(unnamed, w);
+  } else {
+    StoredFields<T>::Visit(record, w);
+  }
+  return std::move(w.j);
 }
 
 // ---- reading -------------------------------------------------------------------------------------
@@ -136,58 +196,48 @@ class FieldReader {
   std::string& m_error;
 };
 
-bool ReadPlayerFormat(const Json& j, const std::string& path, SaveDataPlayerFormat& out,
-                      std::string& error) {
-  FieldReader r(j, path, error);
-  r.Int("userId", out.userId);
-  r.String("name", out.name);
-  r.Int("colorIndex", out.colorIndex);
-  return r.ok();
-}
+template <class T>
+bool FromJson(const Json& j, const std::string& path, const std::string& childPrefix, T& out, std::string& error);
 
-bool ReadSaveData(const Json& j, const std::string& path, SaveDataFormat& out, std::string& error) {
-  FieldReader r(j, path, error);
-  r.String("saveName", out.saveName);
-  r.String("saveDate", out.saveDate);
-  if (const Json* players = r.Array("playerList")) {
-    for (std::size_t i = 0; i < players->size(); ++i) {
-      SaveDataPlayerFormat p;
-      if (!ReadPlayerFormat((*players)[i], path + ".playerList[" + std::to_string(i) + "]", p, error))
-        return false;
-      out.playerList.push_back(std::move(p));
+// Reads the visited fields of one JSON object. Problems name the object by `path`; nested objects and
+// list elements are named `childPrefix` + key (+ "[i]").
+class JsonReader {
+ public:
+  JsonReader(const Json& obj, std::string path, std::string childPrefix, std::string& error)
+      : m_fields(obj, std::move(path), error), m_childPrefix(std::move(childPrefix)), m_error(error) {}
+
+  void operator()(const char* key, int& value) { m_fields.Int(key, value); }
+  void operator()(const char* key, bool& value) { m_fields.Bool(key, value); }
+  void operator()(const char* key, std::string& value) { m_fields.String(key, value); }
+  template <class T>
+  void operator()(const char* key, std::vector<T>& list) {
+    const Json* array = m_fields.Array(key);
+    if (!array) return;
+    for (std::size_t i = 0; i < array->size() && m_error.empty(); ++i) {
+      const std::string path = m_childPrefix + key + "[" + std::to_string(i) + "]";
+      T e;
+      if (FromJson((*array)[i], path, path + ".", e, m_error)) list.push_back(std::move(e));
     }
   }
-  return r.ok();
-}
-
-bool ReadMarker(const Json& j, const std::string& path, MarkerData& out, std::string& error) {
-  FieldReader r(j, path, error);
-  r.Int("state", out.state);
-  r.Int("markerIndex", out.markerIndex);
-  r.Int("onCellArea", out.onCellArea);
-  r.Int("onCellIndex", out.onCellIndex);
-  return r.ok();
-}
-
-bool ReadPlayer(const Json& j, const std::string& path, PlayerData& out, std::string& error) {
-  FieldReader r(j, path, error);
-  r.Int("userId", out.userId);
-  r.Int("listIndex", out.listIndex);
-  r.Int("colorIndex", out.colorIndex);
-  r.Int("goalInMarkerCount", out.goalInMarkerCount);
-  r.Int("rank", out.rank);
-  r.Bool("isAI", out.isAI);
-  r.Int("ownArea", out.ownArea);
-  r.Int("state", out.state);
-  if (const Json* markers = r.Array("markerList")) {
-    for (std::size_t i = 0; i < markers->size(); ++i) {
-      MarkerData m;
-      if (!ReadMarker((*markers)[i], path + ".markerList[" + std::to_string(i) + "]", m, error))
-        return false;
-      out.markerList.push_back(m);
-    }
+  template <class T>
+  void operator()(const char* key, T& record) {
+    const Json* obj = m_fields.Object(key);
+    if (!obj) return;
+    const std::string path = m_childPrefix + key;
+    FromJson(*obj, path, path + ".", record, m_error);
   }
-  return r.ok();
+
+ private:
+  FieldReader m_fields;
+  std::string m_childPrefix;
+  std::string& m_error;
+};
+
+template <class T>
+bool FromJson(const Json& j, const std::string& path, const std::string& childPrefix, T& out, std::string& error) {
+  JsonReader r(j, path, childPrefix, error);
+  StoredFields<T>::Visit(out, r);
+  return error.empty();
 }
 
 // Parses text as JSON without throwing; a syntax error (truncated text included) becomes `error`.
@@ -218,15 +268,7 @@ std::string WriteIndex(const std::vector<SaveDataFormat>& index) {
   return arr.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string WriteGameData(const GameDataFormat& data) {
-  Json j = Json::object();
-  j["roomInfo"] = ToJson(data.roomInfo);
-  Json players = Json::array();
-  for (const auto& p : data.playerList) players.push_back(ToJson(p));
-  j["playerList"] = std::move(players);
-  j["ownTurnUserId"] = data.ownTurnUserId;
-  return j.dump();
-}
+std::string WriteGameData(const GameDataFormat& data) { return ToJson(data).dump(); }
 
 Parsed<std::vector<SaveDataFormat>> ReadIndex(std::string_view text) {
   Parsed<std::vector<SaveDataFormat>> out;
@@ -238,8 +280,9 @@ Parsed<std::vector<SaveDataFormat>> ReadIndex(std::string_view text) {
   }
   std::vector<SaveDataFormat> list;
   for (std::size_t i = 0; i < j->size(); ++i) {
+    const std::string path = "save[" + std::to_string(i) + "]";
     SaveDataFormat e;
-    if (!ReadSaveData((*j)[i], "save[" + std::to_string(i) + "]", e, out.error)) return out;
+    if (!FromJson((*j)[i], path, path + ".", e, out.error)) return out;
     list.push_back(std::move(e));
   }
   out.value = std::move(list);
@@ -251,23 +294,7 @@ Parsed<GameDataFormat> ReadGameData(std::string_view text) {
   auto j = ParseJson(text, out.error);
   if (!j) return out;
   GameDataFormat data;
-  FieldReader r(*j, "board state", out.error);
-  if (const Json* room = r.Object("roomInfo")) {
-    FieldReader rr(*room, "roomInfo", out.error);
-    rr.Int("type", data.roomInfo.type);
-    rr.Int("playerCount", data.roomInfo.playerCount);
-    rr.Bool("loadGame", data.roomInfo.loadGame);
-    rr.Int("loadGameIndex", data.roomInfo.loadGameIndex);
-  }
-  if (const Json* players = r.Array("playerList")) {
-    for (std::size_t i = 0; i < players->size() && out.error.empty(); ++i) {
-      PlayerData p;
-      if (ReadPlayer((*players)[i], "playerList[" + std::to_string(i) + "]", p, out.error))
-        data.playerList.push_back(std::move(p));
-    }
-  }
-  r.Int("ownTurnUserId", data.ownTurnUserId);
-  if (out.error.empty()) out.value = std::move(data);
+  if (FromJson(*j, "board state", "", data, out.error)) out.value = std::move(data);
   return out;
 }
 
