@@ -1,6 +1,8 @@
 #include "ui/draw_system.h"
 
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/game_object.h"
 #include "engine/world.h"
@@ -18,11 +20,17 @@ struct NodeState {
 
 DrawStats DrawWorld(eng::World& world, Painter& painter, const Transform2D& screenToTarget) {
   DrawStats stats;
-  std::unordered_map<const eng::GameObject*, NodeState> states;
+  // Scratch kept across frames so a frame allocates nothing once the tree has settled; a Draw must not
+  // draw the world again from inside.
+  thread_local std::vector<eng::GameObject*> order;
+  thread_local std::unordered_map<const eng::GameObject*, NodeState> states;
+  thread_local std::vector<std::pair<eng::Component*, Drawable*>> drawables;
+  states.clear();
   bool clipActive = false;
   Rect activeClip;
 
-  for (eng::GameObject* obj : world.ObjectsInDrawOrder()) {
+  world.ObjectsInDrawOrder(order);
+  for (eng::GameObject* obj : order) {
     ++stats.objects;
     NodeState parent;
     if (obj->parent()) {
@@ -30,7 +38,7 @@ DrawStats DrawWorld(eng::World& world, Painter& painter, const Transform2D& scre
       if (it != states.end()) parent = it->second;
     }
     NodeState self = parent;
-    std::vector<std::pair<eng::Component*, Drawable*>> drawables;
+    drawables.clear();
     for (eng::Component* c : obj->components()) {
       auto* d = dynamic_cast<Drawable*>(c);
       if (!d) continue;
