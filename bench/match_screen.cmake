@@ -2,4 +2,4 @@
 # walk and tessellation of everything drawn.
 ludo_bench(bench_match_screen
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/match_screen_bench.cpp
-  DEPS ludo_match_screen ludo_ui ludo_engine)
+  DEPS ludo_app_stage ludo_ui ludo_engine)

@@ -7,9 +7,9 @@
 
 #include "engine/app_runner.h"
 #include "engine/scene_manager.h"
-#include "match/screen/coin.h"
-#include "match/screen/stage_builder.h"
-#include "match/screen/stage_scenes.h"
+#include "app/stage/coin.h"
+#include "app/stage/stage_builder.h"
+#include "app/stage/stage_scenes.h"
 #include "ui/art/art_sprites.h"
 #include "ui/draw_system.h"
 #include "ui/recording_painter.h"

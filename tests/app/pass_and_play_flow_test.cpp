@@ -13,9 +13,9 @@
 #include "match/marker_com.h"
 #include "match/player.h"
 #include "match/player_controller.h"
-#include "match/screen/ingame_ui_handler.h"
-#include "match/screen/player_ui.h"
-#include "match/screen/scene_stage.h"
+#include "app/stage/ingame_ui_handler.h"
+#include "app/stage/player_ui.h"
+#include "app/stage/scene_stage.h"
 #include "shell_fixture.h"
 #include "ui/label.h"
 

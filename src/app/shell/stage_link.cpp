@@ -1,7 +1,7 @@
 #include "app/shell/stage_link.h"
 
 #include "app/shell/application_manager.h"
-#include "match/screen/stage_scenes.h"
+#include "app/stage/stage_scenes.h"
 
 namespace StageLink {
 

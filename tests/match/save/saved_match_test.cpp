@@ -8,9 +8,9 @@
 
 #include "match/board_manager.h"
 #include "match/cell_com.h"
-#include "match/screen/player_ui.h"
-#include "match/screen/save_game_popup.h"
-#include "match/screen/stage_test_support.h"
+#include "app/stage/player_ui.h"
+#include "app/stage/save_game_popup.h"
+#include "app/stage/stage_test_support.h"
 #include "ui/controls.h"
 
 namespace {

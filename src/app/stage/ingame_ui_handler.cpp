@@ -1,0 +1,197 @@
+#include "app/stage/ingame_ui_handler.h"
+
+#include "app/room/room_manager.h"
+#include "data/sound_manager.h"
+#include "engine/game_object.h"
+#include "engine/object_util.h"
+#include "match/ingame_manager.h"
+#include "match/marker_com.h"
+#include "match/player.h"
+#include "match/player_controller.h"
+#include "app/stage/camera_controller.h"
+#include "app/stage/coin.h"
+#include "app/stage/dice_com.h"
+#include "app/stage/ingame_profile_ui.h"
+#include "app/stage/online_player_ui.h"
+#include "app/stage/top_panel_ui.h"
+#include "app/stage/player_ui.h"
+#include "app/stage/result_ui.h"
+#include "app/stage/save_game_popup.h"
+#include "app/stage/scene_stage.h"
+#include "util/enum_util.h"
+
+namespace {
+eng::Handle<IngameUIHandler>& Current() {
+  static eng::Handle<IngameUIHandler> current;
+  return current;
+}
+}  // namespace
+
+IngameUIHandler* IngameUIHandler::Get() {
+  if (IngameUIHandler* h = Current().Get()) return h;
+  IngameUIHandler* found = eng::GameObject::FindObjectOfType<IngameUIHandler>(true);
+  Current() = eng::HandleOf(found);
+  return found;
+}
+
+void IngameUIHandler::Awake() { Current() = eng::HandleOf(this); }
+
+void IngameUIHandler::OnDestroy() {
+  if (Current().Get() == this) Current().Reset();
+  if (IngameManager* m = IngameManager::Get(); m && m->view == this) m->view = nullptr;
+}
+
+bool IngameUIHandler::UsesLocalPanels() const {
+  const IngameManager* m = IngameManager::Get();
+  return !m || m->isLocalPlay();
+}
+
+std::vector<PlayerUI*> IngameUIHandler::PanelsInUse() const {
+  std::vector<PlayerUI*> out;
+  if (UsesLocalPanels()) {
+    for (const auto& h : localUiList) out.push_back(h.Get());
+  } else {
+    for (const auto& h : onlineUiList) out.push_back(h.Get());
+  }
+  return out;
+}
+
+PlayerUI* IngameUIHandler::PanelOfArea(int area) const {
+  const auto panels = PanelsInUse();
+  if (area < 1 || area > static_cast<int>(panels.size())) return nullptr;
+  return panels[static_cast<std::size_t>(area - 1)];
+}
+
+bool IngameUIHandler::DicePosOfArea(int area, Vec2& worldPos) const {
+  PlayerUI* panel = PanelOfArea(area);
+  if (!panel || !panel->dicePos) return false;
+  worldPos = panel->dicePos->WorldPosition();
+  return true;
+}
+
+void IngameUIHandler::SetUI() {
+  const bool local = UsesLocalPanels();
+  Util::SetActiveObject(localUiParent.Get(), local);
+  Util::SetActiveObject(onlineUiParent.Get(), !local);
+  highlighted.Reset();
+  if (TopPanelUI* top = topPanel.Get()) {
+    top->ShowPrizeBar(!local);
+    if (!local) top->SetPrizes(RoomManager::Get()->m_lstRewards);
+  }
+  const bool popular = RoomManager::Get()->m_multiGameMode == MULTI_GAMEMODE::POPULAR;
+  for (const auto& h : onlineUiList)
+    if (OnlinePlayerUI* p = h.Get()) p->chanceAllowed = popular;
+
+  const IngameManager* m = IngameManager::Get();
+  const PlayerController* pc = m ? m->playerController.get() : nullptr;
+  const auto panels = PanelsInUse();
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    PlayerUI* panel = panels[i];
+    if (!panel) continue;
+    panel->SetActiveTurnObj(false);
+    Player* seat = pc ? pc->SeatAt(static_cast<int>(i)) : nullptr;
+    const bool shown = seat && !seat->isEmpty();
+    panel->SetActive(shown);
+    panel->SetUI(shown ? seat : nullptr);
+  }
+}
+
+void IngameUIHandler::Notify_TurnArea(int area) {
+  if (PlayerUI* old = highlighted.Get()) old->SetActiveTurnObj(false);
+  highlighted.Reset();
+  if (PlayerUI* panel = PanelOfArea(area)) {
+    panel->SetActiveTurnObj(true);
+    highlighted = eng::HandleOf(panel);
+  }
+}
+
+void IngameUIHandler::ShowSavePopup() {
+  if (SaveGamePopup* p = savePopup.Get()) p->Show();
+}
+
+void IngameUIHandler::ShowProfilePopup(const Player& player) {
+  IngameProfileUI* card = profileUI.Get();
+  if (!card) return;
+  card->SetData(player);
+  card->Show();
+}
+
+OnlinePlayerUI* IngameUIHandler::OnlinePanelOfUser(int userId) const {
+  for (const auto& h : onlineUiList) {
+    OnlinePlayerUI* p = h.Get();
+    if (p && p->targetPlayer && p->IsShown() && p->targetPlayer->userId == userId) return p;
+  }
+  return nullptr;
+}
+
+void IngameUIHandler::ShowTear(int targetUid) {
+  if (OnlinePlayerUI* p = OnlinePanelOfUser(targetUid)) p->ShowTear();
+}
+
+void IngameUIHandler::ShowKidding(int targetUid) {
+  for (const auto& h : onlineUiList) {
+    OnlinePlayerUI* p = h.Get();
+    if (p && p->targetPlayer && p->IsShown() && p->targetPlayer->userId != targetUid) p->ShowKidding();
+  }
+}
+
+std::vector<ResultLine> IngameUIHandler::ResultLines() const {
+  std::vector<ResultLine> lines;
+  const IngameManager* m = IngameManager::Get();
+  if (!m || !m->playerController) return lines;
+  for (const auto& p : m->playerController->playerList) {
+    if (!p || p->isEmpty()) continue;
+    ResultLine line;
+    line.userId = p->userId;
+    line.name = p->name;
+    line.rank = p->finishData ? p->finishData->byRankOrder : p->rank;
+    line.prize = p->finishData ? p->finishData->iRewardGameMoney : 0;
+    line.avatarIcon = p->avatarIcon;
+    line.colorIndex = p->colorIndex;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+void IngameUIHandler::PlaySound(std::string_view soundId) {
+  SoundManager* sound = SoundManager::Get();
+  if (!sound) return;
+  if (auto type = EnumUtil::Parse<EFFECTSOUND_TYPE>(soundId)) sound->PlayEffectSound(*type);
+}
+
+void IngameUIHandler::OnCaptureHop(MarkerCom& marker, Vec2 /*from*/) {
+  if (CameraController* cam = cameraController.Get()) cam->AnimateCam(marker.gameObject());
+  if (CoinManager* coins = CoinManager::Get()) coins->CreateKillCoin(marker.gameObject()->WorldPosition());
+}
+
+void IngameUIHandler::ShowResultPopup() {
+  const IngameManager* m = IngameManager::Get();
+  if (m && m->roomInfo.type == GameType::AI) {
+    const Player* me = m->playerController ? m->playerController->Me() : nullptr;
+    if (GameResultUI* r = resultUI.Get()) {
+      ResultLine mine;
+      for (const ResultLine& l : ResultLines())
+        if (me && l.userId == me->userId) mine = l;
+      r->Show(mine);
+    }
+  } else if (GameTotalResultUI* t = totalResultUI.Get()) {
+    t->Show(ResultLines());
+  }
+  // A pending level-up (set only by an online finish) opens after the result.
+  pendingLevelUp = false;
+}
+
+void IngameUIHandler::SendAIResultToServer() {
+  if (Scene_Stage* stage = Scene_Stage::Current()) stage->SendAIResultToServer();
+}
+
+void IngameUIHandler::Update() {
+  // The die glows while the person who may tap it is on turn.
+  DiceCom* dice = diceCom.Get();
+  const IngameManager* m = IngameManager::Get();
+  if (!dice || !m) return;
+  const Player* turn = m->TurnPlayer();
+  bool mayTap = turn && turn->isRollable() && !dice->RollAniPlaying();
+  if (mayTap && m->roomInfo.type == GameType::AI) mayTap = !turn->isAI;
+  dice->SetGlow(mayTap);
+}

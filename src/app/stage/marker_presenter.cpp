@@ -1,0 +1,58 @@
+#include "app/stage/marker_presenter.h"
+
+#include "engine/game_object.h"
+#include "match/marker_com.h"
+#include "ui/art/palette.h"
+#include "ui/art/views.h"
+
+namespace {
+
+ui::art::Pose PoseOf(EntityResInfo::Pose pose) {
+  switch (pose) {
+    case EntityResInfo::Pose::Moving: return ui::art::Pose::Moving;
+    case EntityResInfo::Pose::Victory: return ui::art::Pose::Victory;
+    case EntityResInfo::Pose::Die: return ui::art::Pose::Dead;
+    case EntityResInfo::Pose::Idle: break;
+  }
+  return ui::art::Pose::Idle;
+}
+
+ui::art::Facing FacingOf(MoveDirType dir) {
+  switch (dir) {
+    case MoveDirType::UP: return ui::art::Facing::Up;
+    case MoveDirType::LEFT: return ui::art::Facing::Left;
+    case MoveDirType::RIGHT: return ui::art::Facing::Right;
+    default: return ui::art::Facing::Down;
+  }
+}
+
+}  // namespace
+
+void MarkerPresenter::Decorate(eng::GameObject& markerObject, MarkerCom& marker, float cellSize) {
+  eng::Handle<eng::GameObject> bodyObj = eng::GameObject::Create("Body", &markerObject);
+  auto* body = bodyObj->AddComponent<ui::art::MarkerBody>();
+  body->height = cellSize * 1.25f;
+  // The character stands with its feet a little below the cell's centre.
+  bodyObj->localPosition = {0.0f, cellSize * 0.32f};
+  auto* presenter = markerObject.AddComponent<MarkerPresenter>();
+  presenter->marker = eng::HandleOf(&marker);
+  presenter->body = eng::HandleOf(body);
+  presenter->LateUpdate();
+}
+
+void MarkerPresenter::LateUpdate() {
+  MarkerCom* m = marker.Get();
+  ui::art::MarkerBody* b = body.Get();
+  if (!m || !b) return;
+  b->look.body = ui::art::SeatColor(m->m_bodyData.colorIndex);
+  b->look.pose = PoseOf(m->m_bodyData.pose);
+  b->look.facing = FacingOf(m->m_bodyData.facing);
+  b->look.number = m->markerIndex;
+  b->look.selectable = m->clipName == MarkerCom::kClipChoose;
+  // A hop clip restarts the hop clock: draw one arc per hop (the way home slides, without a clip).
+  const bool hopClip = m->clipName == MarkerCom::kClipJump || m->clipName == MarkerCom::kClipCapture;
+  if (m->isMoving() && hopClip && m->aniTime > 0.0f && (m->time < m_lastClock || !b->hopping()) &&
+      m->time < m->aniTime * 0.5f)
+    b->StartHop(m->aniTime - m->time, m->clipName == MarkerCom::kClipCapture ? 1.0f : 0.6f);
+  m_lastClock = m->time;
+}

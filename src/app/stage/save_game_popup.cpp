@@ -1,0 +1,47 @@
+#include "app/stage/save_game_popup.h"
+
+#include <chrono>
+
+#include "app/scene/scene_control_manager.h"
+#include "data/localize_manager.h"
+#include "engine/object_util.h"
+#include "match/ingame_manager.h"
+#include "match/save/save_manager.h"
+#include "match/save/saved_match.h"
+#include "ui/controls.h"
+#include "ui/label.h"
+#include "util/string_util.h"
+
+void SaveGamePopup::Show() {
+  if (ui::TextInput* in = input.Get()) in->value = SaveManager::FormatSaveDate(std::chrono::system_clock::now());
+  if (ui::Label* l = errorLabel.Get()) l->SetText("");
+  Util::SetActiveObject(root ? root.Get() : gameObject(), true);
+}
+
+void SaveGamePopup::Hide() { Util::SetActiveObject(root ? root.Get() : gameObject(), false); }
+
+bool SaveGamePopup::IsShown() const {
+  const eng::GameObject* r = root ? root.Get() : gameObject();
+  return r->activeInHierarchy();
+}
+
+void SaveGamePopup::OnClick_Yes() {
+  IngameManager* match = IngameManager::Get();
+  if (match) {
+    std::string error;
+    const std::string name = input ? input->value : std::string();
+    if (!SavedMatch::SaveRunningMatch(SaveManager::Get(), *match, name, &error)) {
+      // Leaving now would lose the match: stay, say why, and let the player choose No.
+      if (ui::Label* l = errorLabel.Get())
+        l->SetText(StringUtil::Format(LocalizeManager::Get()->GetTXT("Save_FailedReason"), error));
+      return;
+    }
+  }
+  Hide();
+  SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
+}
+
+void SaveGamePopup::OnClick_No() {
+  Hide();
+  SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
+}

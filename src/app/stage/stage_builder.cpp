@@ -1,0 +1,422 @@
+#include "app/stage/stage_builder.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/room/game_data_info.h"
+#include "data/localize_manager.h"
+#include "engine/game_object.h"
+#include "engine/input.h"
+#include "engine/object_util.h"
+#include "match/board_manager.h"
+#include "match/ingame_manager.h"
+#include "match/marker_com.h"
+#include "match/player.h"
+#include "match/player_controller.h"
+#include "match/rules/board_topology.h"
+#include "app/stage/camera_controller.h"
+#include "app/stage/coin.h"
+#include "app/stage/dice_com.h"
+#include "app/stage/ingame_ui_handler.h"
+#include "app/stage/ingame_profile_ui.h"
+#include "app/stage/marker_presenter.h"
+#include "app/stage/online_player_ui.h"
+#include "app/stage/player_ui.h"
+#include "app/stage/result_ui.h"
+#include "app/stage/save_game_popup.h"
+#include "app/stage/scene_stage.h"
+#include "app/stage/stage_build_kit.h"
+#include "app/stage/online_stage_builder.h"
+#include "app/stage/stage_widgets.h"
+#include "app/stage/top_panel_ui.h"
+#include "ui/art/palette.h"
+#include "ui/art/views.h"
+#include "ui/button.h"
+#include "ui/camera.h"
+#include "ui/controls.h"
+#include "ui/label.h"
+#include "ui/sprite.h"
+#include "ui/tween.h"
+
+namespace StageBuilder {
+
+namespace {
+
+using eng::GameObject;
+
+using kit::AddButton;
+using kit::AddDim;
+using kit::AddLabel;
+using kit::AddAutoPlayButton;
+using kit::AddTurnHighlight;
+using kit::TurnHighlight;
+using kit::kScreen;
+using kit::Obj;
+using kit::U;
+
+constexpr Vec2 kPanelSize{216.0f, 104.0f};
+
+struct PanelSlot {
+  int area;
+  float x;
+  bool top;
+};
+
+std::vector<PanelSlot> PanelSlots(int seats) {
+  if (seats == 6) return {{2, 125, true}, {3, 360, true}, {4, 595, true}, {1, 125, false}, {6, 360, false}, {5, 595, false}};
+  if (seats == 5) return {{2, 125, true}, {3, 360, true}, {4, 595, true}, {1, 125, false}, {5, 595, false}};
+  return {{2, 125, true}, {3, 595, true}, {1, 125, false}, {4, 595, false}};
+}
+
+LocalPlayerUI* BuildLocalPanel(GameObject* parent, int seats, int area) {
+  const Vec2 pos = PanelPosition(seats, area);
+  GameObject* root = Obj(("Panel_" + std::to_string(area)).c_str(), parent, pos);
+  auto* panel = root->AddComponent<LocalPlayerUI>();
+  panel->root = root->handle();
+
+  // The turn highlight: a glowing frame behind the card, pulsing while it is the seat's turn.
+  const TurnHighlight highlight = AddTurnHighlight(root, kPanelSize);
+  panel->turnObj = highlight.object->handle();
+  panel->turnTween = eng::HandleOf(highlight.pulse);
+
+  GameObject* cardObj = Obj("Card", root);
+  auto* card = cardObj->AddComponent<stage::PanelCard>();
+  card->size = U(kPanelSize);
+  panel->card = eng::HandleOf(card);
+
+  const bool left = pos.x < kScreen.x * 0.5f;
+  const float markerX = left ? -62.0f : 62.0f;
+  GameObject* bg = Obj("MarkerBG", root, {markerX, 0}, 1);
+  auto* bgSprite = bg->AddComponent<ui::Sprite>();
+  bgSprite->size = {70, 70};
+  GameObject* mk = Obj("Marker", root, {markerX, 0}, 2);
+  auto* mkSprite = mk->AddComponent<ui::Sprite>();
+  mkSprite->size = {56, 56};
+  panel->markerBGSprite = eng::HandleOf(bgSprite);
+  panel->markerSprite = eng::HandleOf(mkSprite);
+
+  const float nameX = left ? 44.0f : -44.0f;
+  ui::Label* name = AddLabel(root, "Name", {nameX, -14}, {116, 40}, 26, Color{0.12f, 0.14f, 0.22f, 1}, true);
+  panel->nameLabel = eng::HandleOf(name);
+
+  // Where the die stands while it is this seat's turn: beside the panel, towards the middle.
+  GameObject* dicePos = Obj("DicePos", root, {left ? 176.0f : -176.0f, 0});
+  panel->dicePos = dicePos->handle();
+  return panel;
+}
+
+void AddAutoButton(LocalPlayerUI* panel, bool left) {
+  AddAutoPlayButton(panel, {left ? 38.0f : -38.0f, 26}, {112, 38});
+  panel->applyAutoRoll = [](bool on) {
+    IngameManager* m = IngameManager::Get();
+    if (!m || !m->playerController) return;
+    if (m->roomInfo.type == GameType::Local) {
+      m->playerController->SetAutoRollPlayers(on);
+    } else if (Player* me = m->playerController->Me()) {
+      on ? me->ActiveAutoRoll() : me->InactiveAutoRoll();
+    }
+  };
+}
+
+DiceCom* BuildDice(GameObject* parent, Vec2 pos, float size) {
+  GameObject* obj = Obj("Dice", parent, pos, 20);
+  auto* dice = obj->AddComponent<DiceCom>();
+  GameObject* face = Obj("Result", obj);
+  GameObject* ani = Obj("Ani", obj);
+  auto* faceView = face->AddComponent<ui::art::DiceView>();
+  auto* aniView = ani->AddComponent<ui::art::DiceView>();
+  faceView->size = {size, size};
+  aniView->size = {size, size};
+  faceView->SetFace(1);
+  ani->SetActive(false);
+  dice->m_resultObj = face->handle();
+  dice->m_aniObj = ani->handle();
+  dice->m_resultView = eng::HandleOf(faceView);
+  dice->m_aniView = eng::HandleOf(aniView);
+  auto* tap = obj->AddComponent<eng::TapTarget>(eng::Rect::Centered(size * 1.2f, size * 1.2f));
+  eng::Handle<DiceCom> h = eng::HandleOf(dice);
+  tap->onTap = [h] {
+    if (DiceCom* d = h.Get()) d->OnClick_RollDice();
+  };
+  return dice;
+}
+
+GameResultUI* BuildResult(GameObject* parent, Scene_Stage* stage) {
+  GameObject* root = Obj("GameResultUI", parent, {}, 100);
+  const LocalizeManager* texts = LocalizeManager::Get();
+  auto* ui = root->AddComponent<GameResultUI>();
+  ui->root = root->handle();
+  AddDim(root);
+  GameObject* frame = Obj("Frame", root, {360, 640});
+  auto* f = frame->AddComponent<stage::PopupFrame>();
+  f->size = {600, 640};
+  f->title = texts->GetTXT("Match_Result");
+  f->header = ui::Rgb(0x2F80ED);
+  GameObject* badge = Obj("RankBadge", frame, {0, -130});
+  auto* badgeSprite = badge->AddComponent<ui::Sprite>();
+  badgeSprite->size = {170, 170};
+  ui->rankBadge = eng::HandleOf(badgeSprite);
+  GameObject* pic = Obj("Picture", frame, {-170, -130});
+  auto* picture = pic->AddComponent<ui::Texture>();
+  picture->size = {110, 110};
+  picture->circular = true;
+  ui->picture = eng::HandleOf(picture);
+  ui->nameLabel = eng::HandleOf(AddLabel(frame, "Name", {0, 10}, {500, 56}, 40, Color{0.12f, 0.14f, 0.22f, 1}, true));
+  ui->rankLabel = eng::HandleOf(AddLabel(frame, "Rank", {170, -130}, {110, 90}, 64, ui::Rgb(0xF2A516), true));
+  ui->prizeLabel = eng::HandleOf(AddLabel(frame, "Prize", {0, 80}, {500, 48}, 32, ui::Rgb(0x4F5B76)));
+  ui::Button* ok = AddButton(frame, "OK", {0, 220}, {260, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
+  ok->Bind(ui, &GameResultUI::OnClick_OK);
+  eng::Handle<Scene_Stage> s = eng::HandleOf(stage);
+  ui->onLeave = [s] {
+    if (Scene_Stage* st = s.Get()) st->ExcuteGoToLobby();
+  };
+  root->SetActive(false);
+  return ui;
+}
+
+GameTotalResultUI* BuildTotalResult(GameObject* parent, Scene_Stage* stage, int rowsWanted) {
+  GameObject* root = Obj("GameTotalResultUI", parent, {}, 100);
+  const LocalizeManager* texts = LocalizeManager::Get();
+  auto* ui = root->AddComponent<GameTotalResultUI>();
+  ui->root = root->handle();
+  AddDim(root);
+  GameObject* frame = Obj("Frame", root, {360, 640});
+  auto* f = frame->AddComponent<stage::PopupFrame>();
+  const float height = 330.0f + 96.0f * static_cast<float>(rowsWanted);
+  f->size = {640, height};
+  f->title = texts->GetTXT("Match_Result");
+  f->header = ui::Rgb(0x27AE60);
+  GameObject* list = Obj("ScrollView", frame, {0, -height * 0.5f + 175.0f});
+  ui->scrollView = list->handle();
+  for (int i = 0; i < rowsWanted; ++i) {
+    GameObject* row = Obj(("Row_" + std::to_string(i)).c_str(), list, {0, 96.0f * static_cast<float>(i)});
+    auto* bg = row->AddComponent<ui::Box>();
+    bg->size = {580, 84};
+    bg->radius = 20;
+    bg->color = i % 2 == 0 ? ui::Rgb(0xF1F5FB) : ui::Rgb(0xE6EDF8);
+    GameTotalResultUI::Row r;
+    r.root = row->handle();
+    GameObject* badge = Obj("RankBadge", row, {-240, 0});
+    auto* badgeSprite = badge->AddComponent<ui::Sprite>();
+    badgeSprite->size = {70, 70};
+    r.rankBadge = eng::HandleOf(badgeSprite);
+    GameObject* pic = Obj("Picture", row, {-165, 0});
+    auto* picture = pic->AddComponent<ui::Texture>();
+    picture->size = {64, 64};
+    picture->circular = true;
+    r.picture = eng::HandleOf(picture);
+    r.nameLabel = eng::HandleOf(
+        AddLabel(row, "Name", {10, 0}, {260, 50}, 30, Color{0.12f, 0.14f, 0.22f, 1}, true, ui::HAlign::Left));
+    r.nameLabel->pivot = {0.5f, 0.5f};
+    r.prizeLabel = eng::HandleOf(
+        AddLabel(row, "Prize", {220, 0}, {130, 50}, 28, ui::Rgb(0xC98A00), true, ui::HAlign::Right));
+    ui->rows.push_back(r);
+  }
+  ui::Button* ok =
+      AddButton(frame, "OK", {0, height * 0.5f - 85.0f}, {260, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
+  ok->Bind(ui, &GameTotalResultUI::OnClick_OK);
+  eng::Handle<Scene_Stage> s = eng::HandleOf(stage);
+  ui->onLeave = [s] {
+    if (Scene_Stage* st = s.Get()) st->ExcuteGoToLobby();
+  };
+  root->SetActive(false);
+  return ui;
+}
+
+SaveGamePopup* BuildSavePopup(GameObject* parent) {
+  GameObject* root = Obj("SaveGamePopup", parent, {}, 110);
+  const LocalizeManager* texts = LocalizeManager::Get();
+  auto* popup = root->AddComponent<SaveGamePopup>();
+  popup->root = root->handle();
+  AddDim(root);
+  GameObject* frame = Obj("Frame", root, {360, 640});
+  auto* f = frame->AddComponent<stage::PopupFrame>();
+  f->size = {600, 470};
+  f->title = texts->GetTXT("Match_SaveTitle");
+  f->header = ui::Rgb(0x8E44AD);
+  ui::Label* message = AddLabel(frame, "Message", {0, -80}, {520, 60}, 30, Color{0.12f, 0.14f, 0.22f, 1}, false);
+  message->overflow = ui::Label::Overflow::Wrap;
+  message->SetText(texts->GetTXT("Match_SaveQuestion"));
+  GameObject* inputObj = Obj("Input", frame, {0, 0});
+  auto* input = inputObj->AddComponent<ui::TextInput>();
+  input->size = {500, 70};
+  input->maxLength = 40;
+  popup->input = eng::HandleOf(input);
+  popup->errorLabel = eng::HandleOf(AddLabel(frame, "Error", {0, 62}, {520, 40}, 22, ui::Rgb(0xD63031)));
+  ui::Button* yes = AddButton(frame, "Yes", {-130, 150}, {220, 80}, texts->GetTXT("Btn_Yes"), ui::ButtonStyle::Green);
+  yes->Bind(popup, &SaveGamePopup::OnClick_Yes);
+  ui::Button* no = AddButton(frame, "No", {130, 150}, {220, 80}, texts->GetTXT("Btn_No"), ui::ButtonStyle::Red);
+  no->Bind(popup, &SaveGamePopup::OnClick_No);
+  root->SetActive(false);
+  return popup;
+}
+
+CoinBurstSetting CoinSettingsFromScene(float cellSize) {
+  CoinBurstSetting s;
+  if (const GameDataInfo* info = GameDataInfo::Get()) {
+    const auto& c = info->m_coinSetting;
+    s.m_coinTargetPos = c.m_coinTargetPos;
+    s.m_coinFireRandomAngle = c.m_coinFireRandomAngle;
+    s.m_coinFireMinPower = c.m_coinFireMinPower;
+    s.m_coinFireMaxPower = c.m_coinFireMaxPower;
+    s.m_coinIdleMinTime = c.m_coinIdleMinTime;
+    s.m_coinIdleMaxTime = c.m_coinIdleMaxTime;
+    s.m_rotateSpeed = c.m_rotateSpeed;
+    s.m_homingStartTime = c.m_homingStartTime;
+    s.m_moveSpeed = c.m_moveSpeed;
+    s.m_accelSpeed = c.m_accelSpeed;
+    for (const std::string& name : c.m_srcCoinList) s.m_srcCoinList.push_back({name, {}});
+  }
+  if (s.m_srcCoinList.empty()) s.m_srcCoinList = {{"Coin_Gold", {}}, {"Coin_Gold_Tilt", {}}};
+  const float coinSize = std::max(18.0f, cellSize * 0.62f);
+  for (CoinTemplate& t : s.m_srcCoinList) {
+    const bool tilt = t.name.find("Tilt") != std::string::npos;
+    t.buildLooks = [coinSize, tilt](eng::GameObject& looks) {
+      auto* coin = looks.AddComponent<stage::CoinPicture>();
+      coin->size = {coinSize, tilt ? coinSize * 0.8f : coinSize};
+    };
+  }
+  // The coins fly in board space, whose origin is the board's centre.
+  s.physics.leftWall = -kScreen.x * 0.5f + 12.0f;
+  s.physics.rightWall = kScreen.x * 0.5f - 12.0f;
+  return s;
+}
+
+}  // namespace
+
+float CellSize(int seats) { return ui::art::MakeBoardLayout(seats, {10, kBoardTop, kBoardSide, kBoardSide}).cellSize; }
+
+Vec2 BoardCenter(int seats) {
+  const ui::art::BoardDesc d = ui::art::MakeBoardLayout(seats, {10, kBoardTop, kBoardSide, kBoardSide});
+  return {d.center.x, d.center.y};
+}
+
+ui::art::BoardDesc BoardDesc(int seats, const std::vector<Color>& colours) {
+  ui::art::BoardDesc d = ui::art::MakeBoardLayout(seats, {10, kBoardTop, kBoardSide, kBoardSide}, colours);
+  const rules::Board& board = rules::Board::ForAreaCount(seats);
+  // Put every drawn cell exactly where the match's cell is.
+  for (const rules::CellInfo& c : board.cells()) {
+    ui::art::BoardCell* drawn = nullptr;
+    if (c.type == CellType::Spawn) {
+      auto spots = d.HomeSpots(c.area - 1);
+      if (c.spawnSlot < spots.size()) drawn = const_cast<ui::art::BoardCell*>(spots[c.spawnSlot]);
+    } else {
+      drawn = const_cast<ui::art::BoardCell*>(d.Find(c.area - 1, c.index));
+    }
+    if (drawn) drawn->pos = d.center + ui::Vec2{c.x, c.y} * d.cellSize;
+  }
+  return d;
+}
+
+Vec2 PanelPosition(int seats, int area) {
+  for (const PanelSlot& s : PanelSlots(seats))
+    if (s.area == area) return {s.x, s.top ? kTopRowY : kBottomRowY};
+  return {kScreen.x * 0.5f, kBottomRowY};
+}
+
+Scene_Stage* Build(int seats) {
+  seats = rules::Board::AreaCountForPlayers(seats);
+
+  GameObject* sceneObj = Obj("Scene_Stage", nullptr);
+  sceneObj->tag = "Scene";
+  auto* stage = sceneObj->AddComponent<Scene_Stage>();
+  stage->seats = seats;
+
+  GameObject* backdrop = Obj("Backdrop", nullptr, {kScreen.x * 0.5f, kScreen.y * 0.5f}, -10);
+  backdrop->AddComponent<stage::Backdrop>()->size = U(kScreen);
+
+  // The board: its camera moves and scales this root; cells, markers and coins live under it.
+  const float cellSize = CellSize(seats);
+  GameObject* boardRoot = Obj("BoardRoot", nullptr, BoardCenter(seats), 0);
+  auto* camera = boardRoot->AddComponent<ui::Camera>();
+  GameObject* viewObj = Obj("BoardView", boardRoot, {}, 0);
+  auto* view = viewObj->AddComponent<ui::art::BoardView>();
+  view->SetBoard(BoardDesc(seats));
+  stage->boardView = eng::HandleOf(view);
+
+  BoardManager* board = match::BuildBoardObjects(rules::Board::ForAreaCount(seats), boardRoot, cellSize);
+  board->gameObject()->depth = 1;
+  board->markerTapSize = cellSize * 1.1f;
+  board->markerDecorator = [cellSize](eng::GameObject& obj, MarkerCom& marker) {
+    MarkerPresenter::Decorate(obj, marker, cellSize);
+  };
+  stage->board = eng::HandleOf(board);
+
+  GameObject* coinObj = Obj("CoinManager", boardRoot, {}, 2);
+  coinObj->tag = "Manager";
+  auto* coins = coinObj->AddComponent<CoinManager>();
+  coins->m_coinSetting = CoinSettingsFromScene(cellSize);
+
+  GameObject* cameraObj = Obj("CameraController", nullptr);
+  auto* cam = cameraObj->AddComponent<CameraController>();
+  cam->camera = eng::HandleOf(camera);
+
+  // The UI handler and its pieces.
+  GameObject* uiRoot = Obj("IngameUI", nullptr, {}, 10);
+  auto* handler = uiRoot->AddComponent<IngameUIHandler>();
+  handler->cameraController = eng::HandleOf(cam);
+  stage->uiHandler = eng::HandleOf(handler);
+
+  GameObject* localPanels = Obj("LocalPanels", uiRoot);
+  GameObject* onlinePanels = Obj("OnlinePanels", uiRoot);
+  handler->localUiParent = localPanels->handle();
+  handler->onlineUiParent = onlinePanels->handle();
+  for (int area = 1; area <= seats; ++area) {
+    LocalPlayerUI* panel = BuildLocalPanel(localPanels, seats, area);
+    if (area == 1) AddAutoButton(panel, PanelPosition(seats, 1).x < kScreen.x * 0.5f);
+    handler->localUiList.push_back(eng::HandleOf(panel));
+  }
+  // The popups hold the online panels' chance popups and the profile card.
+  GameObject* popups = Obj("StagePopups", nullptr, {}, 100);
+  for (int area = 1; area <= seats; ++area) {
+    const Vec2 pos = PanelPosition(seats, area);
+    OnlinePlayerUI* panel = BuildOnlinePanel(onlinePanels, popups, area, pos.x, pos.y, pos.y < kScreen.y * 0.5f);
+    handler->onlineUiList.push_back(eng::HandleOf(panel));
+  }
+  IngameProfileUI* profile = BuildProfileCard(popups);
+  handler->profileUI = eng::HandleOf(profile);
+  for (const auto& h : handler->onlineUiList)
+    h->onProfile = [hh = eng::HandleOf(handler)](Player& p) {
+      if (IngameUIHandler* ui = hh.Get()) ui->ShowProfilePopup(p);
+    };
+
+  const Vec2 dicePos = seats == 4 ? Vec2{kScreen.x * 0.5f, kBottomRowY} : Vec2{kScreen.x * 0.5f, seats == 6 ? 1222.0f : kBottomRowY};
+  DiceCom* dice = BuildDice(uiRoot, dicePos, seats == 6 ? 78.0f : 92.0f);
+  eng::Handle<IngameUIHandler> hh = eng::HandleOf(handler);
+  dice->dicePosForArea = [hh, seats](int area, Vec2& pos) {
+    IngameUIHandler* h = hh.Get();
+    return seats <= 4 && h && h->DicePosOfArea(area, pos);
+  };
+  handler->diceCom = eng::HandleOf(dice);
+  stage->dice = eng::HandleOf(dice);
+
+  // Top bar: the leave button, and what kind of match this is or (online) the prizes.
+  GameObject* top = Obj("TopPanelUI", uiRoot, {}, 30);
+  auto* topPanel = top->AddComponent<TopPanelUI>();
+  eng::Handle<Scene_Stage> sh = eng::HandleOf(stage);
+  topPanel->onExit = [sh] {
+    if (Scene_Stage* s = sh.Get()) s->GoToLobby();
+  };
+  handler->topPanel = eng::HandleOf(topPanel);
+  ui::Button* exit = AddButton(top, "Exit", {58, 58}, {84, 84}, "", ui::ButtonStyle::White);
+  exit->icon = "glyph_back";
+  exit->Bind(topPanel, &TopPanelUI::OnClick_Exit);
+  ui::Label* title = AddLabel(top, "Title", {360, 58}, {420, 60}, 34, Color::White(), true);
+  title->style.shadow = Color{0, 0, 0, 0.35f};
+  topPanel->titleObj = title->gameObject()->handle();
+  BuildPrizeBar(top, topPanel);
+  topPanel->ShowPrizeBar(false);
+  const IngameManager* m = IngameManager::Get();
+  const GameType type = m ? m->roomInfo.type : GameType::AI;
+  const LocalizeManager* texts = LocalizeManager::Get();
+  title->SetText(type == GameType::Local ? texts->GetTXT("Lobby_PlayLocal")
+                 : type == GameType::AI  ? texts->GetTXT("Match_TitleComputer")
+                                         : texts->GetTXT("Match_TitleOnline"));
+
+  handler->resultUI = eng::HandleOf(BuildResult(popups, stage));
+  handler->totalResultUI = eng::HandleOf(BuildTotalResult(popups, stage, seats));
+  handler->savePopup = eng::HandleOf(BuildSavePopup(popups));
+  return stage;
+}
+
+}  // namespace StageBuilder

@@ -1,0 +1,198 @@
+#include "app/stage/stage_demo.h"
+
+#include "app/room/room_manager.h"
+#include "data/localize_manager.h"
+#include "engine/game_object.h"
+#include "engine/scene_manager.h"
+#include "engine/time.h"
+#include "match/board_manager.h"
+#include "match/headless_match.h"
+#include "match/ingame_manager.h"
+#include "match/marker_com.h"
+#include "match/player.h"
+#include "match/player_controller.h"
+#include "app/stage/coin.h"
+#include "app/stage/ingame_ui_handler.h"
+#include "app/stage/online_player_ui.h"
+#include "app/stage/scene_stage.h"
+#include "app/stage/stage_builder.h"
+
+namespace {
+const char* const kNames[] = {"Mia", "Leo", "Ava", "Noah", "Zoe", "Finn"};
+const char* const kNations[] = {"KR", "US", "BR", "DE", "JP", "FR"};
+}
+
+void StageDemo::BuildScene(Mode mode, int players) {
+  IngameManager::Discard();
+  IngameManager& m = IngameManager::Instance();
+  const bool computer = mode == Mode::ResultAgainstComputer;
+  const bool online = mode == Mode::Online || mode == Mode::OnlineProfile || mode == Mode::OnlineChance;
+  m.SetRoomInfo(computer ? GameType::AI : online ? GameType::Online : GameType::Local, players);
+  if (online) {
+    RoomManager* room = RoomManager::Get();
+    room->m_multiGameMode = MULTI_GAMEMODE::POPULAR;
+    room->m_lstRewards = {{1, 12000}, {2, 3000}};
+  }
+  std::vector<USER_INFO_RECORD> records;
+  for (int i = 0; i < (computer ? 1 : players); ++i) {
+    USER_INFO_RECORD r;
+    r.iUid = i;
+    r.szNickname = kNames[i % 6];
+    r.bAvatarIcon = static_cast<std::uint8_t>(i + 1);
+    r.szNationCode = kNations[i % 6];
+    r.iLevel = static_cast<std::int16_t>(7 + 5 * i);
+    r.iGameMoney = 15400 + 23750 * i;
+    r.iCash = 12;
+    r.iWinCount = 31 + 4 * i;
+    r.iLoseCount = 17 + i;
+    r.iWinCountAi = 9 + 2 * i;
+    r.iLoseCountAi = 3 + i;
+    records.push_back(r);
+  }
+  m.SetPlayers(records);
+  m.signedInUserId = 0;
+  Scene_Stage* stage = StageBuilder::Build(players);
+  auto* director = eng::GameObject::Create("StageDemo")->AddComponent<StageDemo>();
+  director->mode = mode;
+  (void)stage;
+}
+
+void StageDemo::RegisterScenes() {
+  eng::SceneManager::Register("Stage_Demo_4player", [] { BuildScene(Mode::SelfPlaying, 4); });
+  eng::SceneManager::Register("Stage_Demo_6player", [] { BuildScene(Mode::SelfPlaying, 6); });
+  eng::SceneManager::Register("Stage_Demo_Capture", [] { BuildScene(Mode::Capture, 4); });
+  eng::SceneManager::Register("Stage_Demo_Result", [] { BuildScene(Mode::Result, 4); });
+  eng::SceneManager::Register("Stage_Demo_Result_AI", [] { BuildScene(Mode::ResultAgainstComputer, 4); });
+  eng::SceneManager::Register("Stage_Demo_Online", [] { BuildScene(Mode::Online, 4); });
+  eng::SceneManager::Register("Stage_Demo_Online_Profile", [] { BuildScene(Mode::OnlineProfile, 4); });
+  eng::SceneManager::Register("Stage_Demo_Online_Chance", [] { BuildScene(Mode::OnlineChance, 4); });
+}
+
+void StageDemo::Start() {
+  IngameManager* m = IngameManager::Get();
+  if (!m || !m->playerController) return;
+  switch (mode) {
+    case Mode::SelfPlaying: {
+      m->playerController->SetAutoRollPlayers(true);
+      auto* chooser = gameObject()->AddComponent<match::ComputerChoiceForSeats>();
+      for (const auto& p : m->playerController->playerList) chooser->seats.push_back(p->listIndex);
+      break;
+    }
+    case Mode::Capture: ArrangeCapture(); break;
+    case Mode::Result:
+    case Mode::ResultAgainstComputer: FinishMatch(); break;
+    case Mode::Online:
+    case Mode::OnlineProfile:
+    case Mode::OnlineChance: ArrangeOnline(); break;
+  }
+}
+
+bool StageDemo::online() const {
+  return mode == Mode::Online || mode == Mode::OnlineProfile || mode == Mode::OnlineChance;
+}
+
+void StageDemo::ArrangeOnline() {
+  IngameManager* m = IngameManager::Get();
+  IngameUIHandler* ui = IngameUIHandler::Get();
+  if (!ui) return;
+  // The user's turn with the clock running, just after seat 3's marker was captured.
+  ui->Notify_TurnArea(1);
+  Player* me = m->playerController->SeatAt(0);
+  if (me) me->ChangeState(PlayerState::Rollable);
+  const int cautions[] = {5, 3, 4, 2, 5, 1};
+  for (std::size_t i = 0; i < ui->onlineUiList.size(); ++i) {
+    OnlinePlayerUI* panel = ui->onlineUiList[i].Get();
+    if (!panel || !panel->targetPlayer) continue;
+    panel->SetCaution(cautions[i % 6]);
+    if (i == 0) {
+      panel->SetProgress(0.62f);
+      panel->ChangeChancePrice(5);
+    } else {
+      panel->ChangeChancePrice(-1);
+    }
+  }
+  if (Player* victim = m->playerController->SeatAt(2)) {
+    ui->ShowTear(victim->userId);
+    ui->ShowKidding(victim->userId);
+  }
+  if (mode == Mode::OnlineProfile) {
+    if (Player* other = m->playerController->SeatAt(1)) ui->ShowProfilePopup(*other);
+  } else if (mode == Mode::OnlineChance && !ui->onlineUiList.empty()) {
+    ui->onlineUiList[0]->OnClick_Chance();
+  }
+}
+
+void StageDemo::ArrangeCapture() {
+  IngameManager* m = IngameManager::Get();
+  BoardManager* board = BoardManager::Instance();
+  PlayerController& seats = *m->playerController;
+  using IngameVariables::BoardArea;
+  // A busy board: markers out on the track for every seat, one of them about to be captured.
+  struct Place {
+    int seat, marker, area, cell;
+  };
+  const Place places[] = {{0, 1, 1, 9}, {0, 2, 2, 4}, {1, 1, 2, 11}, {1, 2, 3, 2}, {2, 1, 1, 12},
+                          {2, 2, 3, 15}, {3, 1, 4, 6}, {3, 2, 4, 9}, {3, 3, 1, 3}};
+  for (const Place& p : places) {
+    Player* seat = seats.SeatAt(p.seat);
+    if (!seat) continue;
+    MarkerCom* marker = seat->Markers()[static_cast<std::size_t>(p.marker - 1)];
+    marker->SetOnCell(board->GetCell(static_cast<BoardArea>(p.area), p.cell, marker));
+  }
+  // Seat 1 throws a 3 from its start cell onto seat 3's marker.
+  m->ScriptDice({3});
+  m->RollingDice(true);
+  m_sinceCapture = -1.0f;
+}
+
+void StageDemo::FinishMatch() {
+  IngameManager* m = IngameManager::Get();
+  BoardManager* board = BoardManager::Instance();
+  PlayerController& seats = *m->playerController;
+  // Goal-ins in finishing order: seat 2 first, then 1, then 4; seat 3 is left playing.
+  const int order[] = {1, 0, 3};
+  for (int s : order) {
+    Player* seat = seats.SeatAt(s);
+    for (MarkerCom* marker : seat->Markers())
+      marker->SetOnCell(board->GetCell(seat->ownArea, IngameVariables::GoalCellIndex, marker));
+    seat->goalInMarkerCount = 4;
+    int rank = 0;
+    seats.Notify_PlayEnd(*seat, rank);
+    seat->ChangeState(PlayerState::PlayEnd);
+  }
+  if (mode == Mode::ResultAgainstComputer) {
+    if (Scene_Stage* stage = Scene_Stage::Current()) stage->SendAIResultToServer();
+  } else if (IngameUIHandler* ui = IngameUIHandler::Get()) {
+    ui->ShowResultPopup();
+  }
+}
+
+void StageDemo::Update() {
+  if (online()) {
+    // Keep a phrase in the talk balloon of seat 2 for the picture.
+    IngameUIHandler* ui = IngameUIHandler::Get();
+    if (ui && ui->onlineUiList.size() > 1)
+      if (OnlinePlayerUI* p = ui->onlineUiList[1].Get(); p && !p->talkBalloon.isActive)
+        p->ShowTalkBalloon(LocalizeManager::Get()->GetTXT("Chat_0003"));
+    return;
+  }
+  if (mode != Mode::Capture || m_frozen) return;
+  // The hunter may have more than one move with the 3: it takes the capture.
+  IngameManager* m = IngameManager::Get();
+  if (Player* turn = m ? m->TurnPlayer() : nullptr; turn && m->CheckMovable(*turn) && turn->listIndex == 0)
+    turn->Markers()[0]->OnClick();
+  CoinManager* coins = CoinManager::Get();
+  if (m_sinceCapture < 0.0f) {
+    if (coins && !coins->ActiveCoins().empty()) m_sinceCapture = 0.0f;
+    return;
+  }
+  m_sinceCapture += eng::Time::deltaTime();
+  if (m_sinceCapture >= freezeAfterCapture) {
+    eng::Time::timeScale = 0.0f;  // the picture stands still mid-burst
+    m_frozen = true;
+  }
+}
+
+void StageDemo::OnDestroy() {
+  if (m_frozen) eng::Time::timeScale = 1.0f;
+}
