@@ -31,9 +31,15 @@ std::string PrizeText(int prize) {
 void GameResultUI::Show(const ResultLine& mine) {
   shown = mine;
   if (ui::Texture* t = picture.Get()) t->imageId = PicturePath(mine.avatarIcon);
-  if (ui::Sprite* s = rankBadge.Get()) s->spriteName = RankBadgeName(mine.rank);
+  if (ui::Sprite* s = rankBadge.Get()) {
+    s->spriteName = RankBadgeName(mine.rank);
+    Util::SetActiveObject(s->gameObject(), ShowsMedal(mine.rank));
+  }
   if (ui::Label* l = nameLabel.Get()) l->SetText(mine.name);
-  if (ui::Label* l = rankLabel.Get()) l->SetText(std::to_string(mine.rank));
+  if (ui::Label* l = rankLabel.Get()) {
+    l->SetText(mine.rank > 0 ? std::to_string(mine.rank) : "");
+    l->gameObject()->localPosition = ShowsMedal(mine.rank) ? rankBesideMedal : rankWithoutMedal;
+  }
   if (ui::Label* l = prizeLabel.Get()) l->SetText(PrizeText(mine.prize));
   Util::SetActiveObject(root ? root.Get() : gameObject(), true);
   if (playCongratulation) playCongratulation();
@@ -70,7 +76,7 @@ void GameTotalResultUI::Show(std::vector<ResultLine> lines) {
     if (ui::Texture* t = row.picture.Get()) t->imageId = PicturePath(line.avatarIcon);
     if (ui::Sprite* s = row.rankBadge.Get()) {
       s->spriteName = RankBadgeName(line.rank);
-      Util::SetActiveObject(s->gameObject(), line.rank >= 1 && line.rank <= 3);
+      Util::SetActiveObject(s->gameObject(), ShowsMedal(line.rank));
     }
     if (ui::Label* l = row.nameLabel.Get()) l->SetText(line.name);
     if (ui::Label* l = row.prizeLabel.Get()) {

@@ -11,6 +11,7 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
+#include "util/vec2.h"
 
 namespace ui {
 class Label;
@@ -30,6 +31,8 @@ struct ResultLine {
 
 // "Texture/UI_Texture/RankBG_0{0}" with the rank for ranks 1 and 2 and 3 for every other rank.
 std::string RankBadgeName(int rank);
+// The medal pictures carry their number, so only ranks 1 to 3 show one.
+inline bool ShowsMedal(int rank) { return rank >= 1 && rank <= 3; }
 
 class GameResultUI : public eng::Component {
  public:
@@ -39,6 +42,9 @@ class GameResultUI : public eng::Component {
   eng::Handle<ui::Label> nameLabel;
   eng::Handle<ui::Label> rankLabel;
   eng::Handle<ui::Label> prizeLabel;
+  // Where the rank stands beside a medal, and in the medal's place when there is none.
+  Vec2 rankBesideMedal;
+  Vec2 rankWithoutMedal;
 
   std::function<void()> onLeave;  // ExcuteGoToLobby
   std::function<void()> playCongratulation;

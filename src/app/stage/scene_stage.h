@@ -11,6 +11,7 @@
 class BoardManager;
 class DiceCom;
 class IngameUIHandler;
+class IngameManager;
 
 namespace ui::art {
 class BoardView;
@@ -51,6 +52,8 @@ class Scene_Stage : public IBaseScene {
 
  private:
   void ColourBoard();
+  // Computer seats are "Computer 1", "Computer 2"... in seat order.
+  static void NameComputerSeats(IngameManager& match);
   bool m_entered = false;
   bool m_resultReported = false;
 };

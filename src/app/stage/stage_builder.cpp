@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "app/popup/ui_popup_handler.h"
 #include "app/room/game_data_info.h"
+#include "data/sound_manager.h"
 #include "data/localize_manager.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -20,6 +22,7 @@
 #include "app/stage/ingame_ui_handler.h"
 #include "app/stage/ingame_profile_ui.h"
 #include "app/stage/marker_presenter.h"
+#include "app/stage/match_cues.h"
 #include "app/stage/online_player_ui.h"
 #include "app/stage/player_ui.h"
 #include "app/stage/result_ui.h"
@@ -141,6 +144,32 @@ DiceCom* BuildDice(GameObject* parent, Vec2 pos, float size) {
   return dice;
 }
 
+// The banner that says what just happened, over the middle of the board; it lets taps through.
+MatchCues* BuildCues(GameObject* parent) {
+  GameObject* root = Obj("MatchCues", parent, {}, 40);
+  auto* cues = root->AddComponent<MatchCues>();
+  GameObject* banner = Obj("Banner", root, {kScreen.x * 0.5f, kScreen.y * 0.5f});
+  auto* box = banner->AddComponent<ui::Box>();
+  box->size = {460, 120};
+  box->radius = 34;
+  box->color = Color{0.10f, 0.12f, 0.24f, 0.86f};
+  box->borderColor = Color{1, 1, 1, 0.85f};
+  box->borderWidth = 4;
+  box->shadowColor = Color{0, 0, 0, 0.3f};
+  ui::Label* title = AddLabel(banner, "Title", {0, -18}, {420, 56}, 44, Color::White(), true);
+  title->style.shadow = Color{0, 0, 0, 0.4f};
+  ui::Label* detail = AddLabel(banner, "Detail", {0, 32}, {420, 36}, 26, ui::Rgb(0xFFE08A), true);
+  cues->banner = banner->handle();
+  cues->titleLabel = eng::HandleOf(title);
+  cues->detailLabel = eng::HandleOf(detail);
+  banner->SetActive(false);
+  return cues;
+}
+
+void PlayCongratulation() {
+  if (SoundManager* sound = SoundManager::Get()) sound->PlayEffectSound(EFFECTSOUND_TYPE::CONGRATULATION);
+}
+
 GameResultUI* BuildResult(GameObject* parent, Scene_Stage* stage) {
   GameObject* root = Obj("GameResultUI", parent, {}, 100);
   const LocalizeManager* texts = LocalizeManager::Get();
@@ -163,6 +192,8 @@ GameResultUI* BuildResult(GameObject* parent, Scene_Stage* stage) {
   ui->picture = eng::HandleOf(picture);
   ui->nameLabel = eng::HandleOf(AddLabel(frame, "Name", {0, 10}, {500, 56}, 40, Color{0.12f, 0.14f, 0.22f, 1}, true));
   ui->rankLabel = eng::HandleOf(AddLabel(frame, "Rank", {170, -130}, {110, 90}, 64, ui::Rgb(0xF2A516), true));
+  ui->rankBesideMedal = {170, -130};
+  ui->rankWithoutMedal = {0, -130};
   ui->prizeLabel = eng::HandleOf(AddLabel(frame, "Prize", {0, 80}, {500, 48}, 32, ui::Rgb(0x4F5B76)));
   ui::Button* ok = AddButton(frame, "OK", {0, 220}, {260, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
   ok->Bind(ui, &GameResultUI::OnClick_OK);
@@ -170,6 +201,7 @@ GameResultUI* BuildResult(GameObject* parent, Scene_Stage* stage) {
   ui->onLeave = [s] {
     if (Scene_Stage* st = s.Get()) st->ExcuteGoToLobby();
   };
+  ui->playCongratulation = PlayCongratulation;
   root->SetActive(false);
   return ui;
 }
@@ -219,6 +251,7 @@ GameTotalResultUI* BuildTotalResult(GameObject* parent, Scene_Stage* stage, int 
   ui->onLeave = [s] {
     if (Scene_Stage* st = s.Get()) st->ExcuteGoToLobby();
   };
+  ui->playCongratulation = PlayCongratulation;
   root->SetActive(false);
   return ui;
 }
@@ -413,8 +446,18 @@ Scene_Stage* Build(int seats) {
                  : type == GameType::AI  ? texts->GetTXT("Match_TitleComputer")
                                          : texts->GetTXT("Match_TitleOnline"));
 
+  handler->cues = eng::HandleOf(BuildCues(uiRoot));
   handler->resultUI = eng::HandleOf(BuildResult(popups, stage));
   handler->totalResultUI = eng::HandleOf(BuildTotalResult(popups, stage, seats));
+  // The table of all players closes every popup and the user's own result.
+  handler->totalResultUI->closeOtherScreens = [hh] {
+    if (UIPopupHandler* shellPopups = UIPopupHandler::Get()) shellPopups->CloseAllPopup();
+    IngameUIHandler* h = hh.Get();
+    if (!h) return;
+    if (GameResultUI* mine = h->resultUI.Get()) mine->Hide();
+    if (SaveGamePopup* save = h->savePopup.Get()) save->Hide();
+    if (IngameProfileUI* card = h->profileUI.Get()) card->Hide();
+  };
   handler->savePopup = eng::HandleOf(BuildSavePopup(popups));
   return stage;
 }

@@ -81,7 +81,7 @@ void DrawButtonFace(Painter& p, const Rect& r, Color face, float radius, bool pr
 void DrawPlayerCard(Painter& p, const Rect& r, Color seat, bool turn, float time);
 // Soft full-screen backdrop gradient.
 void DrawBackdrop(Painter& p, const Rect& screen);
-// Rank badge (1 gold, 2 silver, other bronze) with the number.
+// Rank badge with the number: gold, silver and bronze medals for 1-3, a steel plaque for later ranks.
 void DrawRankBadge(Painter& p, const Rect& r, int rank);
 // A round avatar picture for picture number `index`.
 void DrawAvatar(Painter& p, const Rect& r, int index);
