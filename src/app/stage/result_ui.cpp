@@ -78,6 +78,10 @@ void GameTotalResultUI::Show(std::vector<ResultLine> lines) {
       s->spriteName = RankBadgeName(line.rank);
       Util::SetActiveObject(s->gameObject(), ShowsMedal(line.rank));
     }
+    if (ui::Label* l = row.rankLabel.Get()) {
+      l->SetText(line.rank > 3 ? std::to_string(line.rank) : "");
+      Util::SetActiveObject(l->gameObject(), line.rank > 3);
+    }
     if (ui::Label* l = row.nameLabel.Get()) l->SetText(line.name);
     if (ui::Label* l = row.prizeLabel.Get()) {
       l->SetText(line.prize != 0 ? StringUtil::Format("{0:n0}", line.prize) : "");

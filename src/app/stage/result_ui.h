@@ -63,6 +63,7 @@ class GameTotalResultUI : public eng::Component {
     eng::Handle<eng::GameObject> root;
     eng::Handle<ui::Texture> picture;
     eng::Handle<ui::Sprite> rankBadge;
+    eng::Handle<ui::Label> rankLabel;  // the place in the badge's spot for ranks after the medals
     eng::Handle<ui::Label> nameLabel;
     eng::Handle<ui::Label> prizeLabel;
   };

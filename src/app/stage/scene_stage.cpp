@@ -18,6 +18,7 @@
 #include "app/stage/match_cues.h"
 #include "app/stage/stage_builder.h"
 #include "app/stage/stage_tables.h"
+#include "ui/art/art.h"
 #include "ui/art/palette.h"
 #include "ui/art/views.h"
 
@@ -73,7 +74,10 @@ void Scene_Stage::ColourBoard() {
   for (const auto& area : b->areaList) colours.push_back(ui::art::SeatColor(area ? area->colorIndex : 0));
   ui::art::BoardDesc desc = StageBuilder::BoardDesc(seats, colours);
   for (std::size_t i = 0; i < desc.areas.size() && i < b->areaList.size(); ++i)
-    if (const auto& area = b->areaList[i]) desc.areas[i].style = StageTables::AreaStyle(area->colorIndex);
+    if (const auto& area = b->areaList[i]) {
+      desc.areas[i].style = StageTables::AreaStyle(area->colorIndex);
+      desc.areas[i].emblem = static_cast<int>(ui::art::EmblemOfColor(area->colorIndex));
+    }
   view->SetBoard(std::move(desc));
 }
 

@@ -1,6 +1,7 @@
 #include "app/stage/stage_builder.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "app/popup/ui_popup_handler.h"
@@ -28,6 +29,7 @@
 #include "app/stage/result_ui.h"
 #include "app/stage/save_game_popup.h"
 #include "app/stage/scene_stage.h"
+#include "app/stage/seat_status.h"
 #include "app/stage/stage_build_kit.h"
 #include "app/stage/online_stage_builder.h"
 #include "app/stage/stage_widgets.h"
@@ -71,6 +73,30 @@ std::vector<PanelSlot> PanelSlots(int seats) {
   return {{2, 125, true}, {3, 595, true}, {1, 125, false}, {4, 595, false}};
 }
 
+// The rank badge and "Out" tag of a seat, hidden until the seat is done.
+SeatStatusView* AddSeatStatus(GameObject* parent, Vec2 pos, float badgeSize, std::function<const Player*()> seat) {
+  GameObject* obj = Obj("SeatStatus", parent, pos, 6);
+  auto* status = obj->AddComponent<SeatStatusView>();
+  GameObject* badgeObj = Obj("RankBadge", obj);
+  auto* badge = badgeObj->AddComponent<stage::RankBadge>();
+  badge->size = {badgeSize, badgeSize};
+  badgeObj->SetActive(false);
+  GameObject* tag = Obj("Out", obj, {}, 1);
+  auto* box = tag->AddComponent<ui::Box>();
+  box->size = {badgeSize * 1.45f, badgeSize * 0.62f};
+  box->radius = badgeSize * 0.31f;
+  box->color = ui::Rgb(0x5A6275);
+  box->borderColor = Color::White();
+  box->borderWidth = 3;
+  ui::Label* text = AddLabel(tag, "Text", {}, {badgeSize * 1.3f, badgeSize * 0.55f}, badgeSize * 0.4f, Color::White(), true);
+  text->SetText(LocalizeManager::Get()->GetTXT("Match_Out"));
+  tag->SetActive(false);
+  status->badge = eng::HandleOf(badge);
+  status->outTag = tag->handle();
+  status->seat = std::move(seat);
+  return status;
+}
+
 LocalPlayerUI* BuildLocalPanel(GameObject* parent, int seats, int area) {
   const Vec2 pos = PanelPosition(seats, area);
   GameObject* root = Obj(("Panel_" + std::to_string(area)).c_str(), parent, pos);
@@ -98,9 +124,14 @@ LocalPlayerUI* BuildLocalPanel(GameObject* parent, int seats, int area) {
   panel->markerBGSprite = eng::HandleOf(bgSprite);
   panel->markerSprite = eng::HandleOf(mkSprite);
 
-  const float nameX = left ? 44.0f : -44.0f;
-  ui::Label* name = AddLabel(root, "Name", {nameX, -14}, {116, 40}, 26, Color{0.12f, 0.14f, 0.22f, 1}, true);
+  // The name sits between the colour strip (left edge) and the marker picture.
+  const float nameX = left ? 40.0f : -30.0f;
+  ui::Label* name = AddLabel(root, "Name", {nameX, -14}, {left ? 118.0f : 104.0f, 40}, 26, Color{0.12f, 0.14f, 0.22f, 1}, true);
   panel->nameLabel = eng::HandleOf(name);
+  AddSeatStatus(root, {markerX, 0}, 64.0f, [h = eng::HandleOf(panel)]() -> const Player* {
+    const LocalPlayerUI* p = h.Get();
+    return p ? p->targetPlayer : nullptr;
+  });
 
   // Where the die stands while it is this seat's turn: beside the panel, towards the middle.
   GameObject* dicePos = Obj("DicePos", root, {left ? 176.0f : -176.0f, 0});
@@ -232,6 +263,7 @@ GameTotalResultUI* BuildTotalResult(GameObject* parent, Scene_Stage* stage, int 
     auto* badgeSprite = badge->AddComponent<ui::Sprite>();
     badgeSprite->size = {70, 70};
     r.rankBadge = eng::HandleOf(badgeSprite);
+    r.rankLabel = eng::HandleOf(AddLabel(row, "Rank", {-240, 0}, {70, 50}, 34, ui::Rgb(0x5A6275), true));
     GameObject* pic = Obj("Picture", row, {-165, 0});
     auto* picture = pic->AddComponent<ui::Texture>();
     picture->size = {64, 64};
@@ -374,6 +406,22 @@ Scene_Stage* Build(int seats) {
     MarkerPresenter::Decorate(obj, marker, cellSize);
   };
   stage->board = eng::HandleOf(board);
+  // Each area shows how its seat finished over its home base.
+  {
+    const ui::art::BoardDesc desc = BoardDesc(seats);
+    for (int area = 1; area <= seats && area <= static_cast<int>(desc.areas.size()); ++area) {
+      const Vec2 at = desc.areas[static_cast<std::size_t>(area - 1)].homeCenter - desc.center;
+      SeatStatusView* status = AddSeatStatus(boardRoot, at, std::max(52.0f, cellSize * 2.2f), [area]() -> const Player* {
+        const IngameManager* m = IngameManager::Get();
+        if (!m || !m->playerController) return nullptr;
+        for (const auto& p : m->playerController->playerList)
+          if (p && IngameVariables::AreaNumber(p->ownArea) == area) return p.get();
+        return nullptr;
+      });
+      status->gameObject()->name = "AreaStatus_" + std::to_string(area);
+      status->gameObject()->depth = 5;
+    }
+  }
 
   GameObject* coinObj = Obj("CoinManager", boardRoot, {}, 2);
   coinObj->tag = "Manager";
