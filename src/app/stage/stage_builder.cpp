@@ -308,6 +308,15 @@ SaveGamePopup* BuildSavePopup(GameObject* parent) {
   input->maxLength = 40;
   popup->input = eng::HandleOf(input);
   popup->errorLabel = eng::HandleOf(AddLabel(frame, "Error", {0, 62}, {520, 40}, 22, ui::Rgb(0xD63031)));
+  popup->noteLabel = eng::HandleOf(AddLabel(frame, "Note", {0, 92}, {520, 30}, 20, ui::Rgb(0x6B7080)));
+  eng::Handle<SaveGamePopup> self = eng::HandleOf(popup);
+  input->onLimitReached = [self] {
+    if (SaveGamePopup* p = self.Get()) p->OnNameLimitReached();
+  };
+  // Back to the match, without leaving.
+  ui::Button* back = AddButton(frame, "Back", {242, -185}, {60, 60}, "", ui::ButtonStyle::Red);
+  back->icon = "glyph_close";
+  back->Bind(popup, &SaveGamePopup::OnClick_Back);
   ui::Button* yes = AddButton(frame, "Yes", {-130, 150}, {220, 80}, texts->GetTXT("Btn_Yes"), ui::ButtonStyle::Green);
   yes->Bind(popup, &SaveGamePopup::OnClick_Yes);
   ui::Button* no = AddButton(frame, "No", {130, 150}, {220, 80}, texts->GetTXT("Btn_No"), ui::ButtonStyle::Red);
