@@ -41,8 +41,14 @@ void GameResultUI::Show(const ResultLine& mine) {
     l->gameObject()->localPosition = ShowsMedal(mine.rank) ? rankBesideMedal : rankWithoutMedal;
   }
   if (ui::Label* l = prizeLabel.Get()) l->SetText(PrizeText(mine.prize));
+  Util::SetActiveObject(playAgainButton.Get(), playAgainAllowed && onPlayAgain);
   Util::SetActiveObject(root ? root.Get() : gameObject(), true);
   if (playCongratulation) playCongratulation();
+}
+
+void GameResultUI::OnClick_PlayAgain() {
+  Hide();
+  if (onPlayAgain) onPlayAgain();
 }
 
 void GameResultUI::Hide() { Util::SetActiveObject(root ? root.Get() : gameObject(), false); }
@@ -89,6 +95,7 @@ void GameTotalResultUI::Show(std::vector<ResultLine> lines) {
     }
   }
   Util::SetActiveObject(scrollView.Get(), false);
+  Util::SetActiveObject(playAgainButton.Get(), playAgainAllowed && onPlayAgain);
   Util::SetActiveObject(root ? root.Get() : gameObject(), true);
   m_revealLeft = revealDelay;
   if (playCongratulation) playCongratulation();
@@ -113,6 +120,11 @@ void GameTotalResultUI::Hide() {
 bool GameTotalResultUI::IsShown() const {
   const eng::GameObject* r = root ? root.Get() : gameObject();
   return r->activeInHierarchy();
+}
+
+void GameTotalResultUI::OnClick_PlayAgain() {
+  Hide();
+  if (onPlayAgain) onPlayAgain();
 }
 
 void GameTotalResultUI::OnClick_OK() {

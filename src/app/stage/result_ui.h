@@ -48,8 +48,13 @@ class GameResultUI : public eng::Component {
 
   std::function<void()> onLeave;  // ExcuteGoToLobby
   std::function<void()> playCongratulation;
+  // "Play again": the same set-up starts at once (matches decided on the device only).
+  eng::Handle<eng::GameObject> playAgainButton;
+  std::function<void()> onPlayAgain;
+  bool playAgainAllowed = false;
 
   void Show(const ResultLine& mine);
+  void OnClick_PlayAgain();
   void Hide();
   bool IsShown() const;
   void OnClick_OK();
@@ -76,6 +81,10 @@ class GameTotalResultUI : public eng::Component {
   std::function<void()> onLeave;
   std::function<void()> playCongratulation;
   std::function<void()> closeOtherScreens;  // every popup and the user's result screen
+  eng::Handle<eng::GameObject> playAgainButton;
+  std::function<void()> onPlayAgain;
+  bool playAgainAllowed = false;
+  void OnClick_PlayAgain();
 
   // Shows every line (empty seats left out by the caller), sorted by rank with unranked last.
   void Show(std::vector<ResultLine> lines);

@@ -134,6 +134,17 @@ void Scene_Stage::ExcuteGoToLobby() {
   SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
 }
 
+void Scene_Stage::PlayAgain() {
+  IngameManager* match = IngameManager::Get();
+  if (!match || !match->isLocalPlay() || !startDeviceMatch) return;
+  // Copies: starting the next match discards this one's controller.
+  const GameType type = match->roomInfo.type;
+  const int playerCount = match->roomInfo.playerCount;
+  const std::vector<USER_INFO_RECORD> players = match->m_lstPlayers;
+  const std::vector<EQUIP_INFO> equips = match->m_lstEquips;
+  startDeviceMatch(type, playerCount, players, equips);
+}
+
 void Scene_Stage::SendAIResultToServer() {
   if (m_resultReported) return;
   IngameManager* match = IngameManager::Get();

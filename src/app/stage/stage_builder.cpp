@@ -226,13 +226,20 @@ GameResultUI* BuildResult(GameObject* parent, Scene_Stage* stage) {
   ui->rankBesideMedal = {170, -130};
   ui->rankWithoutMedal = {0, -130};
   ui->prizeLabel = eng::HandleOf(AddLabel(frame, "Prize", {0, 80}, {500, 48}, 32, ui::Rgb(0x4F5B76)));
-  ui::Button* ok = AddButton(frame, "OK", {0, 220}, {260, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
+  ui::Button* ok = AddButton(frame, "OK", {-135, 220}, {240, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
   ok->Bind(ui, &GameResultUI::OnClick_OK);
+  ui::Button* again = AddButton(frame, "PlayAgain", {135, 220}, {240, 84}, texts->GetTXT("Match_PlayAgain"),
+                                ui::ButtonStyle::Blue);
+  again->Bind(ui, &GameResultUI::OnClick_PlayAgain);
+  ui->playAgainButton = again->gameObject()->handle();
   eng::Handle<Scene_Stage> s = eng::HandleOf(stage);
   ui->onLeave = [s] {
     if (Scene_Stage* st = s.Get()) st->ExcuteGoToLobby();
   };
   ui->playCongratulation = PlayCongratulation;
+  ui->onPlayAgain = [s] {
+    if (Scene_Stage* st = s.Get()) st->PlayAgain();
+  };
   root->SetActive(false);
   return ui;
 }
@@ -277,13 +284,20 @@ GameTotalResultUI* BuildTotalResult(GameObject* parent, Scene_Stage* stage, int 
     ui->rows.push_back(r);
   }
   ui::Button* ok =
-      AddButton(frame, "OK", {0, height * 0.5f - 85.0f}, {260, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
+      AddButton(frame, "OK", {-150, height * 0.5f - 85.0f}, {260, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
   ok->Bind(ui, &GameTotalResultUI::OnClick_OK);
+  ui::Button* again = AddButton(frame, "PlayAgain", {150, height * 0.5f - 85.0f}, {260, 84},
+                                texts->GetTXT("Match_PlayAgain"), ui::ButtonStyle::Blue);
+  again->Bind(ui, &GameTotalResultUI::OnClick_PlayAgain);
+  ui->playAgainButton = again->gameObject()->handle();
   eng::Handle<Scene_Stage> s = eng::HandleOf(stage);
   ui->onLeave = [s] {
     if (Scene_Stage* st = s.Get()) st->ExcuteGoToLobby();
   };
   ui->playCongratulation = PlayCongratulation;
+  ui->onPlayAgain = [s] {
+    if (Scene_Stage* st = s.Get()) st->PlayAgain();
+  };
   root->SetActive(false);
   return ui;
 }
