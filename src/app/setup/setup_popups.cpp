@@ -9,6 +9,7 @@
 #include "app/setup/match_launch.h"
 #include "app/view/view_kit.h"
 #include "data/localize_manager.h"
+#include "economy/equip_item_manager.h"
 #include "engine/object_util.h"
 #include "match/rules/match_vocabulary.h"
 #include "ui/art/palette.h"
@@ -150,9 +151,13 @@ void UIPopup_AiStep::OnClick_Prev() {
 void UIPopup_AiStep::OnClick_Play() {
   const MainUserDataInfo* user = MainUserDataInfo::Get();
   USER_INFO_RECORD me = user ? user->GetUserInfoRecord() : USER_INFO_RECORD{};
-  // The worn head, face and neck accessories join with the accessory manager; until then none.
+  // The accessories the user wears travel into the match.
+  const EquipItemManger* worn = EquipItemManger::Get();
   EQUIP_INFO equip;
   equip.iUid = me.iUid;
+  equip.iEquipHead = worn->GetEquipedItem(EQUIPTYPE::HEAD);
+  equip.iEquipFace = worn->GetEquipedItem(EQUIPTYPE::FACE);
+  equip.iEquipNeck = worn->GetEquipedItem(EQUIPTYPE::NECKLACE);
   MatchLaunch::StartDeviceMatch(GameType::AI, RoomManager::Get()->m_maxPlayer, {me}, {equip});
 }
 

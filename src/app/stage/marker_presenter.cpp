@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/stage/accessory_look.h"
 #include "app/stage/stage_widgets.h"
 #include "engine/game_object.h"
 #include "match/board_area.h"
@@ -81,6 +82,10 @@ void MarkerPresenter::LateUpdate() {
   b->look.facing = FacingOf(m->m_bodyData.facing);
   b->look.number = m->markerIndex;
   b->look.emblem = ui::art::EmblemOfColor(m->m_bodyData.colorIndex);
+  if (m->m_bodyData.equip != m_shownEquip) {
+    m_shownEquip = m->m_bodyData.equip;
+    b->look.wear = AccessoryLook::Of(m_shownEquip);
+  }
   b->look.selectable = m->clipName == MarkerCom::kClipChoose;
   if (stage::LandingMark* l = landing.Get()) {
     const CellCom* cell = LandingCell(*m);

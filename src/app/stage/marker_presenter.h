@@ -5,6 +5,8 @@
 // a target on the cell where it would land (kept during the move). Added to every marker the board
 // creates.
 
+#include <array>
+
 #include "engine/component.h"
 #include "engine/handle.h"
 
@@ -38,4 +40,5 @@ class MarkerPresenter : public eng::Component {
 
  private:
   float m_lastClock = -1.0f;
+  std::array<int, 3> m_shownEquip{};  // the accessories drawn now (head, face, necklace ids)
 };
