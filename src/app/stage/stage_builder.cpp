@@ -128,9 +128,14 @@ LocalPlayerUI* BuildLocalPanel(GameObject* parent, int seats, int area) {
   const float nameX = left ? 40.0f : -30.0f;
   ui::Label* name = AddLabel(root, "Name", {nameX, -14}, {left ? 118.0f : 104.0f, 40}, 26, Color{0.12f, 0.14f, 0.22f, 1}, true);
   panel->nameLabel = eng::HandleOf(name);
-  AddSeatStatus(root, {markerX, 0}, 64.0f, [h = eng::HandleOf(panel)]() -> const Player* {
+  // Panel i shows seat i; looked up through the running match, so a match replaced by the next one is
+  // never read.
+  AddSeatStatus(root, {markerX, 0}, 64.0f, [h = eng::HandleOf(panel), area]() -> const Player* {
+    const IngameManager* m = IngameManager::Get();
     const LocalPlayerUI* p = h.Get();
-    return p ? p->targetPlayer : nullptr;
+    if (!m || !m->playerController || !p || !p->targetPlayer) return nullptr;
+    const Player* seat = m->playerController->SeatAt(area - 1);
+    return seat == p->targetPlayer ? seat : nullptr;
   });
 
   // Where the die stands while it is this seat's turn: beside the panel, towards the middle.
