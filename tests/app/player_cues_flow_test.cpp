@@ -39,6 +39,7 @@
 #include "ui/button.h"
 #include "ui/controls.h"
 #include "ui/label.h"
+#include "ui/recording_painter.h"
 #include "util/string_util.h"
 
 namespace {
@@ -283,6 +284,40 @@ TEST_F(PlayerCuesFlow, AWholeComputerMatchEndsOnTheResultAndPlayAgainStartsTheSa
   ASSERT_NE(again->playerController->Me(), nullptr);
   EXPECT_EQ(again->playerController->Me()->name, myName);
   EXPECT_FALSE(again->matchOver());
+}
+
+// The lobby's captions: one font size for all of them, inside the screen, and clear of every button.
+TEST_F(PlayerCuesFlow, LobbyCaptionsKeepOneSizeInsideTheScreenAndClearOfTheButtons) {
+  StartAt("Scene_Lobby");
+  std::vector<const ui::Label*> captions;
+  std::vector<const ui::Button*> buttons;
+  for (const ui::Label* l : eng::GameObject::FindObjectsOfType<ui::Label>())
+    if (l->gameObject()->name == "Caption" && l->gameObject()->activeInHierarchy()) captions.push_back(l);
+  for (const ui::Button* b : eng::GameObject::FindObjectsOfType<ui::Button>())
+    if (b->gameObject()->activeInHierarchy() && b->style != ui::ButtonStyle::None) buttons.push_back(b);
+  ASSERT_GE(captions.size(), 9u);
+  ui::RecordingPainter painter;
+  for (const ui::Label* l : captions) l->ComputeLayout(painter);  // the group learns the smallest size
+  const float size = captions.front()->ComputeLayout(painter).fontSize;
+  auto rectOf = [](const ui::Widget& w) {
+    const Vec2 p = w.gameObject()->WorldPosition();
+    return ui::Rect::Centered({p.x, p.y}, {w.size.x, w.size.y});
+  };
+  for (const ui::Label* l : captions) {
+    SCOPED_TRACE(l->text);
+    const ui::Label::Layout layout = l->ComputeLayout(painter);
+    EXPECT_FLOAT_EQ(layout.fontSize, size);
+    const float textW = painter.MeasureText(layout.lines.front(), layout.fontSize, true).x;
+    const ui::Rect box = rectOf(*l);
+    const ui::Rect text = ui::Rect::Centered(box.Center(), {textW, layout.fontSize * 1.2f});
+    EXPECT_GE(text.x, 4.0f);
+    EXPECT_LE(text.Right(), 716.0f);
+    for (const ui::Button* b : buttons) {
+      const ui::Rect r = rectOf(*b);
+      const bool overlap = text.x < r.Right() && r.x < text.Right() && text.y < r.Bottom() && r.y < text.Bottom();
+      EXPECT_FALSE(overlap) << b->gameObject()->name;
+    }
+  }
 }
 
 // A copy of the shipped resources with the first colour set and the hop times changed: the match
