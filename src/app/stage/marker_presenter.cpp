@@ -46,11 +46,12 @@ void MarkerPresenter::Decorate(eng::GameObject& markerObject, MarkerCom& marker,
   auto* presenter = markerObject.AddComponent<MarkerPresenter>();
   presenter->marker = eng::HandleOf(&marker);
   presenter->body = eng::HandleOf(body);
-  // The landing target lives beside the markers (same frame as the cells), under them.
+  // The landing target lives beside the markers (same frame as the cells), drawn over them so a
+  // marker standing on the target cell does not hide it.
   eng::Handle<eng::GameObject> landingObj = eng::GameObject::Create("Landing", markerObject.parent());
-  landingObj->depth = -1;
+  landingObj->depth = 500;
   auto* landing = landingObj->AddComponent<stage::LandingMark>();
-  const float side = std::max(cellSize * 0.95f, 30.0f);
+  const float side = std::max(cellSize * 1.2f, 34.0f);
   landing->size = {side, side};
   landingObj->SetActive(false);
   presenter->landing = eng::HandleOf(landing);

@@ -31,10 +31,11 @@ void LandingMark::Draw(ui::Painter& painter) {
   const float r = std::min(size.x, size.y) * 0.5f;
   // Pulse in a few steps, so the cached pictures stay few.
   const float pulse = std::round((0.5f + 0.5f * std::sin(m_time * 6.0f)) * 4.0f) / 4.0f;
-  const float rr = r * (0.86f + 0.14f * pulse);
-  painter.FillEllipse({0, 0}, {rr, rr}, ui::Faded(seatColor, 0.28f + 0.2f * pulse));
-  painter.StrokeEllipse({0, 0}, {rr, rr}, std::max(2.0f, r * 0.16f), ui::Faded(Color::White(), 0.95f));
-  painter.StrokeEllipse({0, 0}, {rr * 0.78f, rr * 0.78f}, std::max(1.5f, r * 0.1f), seatColor);
+  const float rr = r * (0.84f + 0.16f * pulse);
+  // Drawn over the markers: a see-through fill, so a marker standing there still shows.
+  painter.FillEllipse({0, 0}, {rr, rr}, ui::Faded(seatColor, 0.3f + 0.2f * pulse));
+  painter.StrokeEllipse({0, 0}, {rr, rr}, std::max(2.5f, r * 0.2f), Color::White());
+  painter.StrokeEllipse({0, 0}, {rr * 0.72f, rr * 0.72f}, std::max(1.5f, r * 0.1f), ui::Darker(seatColor, 0.2f));
   ui::art::DrawEmblem(painter, static_cast<ui::art::SeatEmblem>(emblem), {0, 0}, r * 0.34f, Color::White(),
                       ui::Darker(seatColor, 0.35f));
   if (number > 0) {
