@@ -1,5 +1,7 @@
 #include "app/stage/stage_demo.h"
 
+#include <vector>
+
 #include "app/room/room_manager.h"
 #include "data/localize_manager.h"
 #include "engine/game_object.h"
@@ -172,8 +174,10 @@ void StageDemo::FinishMatch() {
   IngameManager* m = IngameManager::Get();
   BoardManager* board = BoardManager::Instance();
   PlayerController& seats = *m->playerController;
-  // Goal-ins in finishing order: seat 2 first, then 1, then 4; seat 3 is left playing.
-  const int order[] = {1, 0, 3};
+  // Goal-ins in finishing order: seat 2 first, then 1, then 4 (on six seats then 6 and 5); seat 3 is
+  // left playing.
+  std::vector<int> order = {1, 0, 3};
+  if (seats.playerList.size() == 6) order.insert(order.end(), {5, 4});
   for (int s : order) {
     Player* seat = seats.SeatAt(s);
     for (MarkerCom* marker : seat->Markers())
