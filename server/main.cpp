@@ -14,7 +14,7 @@
 #include "config/shipped_config.h"
 #include "http/content_server.h"
 #include "log/log.h"
-#include "net/channel_server.h"
+#include "channel/channel_server.h"
 #include "session/identity.h"
 #include "storage/sqlite_storage.h"
 

@@ -1,7 +1,7 @@
-#include "net/channel_server.h"
+#include "channel/channel_server.h"
 
 #include "log/log.h"
-#include "net/connection.h"
+#include "channel/connection.h"
 
 namespace server {
 

@@ -1,10 +1,10 @@
-#include "net/connection.h"
+#include "channel/connection.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 
 #include "log/log.h"
-#include "net/channel_server.h"
+#include "channel/channel_server.h"
 
 namespace server {
 
