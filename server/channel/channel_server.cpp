@@ -8,6 +8,8 @@ namespace server {
 namespace {
 
 constexpr std::size_t kReadBufferSize = 64 * 1024;
+// How long a connection that is closing after its last answers may take to send them.
+constexpr double kLastAnswerSeconds = 5.0;
 
 }  // namespace
 
@@ -106,7 +108,13 @@ void ChannelServer::ScheduleSweep() {
 void ChannelServer::Sweep() {
   const double now = Now();
   std::vector<std::shared_ptr<Connection>> idle;
+  std::vector<std::shared_ptr<Connection>> stuck;
   for (auto& [id, connection] : m_connections) {
+    // A last answer the client does not take within the bound is given up.
+    if (connection->ClosingSince() >= 0 && now - connection->ClosingSince() >= kLastAnswerSeconds) {
+      stuck.push_back(connection);
+      continue;
+    }
     // Only sessions that have not asked to sign in yet: after a login answered "no account" the
     // player is filling in the registration form, which takes as long as it takes.
     const Session::State state = connection->session().state();
@@ -115,6 +123,7 @@ void ChannelServer::Sweep() {
       idle.push_back(connection);
     }
   }
+  for (auto& connection : stuck) connection->Close("last answer not taken by the client");
   for (auto& connection : idle) {
     connection->Close("silent for " + std::to_string(m_options.preLoginIdleSeconds) + " s before signing in");
   }

@@ -38,6 +38,7 @@ class ChannelServer {
   void Closed(Connection& connection, const std::string& reason);
   void QueueLoginTimes();
   std::size_t WriteQueueBound() const { return m_options.writeQueueBytes; }
+  int SendBufferBytes() const { return m_options.sendBufferBytes; }
   std::size_t ConnectionCount() const { return m_connections.size(); }
 
  private:
