@@ -2,6 +2,7 @@
 
 #include "log/log.h"
 #include "channel/connection.h"
+#include "storage/login_time_writer.h"
 
 namespace server {
 
@@ -13,9 +14,11 @@ constexpr double kLastAnswerSeconds = 5.0;
 
 }  // namespace
 
-ChannelServer::ChannelServer(asio::io_context& io, SessionContext& context, const ServerOptions& options)
+ChannelServer::ChannelServer(asio::io_context& io, SessionContext& context, const ServerOptions& options,
+                             LoginTimeWriter* loginTimes)
     : m_io(io),
       m_context(context),
+      m_loginTimes(loginTimes),
       m_options(options),
       m_acceptor(io),
       m_sweepTimer(io),
@@ -140,7 +143,9 @@ void ChannelServer::QueueLoginTimes() {
 
 void ChannelServer::WriteLoginTimes() {
   if (m_context.pendingLoginTimes.empty()) return;
-  if (m_context.storage.RecordLogins(m_context.pendingLoginTimes) != StoreStatus::Ok) {
+  if (m_loginTimes) {
+    m_loginTimes->Queue(m_context.pendingLoginTimes);
+  } else if (m_context.storage.RecordLogins(m_context.pendingLoginTimes) != StoreStatus::Ok) {
     LogError("storage: " + std::to_string(m_context.pendingLoginTimes.size()) + " login times not recorded");
   }
   m_context.pendingLoginTimes.clear();

@@ -52,6 +52,11 @@ void BotClient::Start() {
   });
 }
 
+void BotClient::StartAt(std::chrono::steady_clock::time_point when) {
+  auto timer = std::make_shared<asio::steady_timer>(m_io, when);
+  timer->async_wait([this, timer](const asio::error_code&) { Start(); });
+}
+
 void BotClient::Stop() {
   m_stopped = true;
   asio::error_code ec;
@@ -187,7 +192,18 @@ void BotClient::Finish() {
     return;
   }
   m_step = Step::Connecting;
-  asio::post(m_io, [this] { Start(); });
+  const auto next = m_started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(m_settings.interval));
+  if (m_settings.interval <= 0 || next <= std::chrono::steady_clock::now()) {
+    asio::post(m_io, [this] { Start(); });
+    return;
+  }
+  // Paced: the next sign-in starts one interval after this one started; the old connection closes now.
+  ++m_generation;
+  asio::error_code ec;
+  m_socket.close(ec);
+  auto timer = std::make_shared<asio::steady_timer>(m_io, next);
+  timer->async_wait([this, timer](const asio::error_code&) { Start(); });
 }
 
 void BotClient::Fail(const std::string& reason) {

@@ -22,6 +22,7 @@ struct BotSettings {
   int32_t packetVersion = 1;
   std::string idPrefix = "bot";
   bool hold = false;  // stay signed in after the first lobby enter
+  double interval = 0;  // seconds from one sign-in's start to the next (0: at once)
 };
 
 struct BotReport {
@@ -36,6 +37,8 @@ class BotClient {
   BotClient(asio::io_context& io, const BotSettings& settings, const BotReport& report, int index);
   // Starts a sign-in; with hold, the connection then stays open until Stop.
   void Start();
+  // Starts at a later time (to spread paced bots over their interval).
+  void StartAt(std::chrono::steady_clock::time_point when);
   void Stop();
   bool Holding() const { return m_holding; }
 

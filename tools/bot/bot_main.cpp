@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   std::string prefix = "bot";
   bool hold = false;
   int ramp = 200;
+  double rate = 0;
   app.add_option("--server", server, "channel server ADDR:PORT")->capture_default_str();
   app.add_option("--bots", bots, "concurrent bots")->check(CLI::Range(1, 100000))->capture_default_str();
   app.add_option("--seconds", seconds, "how long to run")->check(CLI::PositiveNumber)->capture_default_str();
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
   app.add_flag("--hold", hold, "sign in once and stay connected (idle) until the time is up");
   app.add_option("--ramp", ramp, "bots started per 10 ms while connecting")->check(CLI::Range(1, 100000))
       ->capture_default_str();
+  app.add_option("--rate", rate, "sign-ins per second of all bots together (0: as fast as they go)")
+      ->check(CLI::NonNegativeNumber);
   CLI11_PARSE(app, argc, argv);
 
   rlimit limit{};
@@ -56,6 +59,7 @@ int main(int argc, char** argv) {
   settings.packetVersion = packetVersion;
   settings.idPrefix = prefix;
   settings.hold = hold;
+  settings.interval = rate > 0 ? bots / rate : 0;
 
   bot::LatencyStats stats;
   int registered = 0;
@@ -88,7 +92,16 @@ int main(int argc, char** argv) {
       });
     }
   };
-  startWave();
+  if (rate > 0) {
+    // Paced bots start spread over one interval, so their sign-ins do not arrive in bursts.
+    for (int i = 0; i < bots; ++i) {
+      clients[i]->StartAt(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(i / rate)));
+    }
+    started = bots;
+  } else {
+    startWave();
+  }
   asio::steady_timer stop(io);
   stop.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)));
   stop.async_wait([&](const asio::error_code&) {
