@@ -69,19 +69,21 @@ int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
 }  // namespace
 
-// A prepared statement kept for the connection's life; reset and unbound after each use.
+// A prepared statement from the connection's cache (prepared once per SQL text); reset and unbound
+// when it goes out of scope. The same text is never in use twice at once.
 class SqliteStorage::Statement {
  public:
-  Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) m_stmt = nullptr;
+  Statement(SqliteStorage& storage, const char* sql) {
+    sqlite3_stmt*& cached = storage.m_statements[sql];
+    if (!cached && sqlite3_prepare_v3(storage.m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached, nullptr) != SQLITE_OK) {
+      cached = nullptr;
+    }
+    m_stmt = cached;
   }
-  ~Statement() {
-    if (m_stmt) sqlite3_finalize(m_stmt);
-  }
+  ~Statement() { Reset(); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
-  bool ok() const { return m_stmt != nullptr; }
   Statement& Bind(int i, int64_t v) {
     if (m_stmt) sqlite3_bind_int64(m_stmt, i, v);
     return *this;
@@ -153,6 +155,7 @@ std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::filesystem::path& 
 }
 
 SqliteStorage::~SqliteStorage() {
+  for (auto& [sql, stmt] : m_statements) sqlite3_finalize(stmt);
   if (m_db) sqlite3_close_v2(m_db);
 }
 
@@ -171,7 +174,7 @@ void SqliteStorage::LogFailure(std::string_view what) {
 }
 
 int SqliteStorage::SchemaVersion() {
-  Statement s(m_db, "PRAGMA user_version");
+  Statement s(*this, "PRAGMA user_version");
   return s.Step() == SQLITE_ROW ? static_cast<int>(s.Int(0)) : -1;
 }
 
@@ -196,14 +199,14 @@ bool SqliteStorage::Migrate(std::string* error) {
 }
 
 std::optional<int32_t> SqliteStorage::FindLogin(const LoginKey& login) {
-  Statement s(m_db, "SELECT uid FROM logins WHERE login_type=?1 AND id_hash=?2");
+  Statement s(*this, "SELECT uid FROM logins WHERE login_type=?1 AND id_hash=?2");
   s.Bind(1, login.type).Bind(2, login.idHash);
   if (s.Step() == SQLITE_ROW) return static_cast<int32_t>(s.Int(0));
   return std::nullopt;
 }
 
 std::optional<Account> SqliteStorage::LoadAccount(int32_t uid) {
-  Statement s(m_db,
+  Statement s(*this,
               "SELECT uid, nickname, nation_code, pic_url, avatar_icon, level, exp, game_money, cash, win_count, "
               "lose_count, win_count_ai, lose_count_ai, last_login_at FROM accounts WHERE uid=?1");
   s.Bind(1, uid);
@@ -230,12 +233,12 @@ CreateResult SqliteStorage::CreateAccount(const NewAccount& n) {
   Transaction tx(*this);
   if (!tx.ok()) return {};
   {
-    Statement taken(m_db, "SELECT 1 FROM accounts WHERE nickname_key=?1");
+    Statement taken(*this, "SELECT 1 FROM accounts WHERE nickname_key=?1");
     taken.Bind(1, n.nicknameKey);
     if (taken.Step() == SQLITE_ROW) return {StoreStatus::NicknameTaken, 0};
   }
   if (FindLogin(n.login)) return {StoreStatus::LoginTaken, 0};
-  Statement insert(m_db,
+  Statement insert(*this,
                    "INSERT INTO accounts(nickname, nickname_key, nation_code, pic_url, avatar_icon, level, "
                    "game_money, cash, created_at, last_login_at) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?9)");
   insert.Bind(1, n.nickname).Bind(2, n.nicknameKey).Bind(3, n.nationCode).Bind(4, n.picUrl);
@@ -246,14 +249,14 @@ CreateResult SqliteStorage::CreateAccount(const NewAccount& n) {
   }
   const int64_t uid = sqlite3_last_insert_rowid(m_db);
   if (uid <= 0 || uid > std::numeric_limits<int32_t>::max()) return {};
-  Statement login(m_db, "INSERT INTO logins(login_type, id_hash, uid) VALUES(?1,?2,?3)");
+  Statement login(*this, "INSERT INTO logins(login_type, id_hash, uid) VALUES(?1,?2,?3)");
   login.Bind(1, n.login.type).Bind(2, n.login.idHash).Bind(3, uid);
-  Statement ledger(m_db,
+  Statement ledger(*this,
                    "INSERT INTO money_ledger(uid, delta_game_money, delta_cash, game_money, cash, reason, at) "
                    "VALUES(?1,?2,?3,?2,?3,'new account',?4)");
   ledger.Bind(1, uid).Bind(2, n.gameMoney).Bind(3, n.cash).Bind(4, n.now);
   const LobbyCounters& c = n.counters;
-  Statement counters(m_db,
+  Statement counters(*this,
                      "INSERT INTO lobby_counters(uid, daily_bonus_day, daily_bonus_coin, next_daily_bonus_coin, "
                      "ads_free_count, ads_next_at, ads_crystal_free_count, ads_crystal_next_at, spin_free_count, "
                      "spin_next_at, spin_ads_count, spin_ads_next_at, equip_head, equip_face, equip_neck) "
@@ -274,7 +277,7 @@ StoreStatus SqliteStorage::UpdateProfile(int32_t uid, std::string_view nationCod
                                          uint8_t avatarIcon) {
   Transaction tx(*this);
   if (!tx.ok()) return StoreStatus::Failed;
-  Statement s(m_db, "UPDATE accounts SET nation_code=?2, pic_url=?3, avatar_icon=?4 WHERE uid=?1");
+  Statement s(*this, "UPDATE accounts SET nation_code=?2, pic_url=?3, avatar_icon=?4 WHERE uid=?1");
   s.Bind(1, uid).Bind(2, nationCode).Bind(3, picUrl).Bind(4, avatarIcon);
   if (s.Step() != SQLITE_DONE) {
     LogFailure("update profile");
@@ -288,10 +291,10 @@ StoreStatus SqliteStorage::LinkLogin(int32_t uid, const LoginKey& login) {
   Transaction tx(*this);
   if (!tx.ok()) return StoreStatus::Failed;
   if (const auto owner = FindLogin(login)) return *owner == uid ? StoreStatus::Ok : StoreStatus::LoginTaken;
-  Statement exists(m_db, "SELECT 1 FROM accounts WHERE uid=?1");
+  Statement exists(*this, "SELECT 1 FROM accounts WHERE uid=?1");
   exists.Bind(1, uid);
   if (exists.Step() != SQLITE_ROW) return StoreStatus::NotFound;
-  Statement s(m_db, "INSERT INTO logins(login_type, id_hash, uid) VALUES(?1,?2,?3)");
+  Statement s(*this, "INSERT INTO logins(login_type, id_hash, uid) VALUES(?1,?2,?3)");
   s.Bind(1, login.type).Bind(2, login.idHash).Bind(3, uid);
   if (s.Step() != SQLITE_DONE) {
     LogFailure("link login");
@@ -303,16 +306,16 @@ StoreStatus SqliteStorage::LinkLogin(int32_t uid, const LoginKey& login) {
 MoneyResult SqliteStorage::ApplyMoney(int32_t uid, int32_t deltaGameMoney, int32_t deltaCash, std::string_view reason) {
   Transaction tx(*this);
   if (!tx.ok()) return {};
-  Statement read(m_db, "SELECT game_money, cash FROM accounts WHERE uid=?1");
+  Statement read(*this, "SELECT game_money, cash FROM accounts WHERE uid=?1");
   read.Bind(1, uid);
   if (read.Step() != SQLITE_ROW) return {StoreStatus::NotFound};
   const int64_t money = read.Int(0) + deltaGameMoney;
   const int64_t cash = read.Int(1) + deltaCash;
   constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
   if (money < 0 || cash < 0 || money > kMax || cash > kMax) return {StoreStatus::Insufficient};
-  Statement write(m_db, "UPDATE accounts SET game_money=?2, cash=?3 WHERE uid=?1");
+  Statement write(*this, "UPDATE accounts SET game_money=?2, cash=?3 WHERE uid=?1");
   write.Bind(1, uid).Bind(2, money).Bind(3, cash);
-  Statement ledger(m_db,
+  Statement ledger(*this,
                    "INSERT INTO money_ledger(uid, delta_game_money, delta_cash, game_money, cash, reason, at) "
                    "VALUES(?1,?2,?3,?4,?5,?6,?7)");
   ledger.Bind(1, uid).Bind(2, deltaGameMoney).Bind(3, deltaCash).Bind(4, money).Bind(5, cash).Bind(6, reason);
@@ -326,7 +329,7 @@ MoneyResult SqliteStorage::ApplyMoney(int32_t uid, int32_t deltaGameMoney, int32
 }
 
 std::optional<LobbyCounters> SqliteStorage::LoadLobbyCounters(int32_t uid) {
-  Statement s(m_db,
+  Statement s(*this,
               "SELECT daily_bonus_day, daily_bonus_coin, next_daily_bonus_coin, ads_free_count, ads_next_at, "
               "ads_crystal_free_count, ads_crystal_next_at, spin_free_count, spin_next_at, spin_ads_count, "
               "spin_ads_next_at, equip_head, equip_face, equip_neck FROM lobby_counters WHERE uid=?1");
@@ -354,7 +357,7 @@ StoreStatus SqliteStorage::RecordLogins(std::span<const LoginTime> logins) {
   if (logins.empty()) return StoreStatus::Ok;
   Transaction tx(*this);
   if (!tx.ok()) return StoreStatus::Failed;
-  Statement s(m_db, "UPDATE accounts SET last_login_at=?2 WHERE uid=?1");
+  Statement s(*this, "UPDATE accounts SET last_login_at=?2 WHERE uid=?1");
   for (const LoginTime& l : logins) {
     s.Bind(1, l.uid).Bind(2, l.at);
     if (s.Step() != SQLITE_DONE) {

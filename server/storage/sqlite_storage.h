@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "storage/storage.h"
 
@@ -45,6 +46,7 @@ class SqliteStorage final : public Storage {
   void LogFailure(std::string_view what);
 
   sqlite3* m_db = nullptr;
+  std::unordered_map<const char*, sqlite3_stmt*> m_statements;  // by SQL text (string literals)
 };
 
 }  // namespace server
