@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "server/wire_client.h"
 #include "support/server_process.h"
 
@@ -304,6 +306,37 @@ TEST(ServerLogin, ANewerSignInOfTheSameAccountClosesTheOlderSession) {
   ASSERT_TRUE(SignIn(second, kGuest, "twice"));
   EXPECT_TRUE(first.WaitClosed());
   EXPECT_TRUE(second.EnterLobby());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace servertest;
+using test_support::ServerProcess;
+
+TEST(ServerLogin, OptionsComeFromAConfigFileAndFlagsAfterItWin) {
+  test_support::TempDir dir;
+  {
+    std::ofstream config(dir / "server.conf");
+    config << "pc-login=\"off\"\npacket-version=3\n";
+  }
+  {
+    ServerProcess server({"--config", (dir / "server.conf").string()});
+    WireClient c(server.channelPort());
+    const auto key = c.KeyExchange(3);
+    ASSERT_TRUE(key);
+    ASSERT_EQ(key->sErrorCode, 0);
+    const auto login = c.Login(kPcId, "typed");
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->sErrorCode, 3);
+  }
+  ServerProcess server({"--config", (dir / "server.conf").string(), "--pc-login", "loopback"});
+  WireClient c(server.channelPort());
+  ASSERT_TRUE(c.KeyExchange(3));
+  const auto login = c.Login(kPcId, "typed");
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->sErrorCode, 1);
 }
 
 }  // namespace
