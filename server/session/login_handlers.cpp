@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "log/log.h"
+#include "net/wire/limits.h"
 #include "net/wire/messages.h"
 #include "session/error_codes.h"
 #include "session/identity.h"
@@ -14,10 +15,10 @@ namespace server {
 
 namespace {
 
-// Longest sign-in id accepted (a guest id is a 128-bit value in text; platform ids are shorter).
-constexpr std::size_t kMaxIdLength = 128;
-constexpr std::size_t kMaxNationCodeLength = 8;
-constexpr std::size_t kMaxPicUrlLength = 512;
+// The reader already refuses texts past the wire's limits; these bound what is stored the same way.
+constexpr std::size_t kMaxIdLength = wire::kPlatformId.units;
+constexpr std::size_t kMaxNationCodeLength = wire::kNationCode.units;
+constexpr std::size_t kMaxPicUrlLength = wire::kPictureUrl.units;
 
 USER_BASIC_INFO BasicInfo(const Account& a) {
   USER_BASIC_INFO info;

@@ -54,6 +54,8 @@ struct HostileCase {
   std::vector<std::string> extraFlags = {};
 };
 
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
 class HostileClient : public testing::TestWithParam<HostileCase> {
  protected:
   void SetUp() override {

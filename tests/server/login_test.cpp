@@ -194,6 +194,8 @@ struct LoginTypeCase {
   int16_t code;  // 1: allowed (no account yet); 3: refused
 };
 
+void PrintTo(const LoginTypeCase& c, std::ostream* os) { *os << c.name; }
+
 class ServerLoginTypes : public testing::TestWithParam<LoginTypeCase> {};
 
 TEST_P(ServerLoginTypes, AllowedOrRefusedAsTheOperatorSays) {
