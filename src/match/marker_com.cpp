@@ -151,6 +151,12 @@ void MarkerCom::PasteData(MarkerState savedState, int savedMarkerIndex, int area
   SetOnCell(board ? board->GetCell(IngameVariables::AreaFromNumber(area), cellIndex, this) : nullptr);
 }
 
+void MarkerCom::PasteData(const match::MarkerRestore& saved) {
+  _isDie = saved.isDie;  // before placing, so the home spot shows it out
+  PasteData(saved.state, saved.markerIndex, saved.onCellArea, saved.onCellIndex);
+  if (isGoalIn() && saved.goalScore > 0) m_goalScore = saved.goalScore;
+}
+
 // --- choosing and moving ---
 
 void MarkerCom::OnClick() {

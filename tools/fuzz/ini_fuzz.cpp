@@ -1,9 +1,26 @@
-// Fuzzes the INI reader: any bytes read into a file whose every section and key can be looked up.
+// Fuzzes the INI reader and writer: any bytes read into a file whose every section and key can be
+// looked up; the writer accepts every file the reader produced, and its text reads back as the same
+// sections, keys and values in the same order.
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "data/ini_processor.h"
+#include "data/string_helpers.h"
+
+namespace {
+
+bool SameFile(const INIFile& a, const INIFile& b) {
+  return std::equal(a.m_iniSections.begin(), a.m_iniSections.end(), b.m_iniSections.begin(), b.m_iniSections.end(),
+                    [](const auto& x, const auto& y) {
+                      return x.first == y.first && std::equal(x.second.keyValues.begin(), x.second.keyValues.end(),
+                                                              y.second.keyValues.begin(), y.second.keyValues.end());
+                    });
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -23,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (key.find(' ') != std::string::npos || value.find(' ') != std::string::npos) __builtin_trap();
       }
     }
+    std::string error;
+    const auto text = INIProcessor::FormatText(*file, &error);
+    if (!text) __builtin_trap();  // what the reader produced, the writer writes
+    const auto back = INIProcessor::ReadText(StringHelpers::DecodeText(*text));
+    if (!SameFile(*file, *back)) __builtin_trap();
   }
   file->Dispose();
   return 0;
