@@ -119,6 +119,11 @@ void PlayerController::LoadGame_Player(const match::MatchRestore& data) {
       markers[k]->PasteData(saved.markerList[k]);
       if (saved.markerList[k].isDie) ++seat.dieMarkerCount;
     }
+    // Counted from the markers: a save taken while a marker walked into the goal has it there already.
+    if (!saved.markerList.empty()) {
+      seat.goalInMarkerCount = 0;
+      for (const MarkerCom* m : markers) seat.goalInMarkerCount += m->isGoalIn() ? 1 : 0;
+    }
     // A save taken while its last playable marker was on its way (home or to the goal): the seat
     // finishes now, as it would have when the move ended.
     if (!seat.isEmpty() && seat.rank == 0 && !saved.markerList.empty() && seat.PlayableMarkerCount() == 0) {

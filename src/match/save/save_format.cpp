@@ -337,6 +337,13 @@ std::string ValidateGameData(const GameDataFormat& data) {
     if (p.finishOrder > 0 && p.rank == 0) return where + " has a finishing place but no rank";
     if (p.finishOrder > 0 && !finishOrders.insert(p.finishOrder).second)
       return where + " repeats finishing place " + std::to_string(p.finishOrder);
+    // The continued board is filled as for a new match: two players in seats 1 and 3 of four,
+    // otherwise every seat. A saved seat must match, or a player would sit there without markers
+    // (or markers without a player).
+    const bool seatFilled = count != 2 || i % 2 == 0;
+    if (seatFilled != (p.userId != -1))
+      return where + (seatFilled ? " is empty" : " has a player") + " where a " + std::to_string(count) +
+             "-player board " + (seatFilled ? "has a player" : "has none");
     if (p.userId == -1) {
       if (!p.markerList.empty()) return where + " is empty but has markers";
       if (p.finishOrder != 0) return where + " is empty but has a finishing place";

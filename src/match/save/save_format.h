@@ -106,7 +106,8 @@ Parsed<std::vector<SaveDataFormat>> ReadIndex(std::string_view text);
 Parsed<GameDataFormat> ReadGameData(std::string_view text);
 
 // Checks that a parsed board state describes a board the match can be continued on: a local match,
-// 2 to 6 seats, one entry per seat position with markers 1-4 in order on cells that exist. (A player
+// 2 to 6 seats, one entry per seat position (players where the board for that count seats them,
+// empty seats elsewhere) with markers 1-4 in order on cells that exist, dead markers at home. (A player
 // on turn without a seat is not an error: continuing gives the turn to the first seat that can play.)
 // Returns an empty text when it does, otherwise what is wrong.
 std::string ValidateGameData(const GameDataFormat& data);

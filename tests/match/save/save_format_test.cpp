@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
 namespace {
 
 GameDataFormat TwoPlayerBoard() {
@@ -181,7 +187,11 @@ TEST(SaveFormat, ValidationAcceptsAWrittenBoardAndNamesWhatIsWrongOtherwise) {
       {"other's home column", [](GameDataFormat& g) { g.playerList[2].markerList[3].onCellArea = 1; }, "home column"},
       {"seat position", [](GameDataFormat& g) { g.playerList[2].listIndex = 1; }, "seat position"},
       {"empty seat with markers", [](GameDataFormat& g) { g.playerList[1].markerList = g.playerList[0].markerList; }, "empty"},
-      {"nobody plays", [](GameDataFormat& g) { g.playerList.resize(2); g.playerList[0] = g.playerList[1]; g.playerList[0].listIndex = 0; g.playerList[0].ownArea = 1; }, "no players"},
+      {"a player in the empty seat of two", [](GameDataFormat& g) {
+         g.playerList[1].userId = 7;
+         g.playerList[1].markerList = {{0, 1, 2, 0}, {0, 2, 2, 0}, {0, 3, 2, 0}, {0, 4, 2, 0}};
+       }, "has a player"},
+      {"nobody plays", [](GameDataFormat& g) { g.playerList.resize(2); g.playerList[0] = g.playerList[1]; g.playerList[0].listIndex = 0; g.playerList[0].ownArea = 1; }, "is empty"},
       {"marker state 9", [](GameDataFormat& g) { g.playerList[0].markerList[0].state = 9; }, "state"},
       {"dead marker on the board", [](GameDataFormat& g) { g.playerList[0].markerList[0].isDie = true; }, "out of the match"},
       {"negative goal score", [](GameDataFormat& g) { g.playerList[0].markerList[2].goalScore = -3; }, "goal score"},
@@ -213,3 +223,24 @@ TEST(SaveFormat, ValidationKnowsTheSeatsOfLargeBoards) {
 }
 
 }  // namespace
+
+// The fuzz seeds named valid_* are boards of 2 to 6 seats that pass validation, so the save fuzzer
+// restores a real match from the start (and not only from what it happens to find).
+TEST(SaveFormat, TheValidFuzzSeedsCoverTwoToSixSeatsAndPassValidation) {
+  const std::filesystem::path corpus = std::filesystem::path(LUDO_SOURCE_DIR) / "tools/fuzz/corpus/save_json";
+  std::set<int> counts;
+  int seeds = 0;
+  for (const auto& e : std::filesystem::directory_iterator(corpus)) {
+    if (e.path().filename().string().rfind("valid_", 0) != 0) continue;
+    SCOPED_TRACE(e.path().filename().string());
+    std::ifstream in(e.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto g = SaveFormat::ReadGameData(text);
+    ASSERT_TRUE(g) << g.error;
+    EXPECT_EQ(SaveFormat::ValidateGameData(*g.value), "");
+    counts.insert(g.value->roomInfo.playerCount);
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 5);
+  EXPECT_EQ(counts, (std::set<int>{2, 3, 4, 5, 6}));
+}
