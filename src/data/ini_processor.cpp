@@ -122,6 +122,12 @@ std::optional<std::string> INIProcessor::FormatText(const INIFile& file, std::st
     }
     text += "\n";
   }
+  // A text whose first bytes would read as an encoding mark (a first key starting with U+FEFF) gets
+  // a UTF-8 mark of its own, which the reader strips, keeping the key's.
+  if (!text.empty()) {
+    const auto first = static_cast<unsigned char>(text.front());
+    if (first == 0xEF || first == 0xFE || first == 0xFF || first == 0x00) text.insert(0, "\xEF\xBB\xBF");
+  }
   // Last, the whole text as the reader takes it (its decoding looks at the first bytes).
   const auto back = ReadText(StringHelpers::DecodeText(text));
   bool same = back->SectionCount() == file.SectionCount();
@@ -131,7 +137,7 @@ std::optional<std::string> INIProcessor::FormatText(const INIFile& file, std::st
     if (!same) break;
   }
   if (!same) {
-    Refuse(error, "INI text would not read back as the file (its first bytes read as an encoding mark)");
+    Refuse(error, "INI text would not read back as the file (it holds text that is not valid UTF-8)");
     return std::nullopt;
   }
   return text;

@@ -28,7 +28,8 @@ class INIProcessor {
   // Reads decoded text (every line, empty ones included).
   static std::unique_ptr<INIFile> ReadText(std::string_view text);
 
-  // Writes UTF-8 without a byte-order mark: the keys of the section "" first without a header, then per
+  // Writes UTF-8 without a byte-order mark (unless the text would start with bytes that read as one):
+  // the keys of the section "" first without a header, then per
   // section "[name]", one "key=value" line per key, then an empty line. Only what reads back is
   // written: False when nothing was written: no file or no sections, a section without keys, a name,
   // key or value the text cannot hold (empty keys or values, spaces, line breaks, '=' in a key,

@@ -1,6 +1,6 @@
 // Fuzzes the INI reader and writer: any bytes read into a file whose every section and key can be
-// looked up; the writer accepts every file the reader produced, and its text reads back as the same
-// sections, keys and values in the same order.
+// looked up; the writer accepts every file the reader produced (except empty keys or values, which it
+// refuses with an error), and its text reads back as the same sections, keys and values in order.
 
 #include <algorithm>
 #include <cstddef>
@@ -40,11 +40,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (key.find(' ') != std::string::npos || value.find(' ') != std::string::npos) __builtin_trap();
       }
     }
+    // A key or value of spaces only reads as empty, and the text has no way to hold an empty one: the
+    // writer refuses such a file with an error. Everything else the reader produced it writes, and
+    // the text reads back as the same file.
+    bool hasEmpty = false;
+    for (const auto& [name, section] : file->m_iniSections)
+      for (const auto& [key, value] : section.keyValues) hasEmpty |= key.empty() || value.empty();
     std::string error;
     const auto text = INIProcessor::FormatText(*file, &error);
-    if (!text) __builtin_trap();  // what the reader produced, the writer writes
-    const auto back = INIProcessor::ReadText(StringHelpers::DecodeText(*text));
-    if (!SameFile(*file, *back)) __builtin_trap();
+    if (!text) {
+      if (!hasEmpty || error.empty()) __builtin_trap();
+    } else {
+      if (hasEmpty) __builtin_trap();
+      const auto back = INIProcessor::ReadText(StringHelpers::DecodeText(*text));
+      if (!SameFile(*file, *back)) __builtin_trap();
+    }
   }
   file->Dispose();
   return 0;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -23,9 +24,14 @@ using namespace SaveFormat;
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+// Names the broken claim before stopping, so a crash report says which one.
+#define Check(claim)                                                             \
+  do {                                                                           \
+    if (!(claim)) {                                                              \
+      std::fprintf(stderr, "save fuzz: claim failed: %s (line %d)\n", #claim, __LINE__); \
+      std::abort();                                                              \
+    }                                                                            \
+  } while (false)
 
 void CheckRestored(const match::MatchRestore& saved, const match::MatchRestore& restored) {
   const int count = saved.roomInfo.playerCount;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,9 +48,14 @@ bool SameValues(const eng::KeyValueStore& a, const eng::KeyValueStore& b) {
   return true;
 }
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
+// Names the broken claim before stopping, so a crash report says which one.
+#define Check(claim)                                                                \
+  do {                                                                              \
+    if (!(claim)) {                                                                 \
+      std::fprintf(stderr, "store fuzz: claim failed: %s (line %d)\n", #claim, __LINE__); \
+      std::abort();                                                                 \
+    }                                                                               \
+  } while (false)
 
 // The scratch folder with the fixed key, made once and removed when the process ends.
 const fs::path& ScratchDir() {

@@ -274,6 +274,30 @@ TEST_F(SavedMatchTest, ADamagedSaveIsReportedAndTheOthersStillContinue) {
   EXPECT_TRUE(IngameManager::Get()->roomInfo.loadGame);
 }
 
+// A marker saved on its home spot is at home whatever area (or state) the save names with it.
+TEST_F(SavedMatchTest, AMarkerSavedOnItsHomeSpotIsAtHomeWhateverTheSavedArea) {
+  GameDataFormat g;
+  g.roomInfo = {1, 4, false, 0};
+  for (int i = 0; i < 4; ++i) {
+    PlayerData p{i, i, i, 0, 0, false, i + 1, 0, {{1, 1, i + 1, 9}, {1, 2, 0, 0}, {0, 3, 3, 0}, {0, 4, i + 1, 0}}};
+    g.playerList.push_back(p);
+  }
+  g.ownTurnUserId = 0;
+  ASSERT_EQ(SaveFormat::ValidateGameData(g), "");
+  ASSERT_TRUE(SaveManager::Get().SaveGame("homes", g));
+  RestartRun();
+  ContinueNewestSave();
+  for (int seat = 0; seat < 4; ++seat) {
+    for (int k = 2; k <= 4; ++k) {
+      MarkerCom* m = MarkerOf(seat, k);
+      EXPECT_EQ(m->onCell.Get(), m->spawnCell.Get()) << seat << "/" << k;
+      EXPECT_EQ(m->state, MarkerState::Wait) << seat << "/" << k;
+    }
+  }
+  match().diceValue = 6;
+  EXPECT_TRUE(MarkerOf(0, 2)->isStartable());
+}
+
 TEST(SavedMatchForm, StoredAndMatchFormsMapFieldForField) {
   match::MatchRestore r;
   r.roomInfo = RoomInfo(GameType::Local, 2);
