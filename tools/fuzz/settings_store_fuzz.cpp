@@ -2,7 +2,7 @@
 //
 // The input is read as the plain store's JSON text: whatever reads must write back to text that reads
 // as the same keys and values. The same settings are then sealed by the harness itself into an
-// encrypted store (a fixed key, files in a temporary folder removed at exit), which must load them
+// encrypted store (a fixed key, files in a temporary folder removed after each input), which must load them
 // back unchanged; the sealed file with one byte flipped (which byte and how: from the input) must
 // load nothing and be set aside; and the raw input as an encrypted file must load nothing either.
 
@@ -57,31 +57,37 @@ bool SameValues(const eng::KeyValueStore& a, const eng::KeyValueStore& b) {
     }                                                                               \
   } while (false)
 
-// The scratch folder with the fixed key, made once and removed when the process ends.
-const fs::path& ScratchDir() {
-  static const fs::path dir = [] {
+// A temporary folder holding the fixed key, made for one input and removed with everything in it
+// when the input is done (libFuzzer may end the process without running exit handlers).
+class ScratchFolder {
+ public:
+  ScratchFolder() {
     std::string pattern = (fs::temp_directory_path() / "ludo-fuzz-store-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) std::abort();
-    const fs::path d = pattern;
-    std::ofstream key(d / "secure.key", std::ios::binary);
+    m_dir = pattern;
+    std::ofstream key(m_dir / "secure.key", std::ios::binary);
     for (int i = 0; i < 32; ++i) key.put(static_cast<char>(0xA5 ^ (i * 7)));
     key.close();
-    fs::permissions(d / "secure.key", fs::perms::owner_read | fs::perms::owner_write);
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(ScratchDir(), ec);
-    });
-    return d;
-  }();
-  return dir;
-}
-
-// Removes what one input left: the settings file and any file set aside.
-void ClearFiles() {
-  for (const auto& e : fs::directory_iterator(ScratchDir())) {
-    if (e.path().filename() != "secure.key") fs::remove(e.path());
+    fs::permissions(m_dir / "secure.key", fs::perms::owner_read | fs::perms::owner_write);
   }
-}
+  ~ScratchFolder() {
+    std::error_code ec;
+    fs::remove_all(m_dir, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const fs::path& dir() const { return m_dir; }
+  // Removes what one step left: the settings file and any file set aside.
+  void Clear() const {
+    for (const auto& e : fs::directory_iterator(m_dir)) {
+      if (e.path().filename() != "secure.key") fs::remove(e.path());
+    }
+  }
+
+ private:
+  fs::path m_dir;
+};
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -102,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)quiet;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const fs::path file = ScratchDir() / "secure.bin";
-  const fs::path key = ScratchDir() / "secure.key";
-  ClearFiles();
+  const ScratchFolder scratch;
+  const fs::path file = scratch.dir() / "secure.bin";
+  const fs::path key = scratch.dir() / "secure.key";
 
   PlainProbe plain;
   if (plain.Read(text)) {
@@ -140,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(tampered.Keys().empty() && !tampered.loadProblem().empty());
       Check(ReadAll(tampered.unreadablePath()) == sealed);
     }
-    ClearFiles();
+    scratch.Clear();
   }
 
   // The raw input as an encrypted file: it was not sealed with the key, so nothing loads.
@@ -150,6 +156,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(raw.Keys().empty());
     Check(!raw.loadProblem().empty());
   }
-  ClearFiles();
   return 0;
 }
