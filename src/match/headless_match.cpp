@@ -74,6 +74,7 @@ HeadlessMatch::HeadlessMatch(const HeadlessMatchOptions& options) {
     }
   }
   manager.SetPlayers(std::move(records));
+  if (options.loadGame) manager.SetLoadGame(*options.loadGame);
 
   m_root = eng::GameObject::Create("HeadlessMatch");
   BoardManager* board = BuildBoardObjects(rules::Board::ForPlayerCount(options.playerCount), m_root.Get());

@@ -1,5 +1,7 @@
 #include "match/ingame_manager.h"
 
+#include <algorithm>
+
 #include "engine/game_object.h"
 #include "engine/world.h"
 #include "engine/random.h"
@@ -62,6 +64,7 @@ void IngameManager::Init(match::DiceView* dice) {
     if (!isLocalPlay()) playerController->SetZoneIndex(m_lstZoneInfoList);
   }
   playerController->Init();
+  if (roomInfo.loadGame && loadGameData) playerController->LoadGame_Names(*loadGameData);
   _ownTurnPlayer = nullptr;
   _nextTurnPlayer = nullptr;
   diceMaxCount = 0;
@@ -103,6 +106,23 @@ void IngameManager::StartGame_Local() {
   }
   if (!_nextTurnPlayer) _nextTurnPlayer = playerController->GetNextTurnPlayer(nullptr);
   ChangeTurn();
+  if (roomInfo.loadGame && loadGameData) ContinueSavedDie(*loadGameData);
+}
+
+void IngameManager::ContinueSavedDie(const match::MatchRestore& saved) {
+  // A save taken while the player on turn had to choose a marker: the same die value, shown again,
+  // instead of a new roll.
+  Player* p = _ownTurnPlayer;
+  if (!p || !p->isRollable() || p->userId != saved.ownTurnUserId) return;
+  if (saved.diceValue < 1 || saved.diceValue > IngameVariables::DiceMaxValue) return;
+  diceValue = saved.diceValue;
+  diceMaxCount = saved.diceMaxCount;
+  p->ChangeState(PlayerState::RollDice);
+  if (match::DiceView* dice = diceCom.Get()) {
+    dice->SetDiceValue(diceValue);
+  } else {
+    RollingEnd();
+  }
 }
 
 // --- turns ---
@@ -363,6 +383,10 @@ match::MatchRestore IngameManager::CaptureMatch() const {
   const Player* turn = _ownTurnPlayer;
   if (turn && (turn->isRollable() || turn->isMovable())) {
     out.ownTurnUserId = turn->userId;
+    if (turn->isMovable()) {
+      out.diceValue = diceValue;
+      out.diceMaxCount = diceMaxCount;
+    }
   } else if (_nextTurnPlayer) {
     out.ownTurnUserId = _nextTurnPlayer->userId;
   }
@@ -379,8 +403,14 @@ match::MatchRestore IngameManager::CaptureMatch() const {
     seat.state = p->state;
     for (const MarkerCom* m : p->Markers()) {
       const rules::CellRef at = m->CellRefOf(m->moveEndCell.Get());
-      seat.markerList.push_back({m->state, m->markerIndex, at.area, at.index});
+      // A captured marker still walking home is out of the match once it arrives.
+      const bool dead = m->_isDie || m->_backHome;
+      seat.markerList.push_back({m->state, m->markerIndex, at.area, at.index, dead, m->m_goalScore});
     }
+    seat.name = p->name;
+    const auto& finished = playerController->endPlayerList;
+    const auto place = std::find(finished.begin(), finished.end(), p.get());
+    if (place != finished.end()) seat.finishOrder = static_cast<int>(place - finished.begin()) + 1;
     out.playerList.push_back(std::move(seat));
   }
   return out;

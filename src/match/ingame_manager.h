@@ -122,6 +122,8 @@ class IngameManager {
 
   // The state a save keeps of the running match.
   match::MatchRestore CaptureMatch() const;
+  // After a saved match has its turn: a die value the player on turn still had to move with.
+  void ContinueSavedDie(const match::MatchRestore& saved);
 
   Player* TurnPlayer() const { return _ownTurnPlayer; }
   Player* NextTurnPlayer() const { return _nextTurnPlayer; }

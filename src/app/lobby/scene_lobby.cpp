@@ -5,6 +5,7 @@
 #include "app/room/main_user_data_info.h"
 #include "app/shell/application_manager.h"
 #include "app/shell/store_links.h"
+#include "app/shell/stored_data_notice.h"
 #include "data/platform_manager.h"
 #include "data/localize_manager.h"
 #include "data/sound_manager.h"
@@ -29,6 +30,8 @@ void Scene_Lobby::ShowComingSoon(const char* featureKey) {
 }
 
 void Scene_Lobby::EnterScene() {
+  // A settings file that could not be read was kept aside; the user hears of it here, once.
+  StoredDataNotice::ShowIfNeeded();
   if (SoundManager* sound = SoundManager::Get()) {
     sound->PlayBGM(BGM_TYPE::LOBBY);
     m_musicPlaying = true;
