@@ -5,8 +5,11 @@
 // readable by tests and tools); the reactions of the game layers are added handler by handler. The
 // handlers live in one file per message group: channel_receiver_<group>.cpp.
 
+#include <functional>
+
 #include "engine/component.h"
 #include "engine/singletons.h"
+#include "net/account_shell.h"
 #include "net/channel_receiver_interface.h"
 #include "net/packet_log.h"
 
@@ -73,11 +76,17 @@ class Channel_Receiver : public eng::Component,
   void HandlePacket(const SC_ACCESSORY_EQUIP_ERR& message) override;
   void HandlePacket(const SC_ACCESSORY_BUY_RES& message) override;
 
+  // The application shell the login and account reactions act on (see net/account_shell.h). The
+  // provider is asked on every use, so a shell that goes away is never called.
+  void SetAccountShell(std::function<IAccountShell*()> provider) { m_accountShell = std::move(provider); }
+
   const PacketLog& log() const { return m_log; }
   void ClearLog() { m_log.Clear(); }
 
  private:
   NetworkHandler* Handler() const;
+  IAccountShell* AccountShell(const char* reaction) const;
 
   PacketLog m_log;
+  std::function<IAccountShell*()> m_accountShell;
 };
