@@ -25,14 +25,14 @@ IAccountShell* Channel_Receiver::AccountShell(const char* reaction) const {
   return shell;
 }
 
-void Channel_Receiver::HandlePacket(const SC_PACK_ERROR_CODE& message) { m_log.Record(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_PACK_ERROR_CODE& message) { return Unwired(message); }
 
-void Channel_Receiver::HandlePacket(const SC_CLIENT_ALIVE_RET& message) { m_log.Record(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_CLIENT_ALIVE_RET& message) { return Unwired(message); }
 
-void Channel_Receiver::HandlePacket(const SC_ENCRYPT_KEY_RES& message) {
+HandleStatus Channel_Receiver::HandlePacket(const SC_ENCRYPT_KEY_RES& message) {
   m_log.Record(message);
   NetworkHandler* handler = Handler();
-  if (!handler) return;
+  if (!handler) return HandleStatus::Handled;
   if (message.sErrorCode != 0) {
     // The client cannot talk to this server: the only way on is to quit.
     const eng::Handle<Channel_Receiver> self = eng::HandleOf(this);
@@ -45,19 +45,20 @@ void Channel_Receiver::HandlePacket(const SC_ENCRYPT_KEY_RES& message) {
                     }
                   });
     ui.CloseSmall();
-    return;
+    return HandleStatus::Handled;
   }
   // From now on every body in both directions is scrambled with this key.
   ChannelSocket* socket = handler->Get_ChannelSocket();
-  if (!socket) return;
+  if (!socket) return HandleStatus::Handled;
   socket->m_privateKey = message.iEncryptKey;
   if (Channel_Sender* sender = gameObject()->GetComponent<Channel_Sender>()) sender->LOGIN_REQ();
+  return HandleStatus::Handled;
 }
 
-void Channel_Receiver::HandlePacket(const SC_LOGIN_RES& message) {
+HandleStatus Channel_Receiver::HandlePacket(const SC_LOGIN_RES& message) {
   m_log.Record(message);
   NetworkHandler* handler = Handler();
-  if (!handler) return;
+  if (!handler) return HandleStatus::Handled;
   const NetUi& ui = handler->ui();
   ui.CloseSmall();
   if (message.sErrorCode == 0) {
@@ -70,12 +71,13 @@ void Channel_Receiver::HandlePacket(const SC_LOGIN_RES& message) {
   } else {
     ui.ConfirmBox("ERROR SC_LOGIN_RES", ErrorCodeText(message.sErrorCode));
   }
+  return HandleStatus::Handled;
 }
 
-void Channel_Receiver::HandlePacket(const SC_MEMBER_REGIST_RES& message) {
+HandleStatus Channel_Receiver::HandlePacket(const SC_MEMBER_REGIST_RES& message) {
   m_log.Record(message);
   NetworkHandler* handler = Handler();
-  if (!handler) return;
+  if (!handler) return HandleStatus::Handled;
   const NetUi& ui = handler->ui();
   ui.CloseLarge();
   if (message.sErrorCode == 0) {
@@ -89,12 +91,13 @@ void Channel_Receiver::HandlePacket(const SC_MEMBER_REGIST_RES& message) {
   } else {
     ui.ConfirmBox("ERROR SC_MEMBER_REGIST_RES", ErrorCodeText(message.sErrorCode));
   }
+  return HandleStatus::Handled;
 }
 
-void Channel_Receiver::HandlePacket(const SC_MEMBER_EDIT_RES& message) {
+HandleStatus Channel_Receiver::HandlePacket(const SC_MEMBER_EDIT_RES& message) {
   m_log.Record(message);
   NetworkHandler* handler = Handler();
-  if (!handler) return;
+  if (!handler) return HandleStatus::Handled;
   const NetUi& ui = handler->ui();
   ui.CloseLarge();
   if (message.sErrorCode == 0) {
@@ -108,41 +111,46 @@ void Channel_Receiver::HandlePacket(const SC_MEMBER_EDIT_RES& message) {
   } else {
     ui.ConfirmBox("ERROR SC_MEMBER_EDIT_RES", ErrorCodeText(message.sErrorCode));
   }
+  return HandleStatus::Handled;
 }
 
-void Channel_Receiver::HandlePacket(const SC_USER_GAME_INFO& message) {
+HandleStatus Channel_Receiver::HandlePacket(const SC_USER_GAME_INFO& message) {
   m_log.Record(message);
   if (IAccountShell* shell = AccountShell("SC_USER_GAME_INFO")) shell->SetUserGameInfo(message);
+  return HandleStatus::Handled;
 }
 
-void Channel_Receiver::HandlePacket(const SC_USER_MONEY_INFO& message) {
+HandleStatus Channel_Receiver::HandlePacket(const SC_USER_MONEY_INFO& message) {
   m_log.Record(message);
   if (IAccountShell* shell = AccountShell("SC_USER_MONEY_INFO")) shell->SetMoney(message.iGameMoney, message.iCash);
+  return HandleStatus::Handled;
 }
 
-void Channel_Receiver::HandlePacket(const SC_LOBBY_ENTER_RES& message) {
+HandleStatus Channel_Receiver::HandlePacket(const SC_LOBBY_ENTER_RES& message) {
   m_log.Record(message);
   NetworkHandler* handler = Handler();
   if (handler) handler->ui().CloseSmall();
   IAccountShell* shell = AccountShell("SC_LOBBY_ENTER_RES");
-  if (!shell) return;
+  if (!shell) return HandleStatus::Handled;
   if (message.iDailyBonusCoin > 0) {
     shell->OpenDailyBonus(message.byDayCount, message.iDailyBonusCoin, message.iNextDailyBonusCoin);
   }
   shell->SetLobbyInfo(message);
+  return HandleStatus::Handled;
 }
 
-void Channel_Receiver::HandlePacket(const SC_CONNECTACCOUNT_RES& message) {
+HandleStatus Channel_Receiver::HandlePacket(const SC_CONNECTACCOUNT_RES& message) {
   m_log.Record(message);
   NetworkHandler* handler = Handler();
-  if (!handler) return;
+  if (!handler) return HandleStatus::Handled;
   const NetUi& ui = handler->ui();
   ui.CloseLarge();
   if (message.sErrorCode != 0) {
     ui.ConfirmBox(ui.Text("Error"), StringUtil::Format(" Fail connect social account : {0}", message.sErrorCode));
-    return;
+    return HandleStatus::Handled;
   }
   // The account now belongs to the game service: a fresh connection signs in with it.
   if (ChannelSocket* socket = handler->Get_ChannelSocket()) socket->Disconnect(true);
   if (IAccountShell* shell = AccountShell("SC_CONNECTACCOUNT_RES")) shell->ReLogin();
+  return HandleStatus::Handled;
 }
