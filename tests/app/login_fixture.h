@@ -15,6 +15,7 @@
 
 #include "app/scene/login_network.h"
 #include "app/scene/login_states.h"
+#include "app/scene/scene_control_manager.h"
 #include "app/scene/scene_login.h"
 #include "app/scene/ui_scene_login.h"
 #include "data/localize_manager.h"
