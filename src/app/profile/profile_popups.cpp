@@ -41,12 +41,14 @@ UIPopup_SetProfile* OpenProfile() {
   return popups ? dynamic_cast<UIPopup_SetProfile*>(popups->GetOpenPopup(POPUP_TYPE::SET_PROFILE)) : nullptr;
 }
 
+constexpr Color kRingColor = ui::Rgb(0xDDE2EE);
+
 ui::Texture* AddPicture(eng::GameObject* parent, const std::string& name, Vec2 position, float diameter) {
   eng::GameObject* object = Child(parent, name, position, 1);
   ui::Box* ring = object->AddComponent<ui::Box>();
   ring->size = {diameter + 12.0f, diameter + 12.0f};
   ring->radius = (diameter + 12.0f) * 0.5f;
-  ring->color = ui::Rgb(0xDDE2EE);
+  ring->color = kRingColor;
   auto* picture = Child(object, "Image", {}, 1)->AddComponent<ui::Texture>();
   picture->size = {diameter, diameter};
   picture->circular = true;
@@ -69,7 +71,7 @@ void SetNicknameEditable(ui::TextInput& input, bool editable) {
 constexpr Vec2 kCountryCell{520.0f, 76.0f};
 constexpr Vec2 kCountryView{540.0f, 720.0f};
 constexpr Vec2 kPictureCell{112.0f, 112.0f};
-constexpr Vec2 kPictureView{580.0f, 250.0f};
+constexpr Vec2 kPictureView{580.0f, 350.0f};
 
 }  // namespace
 
@@ -205,6 +207,7 @@ void UIPopup_SetProfile::OnOpenPopup(OnCloseCallback callback) {
     m_editInfo.szPicUrl.clear();
     m_editInfo.bAvatarIcon = 0;
     Util::SetActiveObject(m_backButton.Get(), false);
+    if (eng::GameObject* next = m_continueButton.Get()) next->localPosition.x = 0.0f;
   } else {
     const USER_BASIC_INFO& stored = user->m_basicInfo;
     if (input) {
@@ -217,6 +220,7 @@ void UIPopup_SetProfile::OnOpenPopup(OnCloseCallback callback) {
     m_editInfo.szPicUrl = stored.szPicUrl;
     m_editInfo.bAvatarIcon = stored.bAvatarIcon;
     Util::SetActiveObject(m_backButton.Get(), true);
+    if (eng::GameObject* next = m_continueButton.Get()) next->localPosition.x = 150.0f;
   }
   if (UISelectCountryCom* countries = m_selectCountryCom.Get()) countries->OpenPopup(false, m_editInfo.szNationCode);
   SelectPicture(m_editInfo.bAvatarIcon);
@@ -225,7 +229,10 @@ void UIPopup_SetProfile::OnOpenPopup(OnCloseCallback callback) {
 
 void UIPopup_SetProfile::SelectPicture(int number) {
   m_editInfo.bAvatarIcon = static_cast<std::uint8_t>(number);
-  if (UISelectPictureCom* pictures = m_selectPictureCom.Get()) pictures->InitData();
+  if (UISelectPictureCom* pictures = m_selectPictureCom.Get()) {
+    pictures->InitData();
+    pictures->ShowSelected(number);
+  }
   const std::string picture = PlayerSlotInfo::AvatarPicture(number);
   if (ui::Texture* view = m_picture.Get(); view && !picture.empty()) view->imageId = picture;
 }
@@ -279,25 +286,25 @@ IUIPopup* UIPopup_SetProfile::Build(eng::GameObject* root) {
   AppView::PopupPanel panel = AppView::BuildPopupPanel(object, {660.0f, 1060.0f}, Txt("Profile_Title"), ui::Rgb(0x2F80ED));
   eng::GameObject* c = panel.content;
 
-  popup->m_picture = eng::HandleOf(AddPicture(c, "Picture", {-180.0f, -330.0f}, 160.0f));
-  popup->m_countryFlag = eng::HandleOf(AddFlag(c, "CountryFlag", {-10.0f, -370.0f}, {64.0f, 44.0f}));
-  ui::Label* countryName = AddLabel(c, "CountryName", {150.0f, -370.0f}, {240.0f, 40.0f}, "", 26.0f, palette::kInk, true,
+  popup->m_picture = eng::HandleOf(AddPicture(c, "Picture", {-180.0f, -296.0f}, 160.0f));
+  popup->m_countryFlag = eng::HandleOf(AddFlag(c, "CountryFlag", {-10.0f, -336.0f}, {64.0f, 44.0f}));
+  ui::Label* countryName = AddLabel(c, "CountryName", {150.0f, -336.0f}, {240.0f, 40.0f}, "", 26.0f, palette::kInk, true,
                                     ui::HAlign::Left);
   countryName->gameObject()->depth = 1;
   popup->m_countryName = eng::HandleOf(countryName);
-  ui::Button* selectFlag = AddButton(c, "Btn_SelectFlag", {90.0f, -300.0f}, {300.0f, 70.0f}, Txt("Profile_SelectCountry"),
+  ui::Button* selectFlag = AddButton(c, "Btn_SelectFlag", {90.0f, -262.0f}, {300.0f, 70.0f}, Txt("Profile_SelectCountry"),
                                      ui::ButtonStyle::Yellow, 26.0f);
   selectFlag->Bind(popup, &UIPopup_SetProfile::OnClick_SelectFlag);
 
-  AddLabel(c, "NickNameTitle", {0.0f, -200.0f}, {560.0f, 36.0f}, Txt("Profile_Nickname"), 26.0f, palette::kInkSoft, true);
-  auto* input = Child(c, "InputNickName", {0.0f, -140.0f}, 1)->AddComponent<ui::TextInput>();
+  AddLabel(c, "NickNameTitle", {0.0f, -176.0f}, {560.0f, 36.0f}, Txt("Profile_Nickname"), 26.0f, palette::kInkSoft, true);
+  auto* input = Child(c, "InputNickName", {0.0f, -118.0f}, 1)->AddComponent<ui::TextInput>();
   input->size = {540.0f, 80.0f};
   input->maxLength = 24;  // room for surrounding blanks; the rules limit the name itself
   input->placeholder = Txt("Profile_Nickname");
   popup->m_inputNickName = eng::HandleOf(input);
 
-  AddLabel(c, "PictureTitle", {0.0f, -60.0f}, {560.0f, 36.0f}, Txt("Profile_Picture"), 26.0f, palette::kInkSoft, true);
-  eng::GameObject* pictureObject = Child(c, "SelectPicture", {0.0f, 90.0f}, 1);
+  AddLabel(c, "PictureTitle", {0.0f, -44.0f}, {560.0f, 36.0f}, Txt("Profile_Picture"), 26.0f, palette::kInkSoft, true);
+  eng::GameObject* pictureObject = Child(c, "SelectPicture", {0.0f, 160.0f}, 1);
   auto* pictures = pictureObject->AddComponent<UISelectPictureCom>();
   auto* scroll = pictureObject->AddComponent<ui::ScrollView>();
   scroll->size = kPictureView;
@@ -313,10 +320,10 @@ IUIPopup* UIPopup_SetProfile::Build(eng::GameObject* root) {
   pictures->m_grid = eng::HandleOf(grid);
   popup->m_selectPictureCom = eng::HandleOf(pictures);
 
-  ui::Button* back = AddButton(c, "Btn_Back", {-150.0f, 420.0f}, {250.0f, 92.0f}, Txt("Btn_Back"), ui::ButtonStyle::White);
+  ui::Button* back = AddButton(c, "Btn_Back", {-150.0f, 430.0f}, {250.0f, 92.0f}, Txt("Btn_Back"), ui::ButtonStyle::White);
   back->Bind(popup, &UIPopup_SetProfile::OnClick_Back);
   popup->m_backButton = back->gameObject()->handle();
-  ui::Button* next = AddButton(c, "Btn_Continue", {150.0f, 420.0f}, {250.0f, 92.0f}, Txt("Btn_Continue"),
+  ui::Button* next = AddButton(c, "Btn_Continue", {150.0f, 430.0f}, {250.0f, 92.0f}, Txt("Btn_Continue"),
                                ui::ButtonStyle::Green, 32.0f);
   next->Bind(popup, &UIPopup_SetProfile::OnClick_Continue);
   popup->m_continueButton = next->gameObject()->handle();
@@ -427,6 +434,7 @@ void UISelectPictureCom::InitData() {
     auto* slot = cell->AddComponent<UIPictureSlot>();
     slot->m_index = info.Index;
     ui::Texture* picture = AddPicture(cell, "Picture", {}, kPictureCell.x - 24.0f);
+    slot->m_ring = eng::HandleOf(picture->gameObject()->parent()->GetComponent<ui::Box>());
     picture->imageId = info.GetPicture();
     ui::Button* button = AddButton(cell, "Btn", {}, kPictureCell, "", ui::ButtonStyle::None);
     button->gameObject()->depth = 5;
@@ -436,6 +444,14 @@ void UISelectPictureCom::InitData() {
   }
   grid->Reposition();
   if (ui::ScrollView* scroll = m_scrollView.Get()) scroll->ResetPosition();
+}
+
+void UISelectPictureCom::ShowSelected(int number) {
+  for (const eng::Handle<UIPictureSlot>& handle : m_pictureSlotList) {
+    UIPictureSlot* slot = handle.Get();
+    ui::Box* ring = slot ? slot->m_ring.Get() : nullptr;
+    if (ring) ring->color = slot->m_index == number ? ui::Rgb(0x2F80ED) : kRingColor;
+  }
 }
 
 void ProfilePopups::Register() {

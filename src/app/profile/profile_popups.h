@@ -14,6 +14,7 @@
 #include "net/wire/records.h"
 
 namespace ui {
+class Box;
 class Grid;
 class Label;
 class ProgressBar;
@@ -114,6 +115,7 @@ class UISelectCountryCom : public eng::Component {
 class UIPictureSlot : public eng::Component {
  public:
   eng::Handle<ui::Texture> m_picTexture;
+  eng::Handle<ui::Box> m_ring;  // drawn in the selected colour for the chosen picture
   int m_index = 0;
   void OnClick_PictureSlot();
 };
@@ -127,6 +129,8 @@ class UISelectPictureCom : public eng::Component {
   std::vector<eng::Handle<UIPictureSlot>> m_pictureSlotList;
 
   void InitData();
+  // Rings the picture of that number as the chosen one.
+  void ShowSelected(int number);
 };
 
 namespace ProfilePopups {

@@ -72,9 +72,9 @@ UIScene_Login* UIScene_Login::Build(LoginState* login) {
 
   // The PC login box: a panel with the id field and its button.
   eng::GameObject* box = Child(root, "LoginPC", {360.0f, 820.0f}, 10);
-  ui::Box* panel = AppView::AddBox(box, "Panel", {}, {600.0f, 250.0f}, Color{1.0f, 1.0f, 1.0f, 0.94f}, 30.0f);
+  ui::Box* panel = AppView::AddBox(box, "Panel", {0.0f, -10.0f}, {600.0f, 220.0f}, Color{1.0f, 1.0f, 1.0f, 0.94f}, 30.0f);
   panel->shadowColor = ui::art::palette::kShadow;
-  AddLabel(box, "Caption", {0.0f, -80.0f}, {540.0f, 40.0f}, texts->GetTXT("Login_PCID"), 28.0f,
+  AddLabel(box, "Caption", {0.0f, -70.0f}, {540.0f, 40.0f}, texts->GetTXT("Login_PCID"), 28.0f,
            ui::art::palette::kInkSoft, true)
       ->gameObject()
       ->depth = 1;
