@@ -12,6 +12,9 @@
 #include "login_fixture.h"
 #include "net/network_handler.h"
 #include "net/wire/packet_assembler.h"
+#include "match/ingame_manager.h"
+#include "match/player.h"
+#include "match/player_controller.h"
 
 namespace {
 
@@ -229,6 +232,35 @@ TEST_F(LoginReactionsTest, FailedAccountConnectionShowsTheCodeAndASuccessfulOneL
   EXPECT_TRUE(User().isReLoginReq);
   ASSERT_NE(Login(), nullptr);
   EXPECT_EQ(Login()->currentState(), LOGINSTATE::LOGIN);  // no logo, no configuration check
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoginReactionsTest, MoneyPushInAMatchUpdatesTheUsersOwnPanel) {
+  User().m_basicInfo = Record();
+  SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
+  Run("wait-scene Scene_Lobby");
+  Click("Btn_PlayAI");
+  Click("UIPopup_AiStep/Panel/Btn_Play");
+  Run("wait-scene Scene_Stage_4player");
+  runner->Step(5);
+  IngameManager* match = IngameManager::Get();
+  ASSERT_NE(match, nullptr);
+  Player* mine = nullptr;
+  for (const auto& player : match->playerController->playerList) {
+    if (player && player->userId == 41) mine = player.get();
+  }
+  ASSERT_NE(mine, nullptr);
+
+  SC_USER_MONEY_INFO money;
+  money.iGameMoney = 54321;
+  money.iCash = 12;
+  Receive(money);
+  EXPECT_EQ(User().m_basicInfo.iGameMoney, 54321);
+  EXPECT_EQ(mine->gameMoney, 54321);
+  EXPECT_EQ(mine->cash, 12);
 }
 
 }  // namespace

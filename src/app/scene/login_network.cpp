@@ -7,10 +7,17 @@
 #include "app/room/room_manager.h"
 #include "app/scene/scene_control_manager.h"
 #include "app/shell/application_manager.h"
+#include "app/stage/ingame_ui_handler.h"
+#include "app/stage/online_player_ui.h"
+#include "app/stage/player_ui.h"
+#include "app/stage/scene_stage.h"
 #include "data/config_manager.h"
 #include "data/localize_manager.h"
 #include "data/platform_manager.h"
 #include "engine/game_object.h"
+#include "match/ingame_manager.h"
+#include "match/player.h"
+#include "match/player_controller.h"
 #include "net/account_shell.h"
 #include "net/channel_receiver.h"
 #include "net/channel_sender.h"
@@ -47,6 +54,30 @@ class PopupAdapter final : public ILoadingOverlay, public IMessageBox {
   }
 };
 
+// In a match, the user's own player panel shows the new amounts.
+void SetMatchPanelMoney(std::int32_t uid, std::int32_t gameMoney, std::int32_t cash) {
+  Scene_Stage* stage = Scene_Stage::Current();
+  IngameManager* match = IngameManager::Get();
+  IngameUIHandler* view = stage ? stage->uiHandler.Get() : nullptr;
+  if (!match || !view || !match->playerController) return;
+  const auto& players = match->playerController->playerList;
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    if (!players[i] || players[i]->userId != uid) continue;
+    PlayerUI* panel = nullptr;
+    if (match->isLocalPlay()) {
+      if (i < view->localUiList.size()) panel = view->localUiList[i].Get();
+    } else if (i < view->onlineUiList.size()) {
+      panel = view->onlineUiList[i].Get();
+    }
+    if (panel && panel->targetPlayer) {
+      panel->targetPlayer->gameMoney = gameMoney;
+      panel->targetPlayer->cash = cash;
+      panel->UpdateUI();
+    }
+    return;
+  }
+}
+
 // The reactions' effects in the shell.
 class ShellAccount final : public IAccountShell {
  public:
@@ -79,6 +110,7 @@ class ShellAccount final : public IAccountShell {
       player.iCash = cash;
       break;
     }
+    SetMatchPanelMoney(user->m_basicInfo.iUid, gameMoney, cash);
   }
   void SetLobbyInfo(const SC_LOBBY_ENTER_RES& info) override {
     if (MainUserDataInfo* user = MainUserDataInfo::Get()) user->SetLobbyInfo(info);
