@@ -227,7 +227,8 @@ void LoginState::LoginSocial() {
   const PlatformManager* platform = Platform();
   StoreLoginType(platform ? platform->GameServiceLoginType() : PLATFORM_LOGINTYPE::GAMECENTER);
   if (UIHandler_LoadingPopup* loading = Loading()) loading->ShowLoadingPopup();
-  SocialServiceManager::Get().Authenticate([this](bool success) {
+  SocialServiceManager::Get().Authenticate([this, scene = SceneHandle()](bool success) {
+    if (!scene.Get()) return;  // the login scene was left meanwhile
     if (UIHandler_LoadingPopup* loading = Loading()) loading->CloseLoadingPopup();
     if (success) {
       CloseConnectAccountPopup();
@@ -248,7 +249,8 @@ void LoginState::LoginSocial_Guest() {
 
 void LoginState::LoginSocial_FaceBook() {
   StoreLoginType(PLATFORM_LOGINTYPE::FACEBOOK);
-  FacebookManager::LoginSocial_FaceBook([this](bool success) {
+  FacebookManager::LoginSocial_FaceBook([this, scene = SceneHandle()](bool success) {
+    if (!scene.Get()) return;
     if (!success) {
       OfferDesktopLogin();
       return;
@@ -261,7 +263,8 @@ void LoginState::LoginSocial_FaceBook() {
 void LoginState::LoginApple() {
   StoreLoginType(PLATFORM_LOGINTYPE::APPLE_LOGIN);
   if (UIHandler_LoadingPopup* loading = Loading()) loading->ShowLoadingPopup();
-  AppleSignIn::Get().Authenticate([this](bool success) {
+  AppleSignIn::Get().Authenticate([this, scene = SceneHandle()](bool success) {
+    if (!scene.Get()) return;
     if (UIHandler_LoadingPopup* loading = Loading()) loading->CloseLoadingPopup();
     if (success) {
       CloseConnectAccountPopup();
@@ -291,6 +294,8 @@ void LoginState::LoginPC(const std::string& input) {
   StartLoginRequest(input);
 }
 
+eng::Handle<Scene_Login> LoginState::SceneHandle() const { return eng::HandleOf(m_sceneLogin); }
+
 void LoginState::StartLoginRequest(std::string platformID) {
   if (!m_sceneLogin) return;
   m_sceneLogin->StartRoutine(ProcessLoginRequest(std::move(platformID)));
@@ -313,8 +318,7 @@ eng::Routine LoginState::ProcessLoginRequest(std::string platformID) {
   if (platform && platform->GetFriendPlatformType() == PLATFORM_LOGINTYPE::FACEBOOK) {
     // The friends list reads the social network; the channel login does not wait for it.
     m_waittingFBLoginResult = true;
-    const eng::Handle<Scene_Login> scene = eng::HandleOf(m_sceneLogin);
-    FacebookManager::LoginSocial_FaceBook([this, scene](bool) {
+    FacebookManager::LoginSocial_FaceBook([this, scene = SceneHandle()](bool) {
       if (scene.Get()) m_waittingFBLoginResult = false;
     });
     const float start = eng::Time::time();

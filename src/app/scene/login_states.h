@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/scene/login_state.h"
+#include "engine/handle.h"
 #include "engine/routine.h"
 
 // Shows the logo for 4 s (plus one frame), then hands over to the configuration check.
@@ -81,6 +82,8 @@ class LoginState : public ILoginState {
 
  private:
   void CheckAutoLogin();
+  // Sign-in answers may come after the scene is gone; they check this first.
+  eng::Handle<Scene_Login> SceneHandle() const;
   void StartLoginRequest(std::string platformID);
   // After a route failed on the desktop: the PC box and the guest button again, so the player can
   // always go on.
