@@ -241,6 +241,16 @@ TEST_F(ChannelSocketTest, TheReceiversAnswerDecidesWhetherTheConnectionStays) {
   }
 }
 
+TEST_F(ChannelSocketTest, AValueOutsideItsFieldsLimitClosesLikeABadBody) {
+  SC_USER_MONEY_INFO money;
+  money.iGameMoney = -1;
+  DebugUtil::ScopedErrorCapture errorsLogged;
+  Feed(Concat(Packet(money), Packet(SC_ROOM_JOIN_RES{})));
+  EXPECT_EQ(log().Total(), 0);
+  EXPECT_EQ(socket.CloseCode(), ToCode(SOCKET_ERROR::packet_parsing_error));
+  EXPECT_TRUE(errorsLogged.Contains("iGameMoney: value -1 lies outside 0.."));
+}
+
 TEST_F(ChannelSocketTest, UnwiredMessagesAreCountedPerIdAndTheConnectionStays) {
   AnswersGameOver answering(HandleStatus::NotImplemented);
   ChannelSocket s([&]() -> IChannelReceiver* { return &answering; });
