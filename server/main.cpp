@@ -16,6 +16,7 @@
 #include "log/log.h"
 #include "channel/channel_server.h"
 #include "session/identity.h"
+#include "storage/login_time_writer.h"
 #include "storage/sqlite_storage.h"
 
 namespace {
@@ -65,10 +66,16 @@ int Run(int argc, char** argv) {
     return 1;
   }
 
+  auto loginTimes = server::LoginTimeWriter::Start(options.db, &error);
+  if (!loginTimes) {
+    server::LogError("database " + options.db.string() + ": " + error);
+    return 1;
+  }
+
   asio::io_context io(1);
   server::SessionContext context{*storage, *tables, options, packetVersion, server::FreshConnectionKey,
                                  [] { return static_cast<int64_t>(std::time(nullptr)); }, {}, {}};
-  server::ChannelServer channel(io, context, options);
+  server::ChannelServer channel(io, context, options, loginTimes.get());
   if (!channel.Listen(&error)) {
     server::LogError(error);
     return 1;
@@ -98,6 +105,7 @@ int Run(int argc, char** argv) {
 
   io.run();
   if (content) content->Stop();
+  loginTimes->Stop();
   storage.reset();
   server::LogInfo("stopped");
   return 0;

@@ -2,18 +2,23 @@
 
 #include "log/log.h"
 #include "channel/connection.h"
+#include "storage/login_time_writer.h"
 
 namespace server {
 
 namespace {
 
 constexpr std::size_t kReadBufferSize = 64 * 1024;
+// How long a connection that is closing after its last answers may take to send them.
+constexpr double kLastAnswerSeconds = 5.0;
 
 }  // namespace
 
-ChannelServer::ChannelServer(asio::io_context& io, SessionContext& context, const ServerOptions& options)
+ChannelServer::ChannelServer(asio::io_context& io, SessionContext& context, const ServerOptions& options,
+                             LoginTimeWriter* loginTimes)
     : m_io(io),
       m_context(context),
+      m_loginTimes(loginTimes),
       m_options(options),
       m_acceptor(io),
       m_sweepTimer(io),
@@ -106,7 +111,13 @@ void ChannelServer::ScheduleSweep() {
 void ChannelServer::Sweep() {
   const double now = Now();
   std::vector<std::shared_ptr<Connection>> idle;
+  std::vector<std::shared_ptr<Connection>> stuck;
   for (auto& [id, connection] : m_connections) {
+    // A last answer the client does not take within the bound is given up.
+    if (connection->ClosingSince() >= 0 && now - connection->ClosingSince() >= kLastAnswerSeconds) {
+      stuck.push_back(connection);
+      continue;
+    }
     // Only sessions that have not asked to sign in yet: after a login answered "no account" the
     // player is filling in the registration form, which takes as long as it takes.
     const Session::State state = connection->session().state();
@@ -115,6 +126,7 @@ void ChannelServer::Sweep() {
       idle.push_back(connection);
     }
   }
+  for (auto& connection : stuck) connection->Close("last answer not taken by the client");
   for (auto& connection : idle) {
     connection->Close("silent for " + std::to_string(m_options.preLoginIdleSeconds) + " s before signing in");
   }
@@ -131,7 +143,9 @@ void ChannelServer::QueueLoginTimes() {
 
 void ChannelServer::WriteLoginTimes() {
   if (m_context.pendingLoginTimes.empty()) return;
-  if (m_context.storage.RecordLogins(m_context.pendingLoginTimes) != StoreStatus::Ok) {
+  if (m_loginTimes) {
+    m_loginTimes->Queue(m_context.pendingLoginTimes);
+  } else if (m_context.storage.RecordLogins(m_context.pendingLoginTimes) != StoreStatus::Ok) {
     LogError("storage: " + std::to_string(m_context.pendingLoginTimes.size()) + " login times not recorded");
   }
   m_context.pendingLoginTimes.clear();

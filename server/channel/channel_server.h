@@ -18,10 +18,13 @@
 namespace server {
 
 class Connection;
+class LoginTimeWriter;
 
 class ChannelServer {
  public:
-  ChannelServer(asio::io_context& io, SessionContext& context, const ServerOptions& options);
+  // Login times go to the writer when one is given, else straight to the context's storage.
+  ChannelServer(asio::io_context& io, SessionContext& context, const ServerOptions& options,
+                LoginTimeWriter* loginTimes = nullptr);
   ~ChannelServer();
 
   // Binds and listens on options.listen; false with *error set when the address cannot be used.
@@ -38,6 +41,7 @@ class ChannelServer {
   void Closed(Connection& connection, const std::string& reason);
   void QueueLoginTimes();
   std::size_t WriteQueueBound() const { return m_options.writeQueueBytes; }
+  int SendBufferBytes() const { return m_options.sendBufferBytes; }
   std::size_t ConnectionCount() const { return m_connections.size(); }
 
  private:
@@ -50,6 +54,7 @@ class ChannelServer {
 
   asio::io_context& m_io;
   SessionContext& m_context;
+  LoginTimeWriter* m_loginTimes;
   const ServerOptions& m_options;
   asio::ip::tcp::acceptor m_acceptor;
   asio::steady_timer m_sweepTimer;

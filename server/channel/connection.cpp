@@ -29,6 +29,9 @@ void Connection::Start() {
   // Signed-in clients never send a heartbeat; keep-alive finds peers that vanished.
   m_socket.set_option(asio::socket_base::keep_alive(true), ec);
   const int idle = 60, interval = 10, count = 6;
+  if (m_server.SendBufferBytes() > 0) {
+    m_socket.set_option(asio::socket_base::send_buffer_size(m_server.SendBufferBytes()), ec);
+  }
   const int fd = m_socket.native_handle();
   ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
   ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
@@ -121,6 +124,7 @@ void Connection::OnWritten(const asio::error_code& ec) {
 void Connection::Shutdown(const std::string& reason) {
   if (m_closed) return;
   m_reading = false;
+  m_closingSince = m_server.Now();
   m_closeAfterFlush = reason.empty() ? "closed" : reason;
   Flush();
 }

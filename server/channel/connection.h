@@ -31,6 +31,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   Session& session() { return m_session; }
   double LastActivity() const { return m_lastActivity; }
+  // When the connection began to close after sending its last answers; negative while it runs.
+  double ClosingSince() const { return m_closingSince; }
   bool Closed() const { return m_closed; }
 
  private:
@@ -45,6 +47,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::vector<uint8_t> m_sending;  // the bytes of the send in flight
   std::string m_closeAfterFlush;   // reason, when the connection ends once the queue is sent
   double m_lastActivity = 0;
+  double m_closingSince = -1;
   bool m_writing = false;
   bool m_flushQueued = false;
   bool m_reading = true;

@@ -74,6 +74,8 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
   ParsedOptions result;
   ServerOptions& o = result.options;
   CLI::App app{"ludo-server: the channel server and the content server of the game"};
+  // A later value of an option replaces an earlier one (a script's flags after a config's).
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.set_config("--config", "", "read options from this file (the option names as keys)");
 
   std::string listen = "127.0.0.1:7000";
@@ -114,6 +116,9 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
       ->capture_default_str();
   app.add_option("--max-packets-per-second", o.maxPacketsPerSecond, "packets per second at which a client is cut off")
       ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+  app.add_option("--send-buffer-bytes", o.sendBufferBytes, "socket send buffer per client (0: the system's)")
+      ->check(CLI::Range(0, 1 << 26))
       ->capture_default_str();
   app.add_option("--shutdown-grace", o.shutdownGraceSeconds, "seconds to flush answers when stopping")
       ->check(CLI::NonNegativeNumber)

@@ -46,6 +46,7 @@ struct ServerOptions {
   std::size_t writeQueueBytes = 256 * 1024;  // a client that does not read is cut off past this
   int maxPacketsPerSecond = 200;             // a client flooding the server is cut off past this
   double shutdownGraceSeconds = 2.0;         // time to flush answers on SIGINT/SIGTERM
+  int sendBufferBytes = 0;                   // SO_SNDBUF of client sockets; 0: the system's
 };
 
 struct ParsedOptions {
