@@ -126,16 +126,16 @@ IUIPopup* UIPopup_Statistics::Build(eng::GameObject* root) {
       AppView::BuildPopupPanel(object, {640.0f, 900.0f}, Txt("Profile_Statistics"), ui::Rgb(0x9B51E0));
   eng::GameObject* c = panel.content;
 
-  popup->m_myPlayer.m_picture = eng::HandleOf(AddPicture(c, "Picture", {-190.0f, -250.0f}, 150.0f));
-  ui::Label* nick = AddLabel(c, "NickName", {70.0f, -290.0f}, {360.0f, 50.0f}, "", 36.0f, palette::kInk, true);
+  popup->m_myPlayer.m_picture = eng::HandleOf(AddPicture(c, "Picture", {-190.0f, -230.0f}, 150.0f));
+  ui::Label* nick = AddLabel(c, "NickName", {70.0f, -270.0f}, {360.0f, 50.0f}, "", 36.0f, palette::kInk, true);
   nick->gameObject()->depth = 1;
   popup->m_myPlayer.m_nickName = eng::HandleOf(nick);
-  popup->m_myPlayer.m_nationFlag = eng::HandleOf(AddFlag(c, "Flag", {-40.0f, -230.0f}, {54.0f, 38.0f}));
-  ui::Label* level = AddLabel(c, "Level", {100.0f, -230.0f}, {220.0f, 40.0f}, "", 30.0f, palette::kInk, true);
+  popup->m_myPlayer.m_nationFlag = eng::HandleOf(AddFlag(c, "Flag", {-40.0f, -210.0f}, {54.0f, 38.0f}));
+  ui::Label* level = AddLabel(c, "Level", {100.0f, -210.0f}, {220.0f, 40.0f}, "", 30.0f, palette::kInk, true);
   level->gameObject()->depth = 1;
   popup->m_level = eng::HandleOf(level);
 
-  AddLabel(c, "ExpTitle", {0.0f, -130.0f}, {520.0f, 36.0f}, Txt("Profile_Experience"), 26.0f, palette::kInkSoft, true);
+  AddLabel(c, "ExpTitle", {0.0f, -120.0f}, {520.0f, 36.0f}, Txt("Profile_Experience"), 26.0f, palette::kInkSoft, true);
   auto* bar = Child(c, "ExpBar", {0.0f, -84.0f}, 1)->AddComponent<ui::ProgressBar>();
   bar->size = {520.0f, 34.0f};
   bar->backColor = ui::Rgb(0xE6E9F2);
@@ -146,7 +146,11 @@ IUIPopup* UIPopup_Statistics::Build(eng::GameObject* root) {
   popup->m_exp = eng::HandleOf(exp);
 
   ui::Box* gold = AddBox(c, "GoldPill", {0.0f, -10.0f}, {300.0f, 56.0f}, ui::Rgb(0xFFC83D), 28.0f);
-  ui::Label* goldCount = AddLabel(gold->gameObject(), "GoldCount", {}, {280.0f, 44.0f}, "", 30.0f, palette::kInk, true);
+  ui::Label* goldCount = AddLabel(gold->gameObject(), "GoldCount", {20.0f, 0.0f}, {240.0f, 44.0f}, "", 30.0f,
+                                  palette::kInk, true);
+  auto* coin = Child(gold->gameObject(), "Coin", {-118.0f, 0.0f}, 1)->AddComponent<ui::Sprite>();
+  coin->spriteName = "coin";
+  coin->size = {44.0f, 44.0f};
   popup->m_goldCount = eng::HandleOf(goldCount);
 
   struct Row {
