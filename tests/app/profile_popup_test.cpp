@@ -37,6 +37,8 @@ TEST(NicknameRulesTest, TrimmedTwoToSixteenCharactersWithoutControlCharacters) {
       {"Del\x7F" "x", "Del\x7F" "x", "NickName_Invalid"},
       {"Broken\xC3", "Broken\xC3", "NickName_Invalid"},
       {"Over\xC0\xAFlong", "Over\xC0\xAFlong", "NickName_Invalid"},
+      {"\xE3\x80\x80Wide\xC2\xA0", "Wide", nullptr},  // ideographic and no-break spaces are trimmed too
+      {"Line\xE2\x80\xA8Sep", "Line\xE2\x80\xA8Sep", "NickName_Invalid"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

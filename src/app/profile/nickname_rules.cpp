@@ -1,63 +1,41 @@
 #include "app/profile/nickname_rules.h"
 
-#include <cstdint>
+#include "util/utf.h"
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+// The same character classes the server's nickname check uses, so a name the popup lets through is
+// one the server accepts.
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
 
-// Decodes the next UTF-8 character at `i`; false for a malformed sequence.
-bool NextCodePoint(std::string_view s, std::size_t& i, std::uint32_t& cp) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  std::size_t len = 0;
-  if (b0 < 0x80) {
-    cp = b0;
-    len = 1;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    cp = b0 & 0x1F;
-    len = 2;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    cp = b0 & 0x0F;
-    len = 3;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    cp = b0 & 0x07;
-    len = 4;
-  } else {
-    return false;
-  }
-  if (i + len > s.size()) return false;
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  static constexpr std::uint32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  i += len;
-  return true;
+bool IsSpace(char32_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200B) || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
-
-bool IsControl(std::uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
 }  // namespace
 
 namespace NicknameRules {
 
 std::string Trim(std::string_view name) {
+  if (!Util::IsValidUtf8(name)) return std::string(name);  // refused by Check as it stands
+  std::u32string cps;
+  for (std::size_t pos = 0; pos < name.size();) cps.push_back(Util::DecodeUtf8(name, pos));
   std::size_t begin = 0;
-  std::size_t end = name.size();
-  while (begin < end && IsSpace(name[begin])) ++begin;
-  while (end > begin && IsSpace(name[end - 1])) --end;
-  return std::string(name.substr(begin, end - begin));
+  std::size_t end = cps.size();
+  while (begin < end && IsSpace(cps[begin])) ++begin;
+  while (end > begin && IsSpace(cps[end - 1])) --end;
+  std::string out;
+  for (std::size_t i = begin; i < end; ++i) Util::AppendUtf8(out, cps[i]);
+  return out;
 }
 
 std::optional<std::string_view> Check(std::string_view trimmedName) {
   if (trimmedName.empty()) return "NickName_Empty";
+  if (!Util::IsValidUtf8(trimmedName)) return "NickName_Invalid";
   std::size_t characters = 0;
-  for (std::size_t i = 0; i < trimmedName.size();) {
-    std::uint32_t cp = 0;
-    if (!NextCodePoint(trimmedName, i, cp) || IsControl(cp)) return "NickName_Invalid";
-    ++characters;
+  for (std::size_t pos = 0; pos < trimmedName.size(); ++characters) {
+    if (IsControl(Util::DecodeUtf8(trimmedName, pos))) return "NickName_Invalid";
   }
   if (characters < kMinLength || characters > kMaxLength) return "NickName_Invalid";
   return std::nullopt;

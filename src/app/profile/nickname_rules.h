@@ -1,8 +1,8 @@
 #pragma once
 
 // The nickname rules the server applies to a registration, checked on the device before sending:
-// surrounding white space is dropped, then the name must be 2 to 16 characters (UTF-8 characters,
-// not bytes) of valid UTF-8 with no control characters.
+// surrounding white space (Unicode spaces too) is dropped, then the name must be 2 to 16 characters
+// (characters, not bytes) of valid UTF-8 with no control characters.
 
 #include <optional>
 #include <string>
