@@ -198,6 +198,19 @@ TEST_F(LoginStatesTest, AndroidFirstStartShowsTheLogoThenSignsInToTheGameService
   EXPECT_EQ(PlatformManager::Get()->GetLastLoginPlatformType(), PLATFORM_LOGINTYPE::GOOGLE);
 }
 
+TEST_F(LoginStatesTest, IosFirstStartShowsTheGameServiceAndGuestButtonsAndWaitsForATap) {
+  Util::SetBuildTarget(Util::BuildTarget::IOS);
+  LaunchToLogin();
+  EXPECT_TRUE(Shown(Screen()->m_loginBtnGameCenter.Get()));
+  EXPECT_TRUE(Shown(Screen()->m_loginBtnGuest.Get()));
+  EXPECT_FALSE(PcBoxShown());
+  EXPECT_FALSE(Shown(Screen()->m_loginBtnGoogle.Get()));
+  EXPECT_EQ(PlatformManager::Get()->GetLastLoginPlatformType(), PLATFORM_LOGINTYPE::NONE);
+  Click("Btn_LoginGameCenter");
+  EXPECT_TRUE(BoxShows("For iphone and ipad users, turn on game center in the setting please.")) << Box().message();
+  EXPECT_EQ(PlatformManager::Get()->GetLastLoginPlatformType(), PLATFORM_LOGINTYPE::GAMECENTER);
+}
+
 TEST(DeviceIdTest, MadeOnceAsA128BitHexValueAndKeptAcrossRuns) {
   test_support::TempDir dir;
   std::string first;
