@@ -17,6 +17,7 @@
 //                      real time)
 //   expect-scene NAME  fail unless NAME is the active scene
 //   scene              print the active scene's name
+//   language NAME      English or Korean: keeps the choice and builds the active scene again
 // Blank lines and lines starting with '#' are skipped.
 
 #include <iosfwd>
