@@ -21,7 +21,8 @@ void HeadlessDice::Update() {
   m_clock += eng::Time::deltaTime();
   if (m_clock < rollAniTime + diceResultWaitTime) return;
   m_playing = false;
-  if (IngameManager* manager = IngameManager::Get()) manager->RollingEnd();
+  // Only the match's own die ends its throws (a die left over from another match does not).
+  if (IngameManager* manager = IngameManager::Get(); manager && manager->diceCom.Get() == this) manager->RollingEnd();
 }
 
 }  // namespace match

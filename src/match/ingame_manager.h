@@ -1,11 +1,12 @@
 #pragma once
 
 // The match controller, one per match. It holds the room information, the seats (PlayerController),
-// whose turn it is and whose turn comes next, and the current die value, and runs the turn cycle. In a
-// match decided on the device (AI, Local) it decides everything: draws the die, works out which markers
-// may move, moves the only possible marker by itself, grants extra rolls, forfeits a turn on a third
-// six, passes the turn and ends the match. In online matches the server decides; the online driver
-// (IngameOnlineDriver) plays its decisions through the same controller.
+// whose turn it is, and the current die value. In a match decided on the device (AI, Local) the rules
+// decide (rules::Match, the match state machine): the controller draws the die, hands the throws and
+// the chosen markers to the state machine, and plays the events it answers with, one at a time and
+// with their animations (the die, the marker's walk, a captured marker's way home). In online matches
+// the server decides; the online driver (IngameOnlineDriver) plays its decisions through the same
+// controller.
 
 #include <deque>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "match/rules/board_rules.h"
 #include "match/rules/match_events.h"
 #include "match/rules/match_random.h"
+#include "match/rules/match_state.h"
 #include "match/rules/match_vocabulary.h"
 #include "net/wire/records.h"
 
@@ -74,7 +76,7 @@ class IngameManager {
   std::vector<MATCHINGROOM_USER_INFO> m_lstPlayerInfos;
   std::vector<INGAME_USER_ZONE_INFO> m_lstZoneInfoList;
   std::vector<EQUIP_INFO> m_lstEquips;
-  int diceMaxCount = 0;
+  int diceMaxCount = 0;  // sixes of the turn as shown (the rules keep the count that decides)
   int diceValue = 1;
   float defaultDiceRatio = kDefaultDiceRatio;
   float increaseStartRatioPercent = kIncreaseStartRatioPercent;
@@ -99,6 +101,8 @@ class IngameManager {
   void SetDiceSeed(std::uint64_t seed) { m_diceRandom.Seed(seed); }
   // Tests: the next throws, in order, before the die is drawn again.
   void ScriptDice(std::vector<int> values) { m_diceScript.assign(values.begin(), values.end()); }
+  // The seat a new match gives its first turn to (-1: the first seat that can play).
+  int firstTurnSeat = -1;
 
   // --- called by the stage scene, in this order ---
   void Init(match::DiceView* dice = nullptr);
@@ -110,9 +114,15 @@ class IngameManager {
   void PlayerMoveStart(Player& player, MarkerCom& marker);
   void PlayerMoveEnd(Player& player, bool isGoalIn, bool isDie, bool opponentBackHome);
   bool CheckMovable(const Player& player) const;
+  // A local match: the player on turn chose this marker (a tap or the computer); false when the rules
+  // do not allow it now.
+  bool ChooseMarker(MarkerCom& marker);
   void OnMarkerChosenOnline(MarkerCom& marker);
   void Tick(float deltaTime);
+  // Online: the turn goes to NextTurnPlayer().
   void ChangeTurn();
+  // Markers were placed at once on the board (a rejoin, a test): the rules take their places.
+  void PlacedAtOnce();
 
   // Online numbering (server marker and cell indices).
   int GetServerMarkerIndex(const MarkerCom& marker) const;
@@ -130,23 +140,63 @@ class IngameManager {
   bool isLocalPlay() const { return roomInfo.isLocalPlay(); }
   // The match has ended (its result is being shown or reported).
   bool matchOver() const { return m_matchOver; }
-  int rollCount() const { return m_rolls; }
+  int rollCount() const { return m_rules.phase() == rules::Phase::NotStarted ? m_rolls : m_rules.rolls(); }
+  // The rules of a local match (the position is ahead of what the board shows while events play).
+  const rules::Match& rulesMatch() const { return m_rules; }
   bool AnyMarkerMoving() const;
   // Final ranks and scores of every seat (a player still playing is ranked by score).
   void FinalResult(std::vector<int>& ranks, std::vector<int>& scores) const;
 
  private:
+  // An event of the rules, waiting to be shown.
+  struct PendingEvent {
+    enum class Kind : std::uint8_t { Turn, Roll, Forfeit, Move, Goal, Home, ExtraRoll, Finish, End };
+    Kind kind = Kind::Turn;
+    int seat = -1;
+    int value = 0;  // Roll: the face; Move: the die count walked; Goal: the score; Finish: the rank
+    rules::MarkerRef marker;
+    rules::CellRef to;
+  };
+  // Forwards the rules' events to eventSink and queues them to be shown.
+  class RulesEvents : public rules::MatchEventSink {
+   public:
+    explicit RulesEvents(IngameManager& owner) : m_owner(owner) {}
+    void OnMatchStart(GameType type, int playerCount, int areaCount, std::span<const rules::SeatInfo> seats) override;
+    void OnTurn(int seat) override;
+    void OnRoll(int seat, int value, int weight, bool allHome) override;
+    void OnForfeit(int seat) override;
+    void OnMove(rules::MarkerRef marker, rules::CellRef from, rules::CellRef to, rules::MarkerRef captured) override;
+    void OnGoal(rules::MarkerRef marker, int goalScore) override;
+    void OnHome(rules::MarkerRef marker) override;
+    void OnExtraRoll(int seat, rules::ExtraRollReason reason) override;
+    void OnFinish(int seat, int rank, int score) override;
+    void OnMatchEnd(std::span<const int> ranks, std::span<const int> scores, int rolls) override;
+    void OnTimeOut(int seat) override;
+    void OnGiveUp(int seat) override;
+
+   private:
+    void Queue(const PendingEvent& e) { m_owner.m_pending.push_back(e); }
+    IngameManager& m_owner;
+  };
+
   void StartGame_Local();
   void RollingDice_Local(bool force);
   void RollingEnd_Local();
-  void ChangeTurn_Local();
-  void CheckMarker();
-  int GetDiceValue();
-  void SetNextPlayer(Player& player, bool isGoalIn, bool isDie, bool opponentBackHome);
-  void TurnOver();
-  void EndMatch();
-  void ReportMatchStart();
+  void ShowTurn(Player* next);
+  void PlayEvents();
+  void Present(const PendingEvent& e);
+  void SettleChoice();
+  MarkerCom* MarkerOf(rules::MarkerRef ref) const;
+  rules::MatchSetup SetupFromSeats() const;
+  rules::StartPosition PositionFromBoard() const;
+  void EndMatch(bool endedForUser);
 
+  rules::Match m_rules;
+  RulesEvents m_rulesEvents{*this};
+  std::deque<PendingEvent> m_pending;
+  bool m_waitDie = false;               // a throw is being shown
+  eng::Handle<MarkerCom> m_waitMarker;  // a walk being shown
+  bool m_playingEvents = false;
   rules::MatchRandom m_diceRandom;
   std::deque<int> m_diceScript;
   bool m_matchOver = false;

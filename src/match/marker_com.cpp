@@ -142,6 +142,8 @@ void MarkerCom::SetOnCell(CellCom* cell) {
   } else {
     state = MarkerState::Idle;
   }
+  // A running local match's rules take the new place.
+  if (IngameManager* manager = IngameManager::Get()) manager->PlacedAtOnce();
 }
 
 void MarkerCom::PasteData(MarkerState savedState, int savedMarkerIndex, int area, int cellIndex) {
@@ -159,17 +161,21 @@ void MarkerCom::OnClick() {
   if (manager->TurnPlayer() != ownPlayer || !manager->CheckMovable(*ownPlayer)) return;
   if (isGoalIn() || !(isMovable() || isStartable())) return;
   if (manager->isLocalPlay()) {
-    const BoardManager* board = BoardManager::Instance();
-    if (_backHome) {
-      moveEndCell = spawnCell;
-    } else {
-      moveEndCell = eng::HandleOf(board ? board->GetMoveOnCell(onCell.Get(), *ownPlayer) : nullptr);
-    }
-    MoveStart();
+    // The rules decide; the move they make is then shown (PlayMove).
+    manager->ChooseMarker(*this);
     return;
   }
   if (enableSelect && ownPlayer->userId == manager->signedInUserId) manager->OnMarkerChosenOnline(*this);
 }
+
+void MarkerCom::PlayMove(CellCom* end, int steps) {
+  moveEndCell = eng::HandleOf(end);
+  m_walkTrack = state != MarkerState::Wait;
+  m_moveSteps = steps;
+  MoveStart();
+}
+
+int MarkerCom::MoveSteps() const { return m_moveSteps > 0 ? m_moveSteps : CurrentDie(); }
 
 void MarkerCom::SetMoveEndCell(CellCom* cell) { moveEndCell = eng::HandleOf(cell); }
 
@@ -203,8 +209,8 @@ void MarkerCom::CulAniTime() {
       aniTime = moveAniTime * static_cast<float>(k) > moveTotalAniTimeLimit ? moveTotalAniTimeLimit / static_cast<float>(k)
                                                                            : moveAniTime;
     }
-  } else if (isMovable() || isMoving()) {
-    const int d = std::max(1, CurrentDie());
+  } else if (WalksTrack()) {
+    const int d = std::max(1, MoveSteps());
     aniTime = moveAniTime * static_cast<float>(d) > moveTotalAniTimeLimit ? moveTotalAniTimeLimit / static_cast<float>(d)
                                                                          : moveAniTime;
   } else {
@@ -240,7 +246,7 @@ void MarkerCom::Move() {
     if (passCellStack.size() > 1) passCellStack.pop_back();
     if (!target) target = spawnCell.Get();
     onCell = eng::HandleOf(target);
-  } else if (isMovable() || isMoving()) {
+  } else if (WalksTrack()) {
     CellCom* current = onCell.Get();
     moveStartPos = current ? current->position() : gameObject()->localPosition;
     target = current && ownPlayer ? current->GetNextCell(*ownPlayer) : nullptr;
@@ -297,7 +303,7 @@ void MarkerCom::PlayMoveSound() {
   playSound = true;
   match::IngameView* view = View();
   const IngameManager* manager = IngameManager::Get();
-  const int d = CurrentDie();
+  const int d = MoveSteps();
   if (!view || !manager || d < 1 || d > 6) return;
   const bool own = manager->roomInfo.type == GameType::Local || (ownPlayer && ownPlayer->userId == manager->signedInUserId);
   view->PlaySound(own ? kMoveSounds[d - 1] : kOtherMoveSounds[d - 1]);
@@ -350,6 +356,8 @@ void MarkerCom::MoveEnd() {
   if (wasBackHome) _isDie = true;
   _backHome = false;
   playSound = false;
+  m_walkTrack = false;
+  m_moveSteps = 0;
 
   bool captured = false;
   if (!manager || manager->isLocalPlay()) {
@@ -380,7 +388,8 @@ void MarkerCom::MoveEnd() {
     if (end) end->EnterCell(this);
   }
 
-  if (manager && manager->eventSink && ownPlayer) {
+  // Local matches report their events from the rules; online moves are reported as they are shown.
+  if (manager && !manager->isLocalPlay() && manager->eventSink && ownPlayer) {
     const rules::MarkerRef self{ownPlayer->listIndex, markerIndex};
     if (wasBackHome) {
       manager->eventSink->OnHome(self);

@@ -35,6 +35,9 @@ struct MatchRestore {
   RoomInfo roomInfo;
   std::vector<PlayerRestore> playerList;
   int ownTurnUserId = IngameVariables::EmptyPlayerUserId;
+  // The face the player on turn had thrown when the match was saved while it had to choose a marker
+  // (0: it rolls). A continued match goes on from that face instead of a new throw.
+  int pendingDiceValue = 0;
   bool operator==(const MatchRestore&) const = default;
 };
 

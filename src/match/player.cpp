@@ -156,22 +156,11 @@ int Player::PlayableMarkerCount() const {
 void Player::Notify_MarkerMovingEnd(bool isGoalIn, bool isDie, bool opponentBackHome) {
   IngameManager* manager = IngameManager::Get();
   if (!manager) return;
-  if (isGoalIn || isDie) {
-    if (isGoalIn) ++goalInMarkerCount;
-    if (isDie) ++dieMarkerCount;
-    if (manager->isLocalPlay()) {
-      if (PlayableMarkerCount() == 0 && manager->playerController) {
-        int newRank = 0;
-        manager->playerController->Notify_PlayEnd(*this, newRank);
-        if (manager->eventSink) manager->eventSink->OnFinish(listIndex, newRank, m_gameScore);
-        if (BoardManager* board = BoardManager::Instance()) {
-          if (BoardArea* area = board->Area(ownArea)) area->SetRank(newRank);
-        }
-        ChangeState(PlayerState::PlayEnd);
-      }
-    } else if (isGoalIn && userId == manager->signedInUserId) {
-      if (BoardManager* board = BoardManager::Instance()) board->PlayGoalInGemEffect();
-    }
+  if (isGoalIn) ++goalInMarkerCount;
+  if (isDie) ++dieMarkerCount;
+  // In a local match the rules rank a seat that has finished (the controller shows it).
+  if (isGoalIn && !manager->isLocalPlay() && userId == manager->signedInUserId) {
+    if (BoardManager* board = BoardManager::Instance()) board->PlayGoalInGemEffect();
   }
   manager->PlayerMoveEnd(*this, isGoalIn, isDie, opponentBackHome);
 }

@@ -7,7 +7,6 @@
 #include "match/cell_com.h"
 #include "match/ingame_manager.h"
 #include "match/marker_com.h"
-#include "match/rules/computer_choice.h"
 #include "match/rules/seat_rules.h"
 #include "util/string_util.h"
 
@@ -145,26 +144,12 @@ Player* PlayerController::GetNextTurnPlayer(const Player* turnPlayer) const {
 }
 
 MarkerCom* PlayerController::GetCulMoveMarker(const Player& player) const {
-  const BoardManager* board = BoardManager::Instance();
-  if (!board) return nullptr;
-  const auto markers = player.Markers();
-  std::array<rules::MarkerOption, 4> options{};
-  for (std::size_t k = 0; k < markers.size() && k < options.size(); ++k) {
-    const MarkerCom* m = markers[k];
-    rules::MarkerOption& o = options[k];
-    o.playable = !m->isGoalIn() && !m->_isDie;
-    if (!o.playable) continue;
-    const CellCom* dest = board->GetMoveOnCell(m->onCell.Get(), player);
-    if (!dest) continue;
-    o.destination = dest->cellId() == rules::kNoCell ? 0 : dest->cellId();
-    o.destinationIsGoal = dest->isGoal();
-    int captures = 0;
-    o.stop.allowed = dest->CanOnCell(player, captures);
-    o.stop.captureCount = captures;
-    o.startable = m->isStartable();
-  }
-  const int chosen = rules::ChooseMarker(options);
-  return chosen < 0 ? nullptr : markers[static_cast<std::size_t>(chosen)];
+  // The computer's choice among the moves the rules offer the seat on turn.
+  const rules::Match& match = m_manager.rulesMatch();
+  if (match.phase() != rules::Phase::Choose || match.turn() != player.listIndex) return nullptr;
+  const int chosen = match.ComputerChoice();
+  if (chosen < 0 || chosen >= static_cast<int>(player.markerList.size())) return nullptr;
+  return player.markerList[static_cast<std::size_t>(chosen)].Get();
 }
 
 void PlayerController::Notify_PlayEnd(Player& player, int& rank) {

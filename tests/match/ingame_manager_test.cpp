@@ -178,10 +178,9 @@ TEST_F(TurnCycleTest, ComputerSeatWaitsHalfASecondThenRollsAndMoves) {
       for (int k = 2; k <= 4; ++k) Kill(2, k);
     }
     manager().ScriptDice({c.die});
+    manager().firstTurnSeat = 2;  // the computer's turn comes first
     manager().StartGame();
-    manager()._nextTurnPlayer = &seat(2);
-    seat(0).ChangeState(PlayerState::MoveEnd);
-    manager().ChangeTurn();
+    ASSERT_EQ(manager().TurnPlayer(), &seat(2));
     Step(3, 0.125f);
     EXPECT_EQ(manager().rollCount(), 0) << "die " << c.die;
     Step(2, 0.125f);
@@ -203,12 +202,9 @@ TEST_F(TurnCycleTest, ComputerSeatWaitsHalfASecondThenRollsAndMoves) {
 
 TEST_F(TurnCycleTest, TapsOnTheDieOutOfTurnOrWhileNotRollableAreIgnored) {
   Build(GameType::AI, 2);
-  manager().StartGame();
-  ASSERT_EQ(manager().TurnPlayer(), &seat(0));
   // The computer's turn: a tap on the die does nothing in a match against the computer.
-  manager()._nextTurnPlayer = &seat(2);
-  seat(0).ChangeState(PlayerState::MoveEnd);
-  manager().ChangeTurn();
+  manager().firstTurnSeat = 2;
+  manager().StartGame();
   ASSERT_EQ(manager().TurnPlayer(), &seat(2));
   manager().RollingDice(false);
   EXPECT_EQ(manager().rollCount(), 0);

@@ -74,7 +74,8 @@ class MatchFixture : public ::testing::Test {
     board->Init();
   }
 
-  // Places a marker at once on (area, cell index); index 0 is its home spot.
+  // Places a marker at once on (area, cell index); index 0 is its home spot. A started match's rules
+  // take the new place.
   void Place(int seatIndex, int markerIndex, int area, int index) {
     MarkerCom& mk = marker(seatIndex, markerIndex);
     mk.SetOnCell(index == 0 ? mk.spawnCell.Get() : cell(area, index));
@@ -85,6 +86,7 @@ class MatchFixture : public ::testing::Test {
     mk.SetOnCell(mk.spawnCell.Get());
     mk._isDie = true;
     ++seat(seatIndex).dieMarkerCount;
+    manager().PlacedAtOnce();
   }
 
   void Step(int frames = 1, float dt = 1.0f / 60.0f) {

@@ -272,9 +272,10 @@ TEST_F(SeatsTest, SavingDuringAMoveKeepsWhereTheMoveEnds) {
   const match::MatchRestore saved = manager().CaptureMatch();
   EXPECT_EQ(saved.playerList[0].markerList[0].onCellArea, 2);
   EXPECT_EQ(saved.playerList[0].markerList[0].onCellIndex, 1);
-  // While a marker moves the save names the next player as last worked out: here the mover itself,
-  // whose turn began the match.
-  EXPECT_EQ(saved.ownTurnUserId, 0);
+  // While a marker moves the save names the seat the rules have given the turn to: a 5 earns no
+  // extra roll, so the next seat (user 1) continues.
+  EXPECT_EQ(saved.ownTurnUserId, 1);
+  EXPECT_EQ(saved.pendingDiceValue, 0);
   EXPECT_EQ(saved.playerList[0].markerList[0].state, MarkerState::Moving);
 }
 
