@@ -12,49 +12,29 @@
 #include "match/rules/seat_rules.h"
 #include "util/debug_util.h"
 
-namespace {
-std::unique_ptr<IngameManager>& Slot() {
-  static std::unique_ptr<IngameManager> instance;
-  return instance;
+IngameManager::IngameManager(match::MatchSetup setup)
+    : roomInfo(setup.roomInfo),
+      m_lstPlayers(std::move(setup.players)),
+      m_lstPlayerInfos(std::move(setup.playerInfos)),
+      m_lstZoneInfoList(std::move(setup.zoneInfos)),
+      m_lstEquips(std::move(setup.equips)),
+      signedInUserId(setup.signedInUserId),
+      m_playerColor(setup.playerColor),
+      firstTurnSeat(setup.firstTurnSeat),
+      eventSink(setup.eventSink),
+      m_diceRandom(setup.diceSeed ? *setup.diceSeed : eng::Random::Next64()) {
+  if (setup.loadGame) {
+    roomInfo = setup.loadGame->roomInfo;
+    roomInfo.loadGame = true;
+    loadGameData = std::move(setup.loadGame);
+  }
 }
-}  // namespace
-
-IngameManager& IngameManager::Instance() {
-  auto& slot = Slot();
-  if (!slot) slot = std::make_unique<IngameManager>();
-  return *slot;
-}
-
-IngameManager* IngameManager::Get() { return Slot().get(); }
-
-void IngameManager::Discard() { Slot().reset(); }
-
-IngameManager::IngameManager() : m_diceRandom(eng::Random::Next64()) {}
 
 IngameManager::~IngameManager() = default;
 
-// --- set-up ---
-
-void IngameManager::SetRoomInfo(GameType gameType, int playerCount) {
-  roomInfo = RoomInfo(gameType, playerCount);
-  loadGameData.reset();
-}
-
-void IngameManager::SetPlayers(std::vector<USER_INFO_RECORD> playerList, std::vector<MATCHINGROOM_USER_INFO> infoList,
-                               std::vector<INGAME_USER_ZONE_INFO> zoneInfoList) {
-  m_lstPlayers = std::move(playerList);
-  m_lstPlayerInfos = std::move(infoList);
-  m_lstZoneInfoList = std::move(zoneInfoList);
-}
-
-void IngameManager::SetLoadGame(match::MatchRestore data) {
-  roomInfo = data.roomInfo;
-  roomInfo.loadGame = true;
-  loadGameData = std::move(data);
-}
-
 void IngameManager::Init(match::DiceView* dice) {
   diceCom = eng::HandleOf(dice ? dice : (eng::World::Current() ? eng::GameObject::FindObjectOfType<match::DiceView>() : nullptr));
+  if (match::DiceView* d = diceCom.Get()) d->match = eng::HandleOf(this);
   playerController = std::make_unique<PlayerController>(*this);
   if (!roomInfo.loadGame) {
     playerController->AddPlayers(m_lstPlayers, m_lstPlayerInfos);
@@ -77,8 +57,8 @@ void IngameManager::StartGame() {
   if (!playerController) return;
   if (isLocalPlay()) {
     StartGame_Local();
-  } else if (onlineDriver) {
-    onlineDriver->StartGame(*this);
+  } else if (m_onlineDriver) {
+    m_onlineDriver->StartGame(*this);
   }
 }
 
@@ -326,7 +306,7 @@ void IngameManager::ShowTurn(Player* next) {
       dice->SetColor(p->color);
       if (roomInfo.playerCount <= 4) dice->ChangePosition();
     }
-    if (view) view->Notify_TurnArea(p->ownArea);
+    if (match::IngameView* v = view.Get()) v->Notify_TurnArea(p->ownArea);
   }
 }
 
@@ -334,16 +314,16 @@ void IngameManager::EndMatch(bool endedForUser) {
   if (m_matchOver) return;
   if (endedForUser) {
     // The user has finished: a match against the computer ends here for the user.
-    if (view) view->SendAIResultToServer();
+    if (match::IngameView* v = view.Get()) v->SendAIResultToServer();
   } else {
     if (_ownTurnPlayer) _ownTurnPlayer->Notify_TurnState(false);
     _ownTurnPlayer = nullptr;
     _nextTurnPlayer = nullptr;
     DebugUtil::Log("ChangeTurn NULLL !!!!!!!!!!!");
     if (roomInfo.type == GameType::AI) {
-      if (view) view->SendAIResultToServer();
+      if (match::IngameView* v = view.Get()) v->SendAIResultToServer();
     } else {
-      if (view) view->ShowResultPopup();
+      if (match::IngameView* v = view.Get()) v->ShowResultPopup();
       if (playerController) playerController->FinishGame();
     }
   }
@@ -384,8 +364,8 @@ void IngameManager::FinalResult(std::vector<int>& ranks, std::vector<int>& score
 void IngameManager::RollingDice(bool force) {
   if (isLocalPlay()) {
     RollingDice_Local(force);
-  } else if (onlineDriver) {
-    onlineDriver->RollingDice(*this, force);
+  } else if (m_onlineDriver) {
+    m_onlineDriver->RollingDice(*this, force);
   }
 }
 
@@ -415,8 +395,8 @@ void IngameManager::RollingDice_Local(bool force) {
 void IngameManager::RollingEnd() {
   if (isLocalPlay()) {
     RollingEnd_Local();
-  } else if (onlineDriver) {
-    onlineDriver->RollingEnd(*this);
+  } else if (m_onlineDriver) {
+    m_onlineDriver->RollingEnd(*this);
   }
 }
 
@@ -445,8 +425,8 @@ void IngameManager::PlayerMoveEnd(Player& player, bool /*isGoalIn*/, bool /*isDi
   if (isLocalPlay()) {
     if (!player.isPlayEnd()) player.ChangeState(PlayerState::MoveEnd);
     PlayEvents();
-  } else if (onlineDriver && !AnyMarkerMoving()) {
-    onlineDriver->OnMovesFinished(*this);
+  } else if (m_onlineDriver && !AnyMarkerMoving()) {
+    m_onlineDriver->OnMovesFinished(*this);
   }
 }
 
@@ -465,11 +445,11 @@ bool IngameManager::CheckMovable(const Player& player) const {
 }
 
 void IngameManager::OnMarkerChosenOnline(MarkerCom& marker) {
-  if (onlineDriver) onlineDriver->OnMarkerChosen(*this, marker);
+  if (m_onlineDriver) m_onlineDriver->OnMarkerChosen(*this, marker);
 }
 
 void IngameManager::Tick(float deltaTime) {
-  if (!isLocalPlay() && onlineDriver) onlineDriver->Tick(*this, deltaTime);
+  if (!isLocalPlay() && m_onlineDriver) m_onlineDriver->Tick(*this, deltaTime);
 }
 
 // --- online numbering ---

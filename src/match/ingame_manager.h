@@ -17,6 +17,7 @@
 #include "match/dice_view.h"
 #include "match/ingame_view.h"
 #include "match/match_restore.h"
+#include "match/match_setup.h"
 #include "match/player_controller.h"
 #include "match/rules/board_rules.h"
 #include "match/rules/match_events.h"
@@ -50,19 +51,16 @@ class IngameOnlineDriver {
 
 }  // namespace match
 
-class IngameManager {
+// One per match, owned by its stage scene (or by a headless match), built from one set-up value. The
+// board, markers, seats, die and panels reach it through checked handles (eng::Handle<IngameManager>),
+// never through a process-wide instance.
+class IngameManager : public eng::TrackedObject {
  public:
   static constexpr float kDefaultDiceRatio = 0.16666f;
   static constexpr float kIncreaseStartRatioPercent = 10.0f;
 
-  // The match controller of the run: created on first use by the match set-up, discarded when the stage
-  // scene closes.
-  static IngameManager& Instance();
-  static IngameManager* Get();  // none when there is no match controller
-  static void Discard();
-
-  IngameManager();
-  ~IngameManager();
+  explicit IngameManager(match::MatchSetup setup = {});
+  ~IngameManager() override;
   IngameManager(const IngameManager&) = delete;
   IngameManager& operator=(const IngameManager&) = delete;
 
@@ -81,28 +79,22 @@ class IngameManager {
   float defaultDiceRatio = kDefaultDiceRatio;
   float increaseStartRatioPercent = kIncreaseStartRatioPercent;
 
-  // Set by the match set-up: the signed-in user, and the colour of the first seat (PLAYER_COLOR).
+  // From the set-up: the signed-in user, and the colour of the first seat (PLAYER_COLOR).
   int signedInUserId = IngameVariables::EmptyPlayerUserId;
   int m_playerColor = 0;
-  // What the match screen shows (none headless), where match events are reported (none), and the
-  // online half (none in matches decided on the device).
-  match::IngameView* view = nullptr;
-  rules::MatchEventSink* eventSink = nullptr;
-  match::IngameOnlineDriver* onlineDriver = nullptr;
-
-  // --- set-up, before the stage scene opens ---
-  void SetRoomInfo(GameType gameType, int playerCount);
-  void SetPlayers(std::vector<USER_INFO_RECORD> playerList, std::vector<MATCHINGROOM_USER_INFO> infoList = {},
-                  std::vector<INGAME_USER_ZONE_INFO> zoneInfoList = {});
-  void SetPlayerEquips(std::vector<EQUIP_INFO> list) { m_lstEquips = std::move(list); }
-  // Continue a saved local match: the room information (loadGame set) and the seats to restore.
-  void SetLoadGame(match::MatchRestore data);
-  // The die's random source: seeded from eng::Random when the controller is made; simulations seed it.
-  void SetDiceSeed(std::uint64_t seed) { m_diceRandom.Seed(seed); }
-  // Tests: the next throws, in order, before the die is drawn again.
-  void ScriptDice(std::vector<int> values) { m_diceScript.assign(values.begin(), values.end()); }
   // The seat a new match gives its first turn to (-1: the first seat that can play).
   int firstTurnSeat = -1;
+  // What the match screen shows (none headless; a checked handle, as the screen may go first) and
+  // where match events are reported (none; the set-up's sink outlives the match).
+  eng::Handle<match::IngameView> view;
+  rules::MatchEventSink* eventSink = nullptr;
+
+  // The online half plugs in here (none in matches decided on the device); the controller owns it.
+  void SetOnlineDriver(std::unique_ptr<match::IngameOnlineDriver> driver) { m_onlineDriver = std::move(driver); }
+  match::IngameOnlineDriver* onlineDriver() const { return m_onlineDriver.get(); }
+
+  // Tests: the next throws, in order, before the die is drawn again.
+  void ScriptDice(std::vector<int> values) { m_diceScript.assign(values.begin(), values.end()); }
 
   // --- called by the stage scene, in this order ---
   void Init(match::DiceView* dice = nullptr);
@@ -191,6 +183,7 @@ class IngameManager {
   rules::StartPosition PositionFromBoard() const;
   void EndMatch(bool endedForUser);
 
+  std::unique_ptr<match::IngameOnlineDriver> m_onlineDriver;
   rules::Match m_rules;
   RulesEvents m_rulesEvents{*this};
   std::deque<PendingEvent> m_pending;

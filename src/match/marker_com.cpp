@@ -23,15 +23,9 @@ constexpr const char* kCatchSound = "CATCH_PLAYER";
 constexpr const char* kGoalInSound = "MOVE_PLAYER_GOALIN";
 constexpr int kMaxHopsPerFrame = 256;  // more than any move or walk home has
 
-int CurrentDie() {
-  const IngameManager* manager = IngameManager::Get();
-  return manager ? manager->diceValue : 0;
-}
+int CurrentDie(const IngameManager* manager) { return manager ? manager->diceValue : 0; }
 
-match::IngameView* View() {
-  IngameManager* manager = IngameManager::Get();
-  return manager ? manager->view : nullptr;
-}
+match::IngameView* View(const IngameManager* manager) { return manager ? manager->view.Get() : nullptr; }
 
 }  // namespace
 
@@ -76,7 +70,7 @@ void EntityResInfo::SetDie(MoveDirType dir) {
 // --- derived tests ---
 
 bool MarkerCom::isStartable() const {
-  return !_isDie && state == MarkerState::Wait && CurrentDie() == IngameVariables::StartableDiceValue;
+  return !_isDie && state == MarkerState::Wait && CurrentDie(match.Get()) == IngameVariables::StartableDiceValue;
 }
 
 bool MarkerCom::isMovable() const {
@@ -118,7 +112,7 @@ void MarkerCom::SetData(Player* player, int index, CellCom* spawn) {
   onCell = spawnCell;
   moveEndCell = spawnCell;
   if (spawn) spawn->EnterCell(this);
-  const IngameManager* manager = IngameManager::Get();
+  const IngameManager* manager = match.Get();
   SetActiveCollider(manager && player && manager->TurnPlayer() == player);
   passCellStack.clear();
   passCellStack.push_back(spawnCell);
@@ -143,7 +137,7 @@ void MarkerCom::SetOnCell(CellCom* cell) {
     state = MarkerState::Idle;
   }
   // A running local match's rules take the new place.
-  if (IngameManager* manager = IngameManager::Get()) manager->PlacedAtOnce();
+  if (IngameManager* manager = match.Get()) manager->PlacedAtOnce();
 }
 
 void MarkerCom::PasteData(MarkerState savedState, int savedMarkerIndex, int area, int cellIndex) {
@@ -156,7 +150,7 @@ void MarkerCom::PasteData(MarkerState savedState, int savedMarkerIndex, int area
 // --- choosing and moving ---
 
 void MarkerCom::OnClick() {
-  IngameManager* manager = IngameManager::Get();
+  IngameManager* manager = match.Get();
   if (!manager || !ownPlayer) return;
   if (manager->TurnPlayer() != ownPlayer || !manager->CheckMovable(*ownPlayer)) return;
   if (isGoalIn() || !(isMovable() || isStartable())) return;
@@ -175,7 +169,7 @@ void MarkerCom::PlayMove(CellCom* end, int steps) {
   MoveStart();
 }
 
-int MarkerCom::MoveSteps() const { return m_moveSteps > 0 ? m_moveSteps : CurrentDie(); }
+int MarkerCom::MoveSteps() const { return m_moveSteps > 0 ? m_moveSteps : CurrentDie(match.Get()); }
 
 void MarkerCom::SetMoveEndCell(CellCom* cell) { moveEndCell = eng::HandleOf(cell); }
 
@@ -195,7 +189,7 @@ void MarkerCom::MoveStart() {
   m_moveFrom = CellRefOf(onCell.Get());
   m_captured = {};
   if (CellCom* cell = onCell.Get()) cell->LeaveCell(this);
-  if (IngameManager* manager = IngameManager::Get(); manager && ownPlayer) manager->PlayerMoveStart(*ownPlayer, *this);
+  if (IngameManager* manager = match.Get(); manager && ownPlayer) manager->PlayerMoveStart(*ownPlayer, *this);
   CulAniTime();
   Move();
 }
@@ -261,18 +255,18 @@ void MarkerCom::Move() {
     onCell = eng::HandleOf(target);
     passCellStack.push_back(onCell);
     state = MarkerState::Moving;
-    IngameManager* manager = IngameManager::Get();
+    IngameManager* manager = match.Get();
     const bool lastHop = target == moveEndCell.Get();
     bool captures = false;
     if (lastHop && manager) {
       captures = manager->isLocalPlay() ? target->HasBackHomeMarker(OwnArea()) : !lstCatchMarkers.empty();
     }
     if (captures) {
-      if (match::IngameView* view = View()) view->OnCaptureHop(*this, gameObject()->localPosition);
+      if (match::IngameView* view = View(match.Get())) view->OnCaptureHop(*this, gameObject()->localPosition);
       aniTime = backHomeAniTime;
       SetDepth(kCaptureHopDepth);
       PlayAnimation(kClipCapture, true);
-      if (match::IngameView* view = View()) view->PlaySound(kCatchSound);
+      if (match::IngameView* view = View(match.Get())) view->PlaySound(kCatchSound);
     } else {
       PlayAnimation(kClipJump, false);
       PlayMoveSound();
@@ -301,8 +295,8 @@ void MarkerCom::Move() {
 void MarkerCom::PlayMoveSound() {
   if (playSound) return;
   playSound = true;
-  match::IngameView* view = View();
-  const IngameManager* manager = IngameManager::Get();
+  match::IngameView* view = View(match.Get());
+  const IngameManager* manager = match.Get();
   const int d = MoveSteps();
   if (!view || !manager || d < 1 || d > 6) return;
   const bool own = manager->roomInfo.type == GameType::Local || (ownPlayer && ownPlayer->userId == manager->signedInUserId);
@@ -344,11 +338,11 @@ void MarkerCom::HopEnded() {
 
 void MarkerCom::MoveEnd() {
   CellCom* end = onCell.Get();
-  IngameManager* manager = IngameManager::Get();
+  IngameManager* manager = match.Get();
   const bool wasBackHome = _backHome;
   if (end && end->isGoal()) {
     state = MarkerState::Goal;
-    if (match::IngameView* view = View()) view->PlaySound(kGoalInSound);
+    if (match::IngameView* view = View(match.Get())) view->PlaySound(kGoalInSound);
     if (BoardManager* board = BoardManager::Instance()) m_goalScore = board->TakeGoalScore();
   } else {
     state = wasBackHome ? MarkerState::Wait : MarkerState::Idle;
@@ -378,9 +372,9 @@ void MarkerCom::MoveEnd() {
       if (!victim) continue;
       if (victim->ownPlayer && m_captured.seat < 0) m_captured = {victim->ownPlayer->listIndex, victim->markerIndex};
       victim->BackHome();
-      if (manager->view && victim->ownPlayer) {
-        manager->view->ShowTear(victim->ownPlayer->userId);
-        manager->view->ShowKidding(victim->ownPlayer->userId);
+      if (match::IngameView* view = manager->view.Get(); view && victim->ownPlayer) {
+        view->ShowTear(victim->ownPlayer->userId);
+        view->ShowKidding(victim->ownPlayer->userId);
       }
     }
     captured = !lstCatchMarkers.empty();

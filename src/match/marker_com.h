@@ -19,6 +19,7 @@
 #include "util/vec2.h"
 
 class CellCom;
+class IngameManager;
 class Player;
 
 // The character body of a marker: colour, accessories and pose.
@@ -55,6 +56,7 @@ class MarkerCom : public eng::Component {
   static constexpr int kCaptureHopDepth = 3;
 
   MarkerState state = MarkerState::Wait;
+  eng::Handle<IngameManager> match;  // the match the marker plays in (given by its board)
   Player* ownPlayer = nullptr;  // owned by the match's PlayerController, which outlives every move
   int markerIndex = 0;          // 1-4
   eng::Handle<CellCom> spawnCell;

@@ -79,7 +79,7 @@ void Player::SetEquipData(const EQUIP_INFO* equip) {
 
 void Player::ChangeState(PlayerState newState) {
   state = newState;
-  IngameManager* manager = IngameManager::Get();
+  IngameManager* manager = match.Get();
   const bool local = !manager || manager->isLocalPlay();
   switch (newState) {
     case PlayerState::Movable:
@@ -154,7 +154,7 @@ int Player::PlayableMarkerCount() const {
 }
 
 void Player::Notify_MarkerMovingEnd(bool isGoalIn, bool isDie, bool opponentBackHome) {
-  IngameManager* manager = IngameManager::Get();
+  IngameManager* manager = match.Get();
   if (!manager) return;
   if (isGoalIn) ++goalInMarkerCount;
   if (isDie) ++dieMarkerCount;
@@ -168,12 +168,12 @@ void Player::Notify_MarkerMovingEnd(bool isGoalIn, bool isDie, bool opponentBack
 void Player::Notify_TurnState(bool isMyTurn) {
   if (!isPlayEnd()) ChangeState(isMyTurn ? PlayerState::Rollable : PlayerState::Wait);
   for (MarkerCom* m : Markers()) m->SetActiveCollider(isMyTurn);
-  const IngameManager* manager = IngameManager::Get();
+  const IngameManager* manager = match.Get();
   if (isMyTurn && isAI && manager && manager->isLocalPlay()) StartAIRoutine();
 }
 
 void Player::ShowSelectAni(const std::vector<MARKER_INFO>& markers) {
-  const IngameManager* manager = IngameManager::Get();
+  const IngameManager* manager = match.Get();
   for (MarkerCom* m : Markers()) {
     const int serverIndex = manager ? manager->GetServerMarkerIndex(*m) : m->markerIndex;
     bool selectable = false;
@@ -227,11 +227,11 @@ void Player::StartAIRoutine() {
 eng::Routine Player::AIRoutine() {
   if (isRollable()) {
     co_await eng::Wait(aiWaitDiceRolling);
-    if (IngameManager* manager = IngameManager::Get()) manager->RollingDice(true);
+    if (IngameManager* manager = match.Get()) manager->RollingDice(true);
   }
   while (state == PlayerState::RollDice || state == PlayerState::RollEnd) co_await eng::NextFrame();
   if (isMovable()) {
-    IngameManager* manager = IngameManager::Get();
+    IngameManager* manager = match.Get();
     MarkerCom* marker = manager && manager->playerController ? manager->playerController->GetCulMoveMarker(*this) : nullptr;
     if (marker) {
       marker->OnClick();
@@ -245,7 +245,7 @@ eng::Routine Player::AutoRollRoutine() {
   for (;;) {
     if (isRollable()) {
       co_await eng::Wait(aiWaitDiceRolling);
-      if (IngameManager* manager = IngameManager::Get()) manager->RollingDice(true);
+      if (IngameManager* manager = match.Get()) manager->RollingDice(true);
       co_await eng::NextFrame();
     } else {
       co_await eng::NextFrame();

@@ -62,6 +62,7 @@ void PlayerController::SetZoneIndex(const std::vector<INGAME_USER_ZONE_INFO>& zo
 
 void PlayerController::Init() {
   roomInfo = m_manager.roomInfo;
+  for (auto& p : playerList) p->match = eng::HandleOf(&m_manager);
   FillPlayer();
   if (!roomInfo.isLocalPlay()) SortPlayer();
   me = nullptr;
@@ -101,6 +102,7 @@ void PlayerController::SortPlayer() {
 void PlayerController::SetPlayerListIndex() {
   const int start = m_manager.m_playerColor;
   for (std::size_t i = 0; i < playerList.size(); ++i) {
+    playerList[i]->match = eng::HandleOf(&m_manager);
     playerList[i]->SetListIndex(static_cast<int>(i),
                                 rules::SeatColor(start, static_cast<int>(i), m_manager.roomInfo.playerCount));
   }

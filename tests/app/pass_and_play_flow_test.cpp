@@ -28,9 +28,15 @@ struct BoardPicture {
   std::vector<Vec2> markerPlaces;
 };
 
+// The match of the running stage (none outside a stage).
+IngameManager* StageMatch() {
+  Scene_Stage* stage = Scene_Stage::Current();
+  return stage ? stage->match() : nullptr;
+}
+
 BoardPicture TakePicture() {
   BoardPicture picture;
-  const IngameManager* match = IngameManager::Get();
+  const IngameManager* match = StageMatch();
   if (!match || !match->playerController) return picture;
   picture.state = match->CaptureMatch();
   for (const auto& seat : match->playerController->playerList) {
@@ -45,11 +51,11 @@ BoardPicture TakePicture() {
 class PassAndPlayFlow : public ShellFixture {
  protected:
   Player* TurnPlayer() {
-    IngameManager* match = IngameManager::Get();
+    IngameManager* match = StageMatch();
     return match ? match->TurnPlayer() : nullptr;
   }
   bool ReadyToRoll() {
-    IngameManager* match = IngameManager::Get();
+    IngameManager* match = StageMatch();
     Player* turn = TurnPlayer();
     return turn && turn->isRollable() && !match->AnyMarkerMoving();
   }
@@ -58,9 +64,9 @@ class PassAndPlayFlow : public ShellFixture {
   void PlayOneRoll() {
     ASSERT_TRUE(runner->RunUntil([&] { return ReadyToRoll(); }, 900)) << "the die never became ready";
     Player* roller = TurnPlayer();
-    const int rollsBefore = IngameManager::Get()->rollCount();
+    const int rollsBefore = StageMatch()->rollCount();
     ASSERT_TRUE(CommandScript::Tap("IngameUI/Dice"));
-    ASSERT_TRUE(runner->RunUntil([&] { return IngameManager::Get()->rollCount() > rollsBefore; }, 60));
+    ASSERT_TRUE(runner->RunUntil([&] { return StageMatch()->rollCount() > rollsBefore; }, 60));
     // Wait for the die to settle: the player chooses, or the move / the turn runs on by itself.
     ASSERT_TRUE(runner->RunUntil(
         [&] { return roller->isMovable() || ReadyToRoll(); }, 900));
@@ -94,7 +100,7 @@ TEST_F(PassAndPlayFlow, ThreePlayersSaveLeaveAndContinueOnTheSameBoard) {
   Click("UIPopup_SetPlayer_Local/Panel/Btn_Continue");
   Run("wait-scene Scene_Stage_4player");
   runner->Step(2);
-  IngameManager* match = IngameManager::Get();
+  IngameManager* match = StageMatch();
   ASSERT_NE(match, nullptr);
   EXPECT_EQ(match->roomInfo.type, GameType::Local);
   EXPECT_EQ(match->roomInfo.playerCount, 3);

@@ -12,7 +12,8 @@ namespace {
 
 using matchtest::MatchFixture;
 
-class TestView : public match::IngameView {
+// A view the controller reaches through a checked handle, as it does the match screen.
+class TestView : public eng::TrackedObject, public match::IngameView {
  public:
   int aiResults = 0;
   int resultPopups = 0;
@@ -30,7 +31,7 @@ class TurnCycleTest : public MatchFixture {
 
   // Every seat rolls by itself and moves the computer's choice.
   void AutoPlayAll() {
-    manager().view = &view;
+    manager().view = eng::HandleOf<match::IngameView>(&view);
     dice->rollAniTime = 0.05f;
     dice->diceResultWaitTime = 0.05f;
     seats().SetAutoRollPlayers(true);

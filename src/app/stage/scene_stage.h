@@ -4,12 +4,14 @@
 // it every frame, and leaves it. All three stage scenes (4, 5 and 6 seats) use it.
 
 #include <functional>
+#include <memory>
 
 #include "app/scene/base_scene.h"
 #include "engine/handle.h"
 
 class BoardManager;
 class DiceCom;
+class IngameManager;
 class IngameUIHandler;
 
 namespace ui::art {
@@ -44,6 +46,9 @@ class Scene_Stage : public IBaseScene {
   void SendAIResultToServer();
 
   bool entered() const { return m_entered; }
+  // The match this stage plays: built when the stage is entered from the set-up handed over to it,
+  // owned by the stage and gone with it.
+  IngameManager* match() const { return m_match.get(); }
 
   void Awake() override;
   void Update() override;
@@ -51,6 +56,7 @@ class Scene_Stage : public IBaseScene {
 
  private:
   void ColourBoard();
+  std::unique_ptr<IngameManager> m_match;
   bool m_entered = false;
   bool m_resultReported = false;
 };

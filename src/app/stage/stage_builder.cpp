@@ -10,6 +10,7 @@
 #include "engine/object_util.h"
 #include "match/board_manager.h"
 #include "match/ingame_manager.h"
+#include "match/match_setup.h"
 #include "match/marker_com.h"
 #include "match/player.h"
 #include "match/player_controller.h"
@@ -108,7 +109,8 @@ LocalPlayerUI* BuildLocalPanel(GameObject* parent, int seats, int area) {
 void AddAutoButton(LocalPlayerUI* panel, bool left) {
   AddAutoPlayButton(panel, {left ? 38.0f : -38.0f, 26}, {112, 38});
   panel->applyAutoRoll = [](bool on) {
-    IngameManager* m = IngameManager::Get();
+    Scene_Stage* stage = Scene_Stage::Current();
+    IngameManager* m = stage ? stage->match() : nullptr;
     if (!m || !m->playerController) return;
     if (m->roomInfo.type == GameType::Local) {
       m->playerController->SetAutoRollPlayers(on);
@@ -406,8 +408,8 @@ Scene_Stage* Build(int seats) {
   topPanel->titleObj = title->gameObject()->handle();
   BuildPrizeBar(top, topPanel);
   topPanel->ShowPrizeBar(false);
-  const IngameManager* m = IngameManager::Get();
-  const GameType type = m ? m->roomInfo.type : GameType::AI;
+  const match::MatchSetup* next = match::HandedOverMatch();
+  const GameType type = next ? next->roomInfo.type : GameType::AI;
   const LocalizeManager* texts = LocalizeManager::Get();
   title->SetText(type == GameType::Local ? texts->GetTXT("Lobby_PlayLocal")
                  : type == GameType::AI  ? texts->GetTXT("Match_TitleComputer")

@@ -8,6 +8,7 @@
 #include "match/board_manager.h"
 #include "match/headless_match.h"
 #include "match/ingame_manager.h"
+#include "match/match_setup.h"
 #include "match/marker_com.h"
 #include "match/player.h"
 #include "match/player_controller.h"
@@ -22,9 +23,16 @@ const char* const kNames[] = {"Mia", "Leo", "Ava", "Noah", "Zoe", "Finn"};
 const char* const kNations[] = {"KR", "US", "BR", "DE", "JP", "FR"};
 }
 
+namespace {
+// The match of the demo's stage.
+IngameManager* StageMatch() {
+  Scene_Stage* stage = Scene_Stage::Current();
+  return stage ? stage->match() : nullptr;
+}
+}  // namespace
+
 void StageDemo::BuildScene(Mode mode, int players) {
-  IngameManager::Discard();
-  IngameManager& m = IngameManager::Instance();
+  match::MatchSetup m;
   const bool computer = mode == Mode::ResultAgainstComputer;
   const bool online = mode == Mode::Online || mode == Mode::OnlineProfile || mode == Mode::OnlineChance;
   m.SetRoomInfo(computer ? GameType::AI : online ? GameType::Online : GameType::Local, players);
@@ -51,6 +59,7 @@ void StageDemo::BuildScene(Mode mode, int players) {
   }
   m.SetPlayers(records);
   m.signedInUserId = 0;
+  match::HandOverMatch(std::move(m));
   Scene_Stage* stage = StageBuilder::Build(players);
   auto* director = eng::GameObject::Create("StageDemo")->AddComponent<StageDemo>();
   director->mode = mode;
@@ -69,12 +78,13 @@ void StageDemo::RegisterScenes() {
 }
 
 void StageDemo::Start() {
-  IngameManager* m = IngameManager::Get();
+  IngameManager* m = StageMatch();
   if (!m || !m->playerController) return;
   switch (mode) {
     case Mode::SelfPlaying: {
       m->playerController->SetAutoRollPlayers(true);
       auto* chooser = gameObject()->AddComponent<match::ComputerChoiceForSeats>();
+      chooser->match = eng::HandleOf(m);
       for (const auto& p : m->playerController->playerList) chooser->seats.push_back(p->listIndex);
       break;
     }
@@ -92,7 +102,7 @@ bool StageDemo::online() const {
 }
 
 void StageDemo::ArrangeOnline() {
-  IngameManager* m = IngameManager::Get();
+  IngameManager* m = StageMatch();
   IngameUIHandler* ui = IngameUIHandler::Get();
   if (!ui) return;
   // The user's turn with the clock running, just after seat 3's marker was captured.
@@ -123,7 +133,7 @@ void StageDemo::ArrangeOnline() {
 }
 
 void StageDemo::ArrangeCapture() {
-  IngameManager* m = IngameManager::Get();
+  IngameManager* m = StageMatch();
   BoardManager* board = BoardManager::Instance();
   PlayerController& seats = *m->playerController;
   using IngameVariables::BoardArea;
@@ -146,7 +156,7 @@ void StageDemo::ArrangeCapture() {
 }
 
 void StageDemo::FinishMatch() {
-  IngameManager* m = IngameManager::Get();
+  IngameManager* m = StageMatch();
   BoardManager* board = BoardManager::Instance();
   PlayerController& seats = *m->playerController;
   // Goal-ins in finishing order: seat 2 first, then 1, then 4; seat 3 is left playing.
@@ -178,7 +188,7 @@ void StageDemo::Update() {
   }
   if (mode != Mode::Capture || m_frozen) return;
   // The hunter may have more than one move with the 3: it takes the capture.
-  IngameManager* m = IngameManager::Get();
+  IngameManager* m = StageMatch();
   if (Player* turn = m ? m->TurnPlayer() : nullptr; turn && m->CheckMovable(*turn) && turn->listIndex == 0)
     turn->Markers()[0]->OnClick();
   CoinManager* coins = CoinManager::Get();

@@ -1,6 +1,7 @@
 #include "match/save/saved_match.h"
 
 #include "match/ingame_manager.h"
+#include "match/match_setup.h"
 #include "match/save/save_manager.h"
 
 namespace SavedMatch {
@@ -81,13 +82,13 @@ std::optional<SaveDataFormat> SaveRunningMatch(SaveManager& saves, const IngameM
   return saves.SaveGame(saveName, ToStored(state), error);
 }
 
-int PrepareContinue(SaveManager& saves, IngameManager& match, const std::string& saveDate, std::string* error) {
+int PrepareContinue(SaveManager& saves, match::MatchSetup& setup, const std::string& saveDate, std::string* error) {
   SaveFormat::Parsed<GameDataFormat> board = saves.LoadGameData(saveDate);
   if (!board) {
     if (error) *error = board.error;
     return 0;
   }
-  match.SetLoadGame(FromStored(*board.value));
+  setup.SetLoadGame(FromStored(*board.value));
   return board.value->roomInfo.playerCount;
 }
 
