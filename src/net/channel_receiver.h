@@ -2,8 +2,10 @@
 
 // Channel_Receiver: one reaction per server message, called by the channel socket once the message
 // is parsed. Every handler first records that it ran (PacketLog: a count per id and the last message,
-// readable by tests and tools); the reactions of the game layers are added handler by handler. The
-// handlers live in one file per message group: channel_receiver_<group>.cpp.
+// readable by tests and tools) and returns what it made of the message (HandleStatus). A message
+// whose reaction is not wired yet goes through Unwired, which records it and says so; the reactions
+// of the game layers replace those calls handler by handler. The handlers live in one file per
+// message group: channel_receiver_<group>.cpp.
 
 #include "engine/component.h"
 #include "engine/singletons.h"
@@ -17,67 +19,73 @@ class Channel_Receiver : public eng::Component,
                          public IChannelReceiver {
  public:
   // Login and account.
-  void HandlePacket(const SC_PACK_ERROR_CODE& message) override;
-  void HandlePacket(const SC_CLIENT_ALIVE_RET& message) override;
-  void HandlePacket(const SC_ENCRYPT_KEY_RES& message) override;
-  void HandlePacket(const SC_LOGIN_RES& message) override;
-  void HandlePacket(const SC_MEMBER_REGIST_RES& message) override;
-  void HandlePacket(const SC_MEMBER_EDIT_RES& message) override;
-  void HandlePacket(const SC_USER_GAME_INFO& message) override;
-  void HandlePacket(const SC_USER_MONEY_INFO& message) override;
-  void HandlePacket(const SC_LOBBY_ENTER_RES& message) override;
-  void HandlePacket(const SC_CONNECTACCOUNT_RES& message) override;
+  HandleStatus HandlePacket(const SC_PACK_ERROR_CODE& message) override;
+  HandleStatus HandlePacket(const SC_CLIENT_ALIVE_RET& message) override;
+  HandleStatus HandlePacket(const SC_ENCRYPT_KEY_RES& message) override;
+  HandleStatus HandlePacket(const SC_LOGIN_RES& message) override;
+  HandleStatus HandlePacket(const SC_MEMBER_REGIST_RES& message) override;
+  HandleStatus HandlePacket(const SC_MEMBER_EDIT_RES& message) override;
+  HandleStatus HandlePacket(const SC_USER_GAME_INFO& message) override;
+  HandleStatus HandlePacket(const SC_USER_MONEY_INFO& message) override;
+  HandleStatus HandlePacket(const SC_LOBBY_ENTER_RES& message) override;
+  HandleStatus HandlePacket(const SC_CONNECTACCOUNT_RES& message) override;
 
   // Rooms, rejoining and computer matches.
-  void HandlePacket(const SC_ROOM_MAKE_RES& message) override;
-  void HandlePacket(const SC_ROOM_JOIN_RES& message) override;
-  void HandlePacket(const SC_ROOM_MATCH_RES& message) override;
-  void HandlePacket(const SC_ROOM_MATCH_EXIT_RES& message) override;
-  void HandlePacket(const SC_ROOM_GAME_START_ERR& message) override;
-  void HandlePacket(const SC_ROOM_INFO_SND& message) override;
-  void HandlePacket(const SC_ROOM_GAME_START& message) override;
-  void HandlePacket(const SC_ROOM_REJOIN_INFO& message) override;
-  void HandlePacket(const SC_ROOM_PLAY_INFO& message) override;
-  void HandlePacket(const SC_PLAY_COM_START_RES& message) override;
-  void HandlePacket(const SC_PLAY_COM_END_RES& message) override;
+  HandleStatus HandlePacket(const SC_ROOM_MAKE_RES& message) override;
+  HandleStatus HandlePacket(const SC_ROOM_JOIN_RES& message) override;
+  HandleStatus HandlePacket(const SC_ROOM_MATCH_RES& message) override;
+  HandleStatus HandlePacket(const SC_ROOM_MATCH_EXIT_RES& message) override;
+  HandleStatus HandlePacket(const SC_ROOM_GAME_START_ERR& message) override;
+  HandleStatus HandlePacket(const SC_ROOM_INFO_SND& message) override;
+  HandleStatus HandlePacket(const SC_ROOM_GAME_START& message) override;
+  HandleStatus HandlePacket(const SC_ROOM_REJOIN_INFO& message) override;
+  HandleStatus HandlePacket(const SC_ROOM_PLAY_INFO& message) override;
+  HandleStatus HandlePacket(const SC_PLAY_COM_START_RES& message) override;
+  HandleStatus HandlePacket(const SC_PLAY_COM_END_RES& message) override;
 
   // Online match and chat.
-  void HandlePacket(const SC_GAME_TURN_DICE_READY& message) override;
-  void HandlePacket(const SC_GAME_DICE_RESULT& message) override;
-  void HandlePacket(const SC_GAME_SELECT_MARKER& message) override;
-  void HandlePacket(const SC_GAME_SELECT_MARKER_ERR& message) override;
-  void HandlePacket(const SC_GAME_MARKER_MOVE& message) override;
-  void HandlePacket(const SC_GAME_WAIT_POINT_DEC& message) override;
-  void HandlePacket(const SC_GAME_TURN_FINISH& message) override;
-  void HandlePacket(const SC_GAME_DICE_AUTO_ROLL& message) override;
-  void HandlePacket(const SC_GAME_PLAYER_GIVEUP& message) override;
-  void HandlePacket(const SC_GAME_PLAYER_FINISH& message) override;
-  void HandlePacket(const SC_GAME_OVER& message) override;
-  void HandlePacket(const SC_ROOM_CHAT& message) override;
+  HandleStatus HandlePacket(const SC_GAME_TURN_DICE_READY& message) override;
+  HandleStatus HandlePacket(const SC_GAME_DICE_RESULT& message) override;
+  HandleStatus HandlePacket(const SC_GAME_SELECT_MARKER& message) override;
+  HandleStatus HandlePacket(const SC_GAME_SELECT_MARKER_ERR& message) override;
+  HandleStatus HandlePacket(const SC_GAME_MARKER_MOVE& message) override;
+  HandleStatus HandlePacket(const SC_GAME_WAIT_POINT_DEC& message) override;
+  HandleStatus HandlePacket(const SC_GAME_TURN_FINISH& message) override;
+  HandleStatus HandlePacket(const SC_GAME_DICE_AUTO_ROLL& message) override;
+  HandleStatus HandlePacket(const SC_GAME_PLAYER_GIVEUP& message) override;
+  HandleStatus HandlePacket(const SC_GAME_PLAYER_FINISH& message) override;
+  HandleStatus HandlePacket(const SC_GAME_OVER& message) override;
+  HandleStatus HandlePacket(const SC_ROOM_CHAT& message) override;
 
   // Friends and invitations.
-  void HandlePacket(const SC_BUDDIES_LIST_INFO& message) override;
-  void HandlePacket(const SC_BUDDIES_LIST_DONE& message) override;
-  void HandlePacket(const SC_BUDDIES_REGIST_RES& message) override;
-  void HandlePacket(const SC_BUDDIES_ACCEPT_RES& message) override;
-  void HandlePacket(const SC_BUDDIES_DELETE_RES& message) override;
-  void HandlePacket(const SC_BUDDY_INVITE_RES& message) override;
-  void HandlePacket(const SC_BUDDY_INVITE_SND& message) override;
+  HandleStatus HandlePacket(const SC_BUDDIES_LIST_INFO& message) override;
+  HandleStatus HandlePacket(const SC_BUDDIES_LIST_DONE& message) override;
+  HandleStatus HandlePacket(const SC_BUDDIES_REGIST_RES& message) override;
+  HandleStatus HandlePacket(const SC_BUDDIES_ACCEPT_RES& message) override;
+  HandleStatus HandlePacket(const SC_BUDDIES_DELETE_RES& message) override;
+  HandleStatus HandlePacket(const SC_BUDDY_INVITE_RES& message) override;
+  HandleStatus HandlePacket(const SC_BUDDY_INVITE_SND& message) override;
 
   // Daily bonus, videos, spins and accessories.
-  void HandlePacket(const SC_DAILY_BONUS_RES& message) override;
-  void HandlePacket(const SC_ADS_REWARD_RES& message) override;
-  void HandlePacket(const SC_SPIN_RES& message) override;
-  void HandlePacket(const SC_EQUIPPED_ACCESSORY_INFO& message) override;
-  void HandlePacket(const SC_ACCESSORY_INVEN_RES& message) override;
-  void HandlePacket(const SC_ACCESSORY_EQUIP_ERR& message) override;
-  void HandlePacket(const SC_ACCESSORY_BUY_RES& message) override;
+  HandleStatus HandlePacket(const SC_DAILY_BONUS_RES& message) override;
+  HandleStatus HandlePacket(const SC_ADS_REWARD_RES& message) override;
+  HandleStatus HandlePacket(const SC_SPIN_RES& message) override;
+  HandleStatus HandlePacket(const SC_EQUIPPED_ACCESSORY_INFO& message) override;
+  HandleStatus HandlePacket(const SC_ACCESSORY_INVEN_RES& message) override;
+  HandleStatus HandlePacket(const SC_ACCESSORY_EQUIP_ERR& message) override;
+  HandleStatus HandlePacket(const SC_ACCESSORY_BUY_RES& message) override;
 
   const PacketLog& log() const { return m_log; }
   void ClearLog() { m_log.Clear(); }
 
  private:
   NetworkHandler* Handler() const;
+  // Records a message that has no reaction yet.
+  template <class T>
+  HandleStatus Unwired(const T& message) {
+    m_log.Record(message);
+    return HandleStatus::NotImplemented;
+  }
 
   PacketLog m_log;
 };

@@ -79,22 +79,48 @@ void ChannelSocket::HandlePacketStream(ChannelSocket& socket, uint8_t* stream, i
     socket.Close(ToCode(SOCKET_ERROR::packet_parsing_error));
     return;
   }
-  socket.HandlePacket(message);
+  socket.ActOn(T::kPacketId, socket.HandlePacket(message));
 }
 
 template <class T>
-void ChannelSocket::HandlePacket(const T& message) {
+HandleStatus ChannelSocket::HandlePacket(const T& message) {
   // An error notice and the alive answer have no reaction: they are dropped after parsing.
   if constexpr (std::is_same_v<T, SC_PACK_ERROR_CODE> || std::is_same_v<T, SC_CLIENT_ALIVE_RET>) {
-    return;
+    return HandleStatus::Handled;
   } else {
     IChannelReceiver* receiver = net_process ? net_process() : nullptr;
     if (!receiver) {
       DebugUtil::Warning("[ChannelSocket] no receiver for packet {0}", T::kPacketId);
-      return;
+      return HandleStatus::NotImplemented;
     }
-    receiver->HandlePacket(message);
+    return receiver->HandlePacket(message);
   }
+}
+
+void ChannelSocket::ActOn(uint16_t pktId, HandleStatus status) {
+  ++m_statusCounts[static_cast<std::size_t>(status)];
+  switch (status) {
+    case HandleStatus::Handled:
+      return;
+    case HandleStatus::NotImplemented:
+      if (m_unwiredCounts[pktId]++ == 0) {
+        DebugUtil::Warning("[ChannelSocket] packet {0} ({1}) has no reaction yet", pktId, wire::S2CName(pktId));
+      }
+      return;
+    case HandleStatus::WrongForState:
+      DebugUtil::Error("[ChannelSocket] packet {0} ({1}) does not fit the connection's state", pktId,
+                       wire::S2CName(pktId));
+      Close(ToCode(SOCKET_ERROR::message_wrong_for_state));
+      return;
+    case HandleStatus::Malformed:
+      DebugUtil::Error("[ChannelSocket] packet {0} ({1}) carries unusable content", pktId, wire::S2CName(pktId));
+      Close(ToCode(SOCKET_ERROR::packet_parsing_error));
+      return;
+  }
+}
+
+int ChannelSocket::UnwiredCount(uint16_t pktId) const {
+  return pktId < m_unwiredCounts.size() ? m_unwiredCounts[pktId] : 0;
 }
 
 void ChannelSocket::OnClose(int errCode) {

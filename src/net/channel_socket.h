@@ -2,9 +2,13 @@
 
 // ChannelSocket: the connection to the channel server. It finds packet boundaries in the received
 // stream, checks each header, unscrambles the body with the connection's private key, parses it into
-// the message registered for its id and hands the message to the receiver.
+// the message registered for its id and hands the message to the receiver. The receiver's answer
+// decides what follows: a message wrong for the connection's state or with unusable content closes
+// the connection; a message without a wired reaction is logged the first time its id arrives. The
+// socket counts the answers, for tests and tools.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,6 +39,11 @@ class ChannelSocket : public TCPSocket {
 
   uint32_t m_privateKey = 0;  // 0 until the key exchange sets it
 
+  // How many dispatched messages the receiver answered with this status.
+  int StatusCount(HandleStatus status) const { return m_statusCounts[static_cast<std::size_t>(status)]; }
+  // How many messages of this id had no wired reaction.
+  int UnwiredCount(uint16_t pktId) const;
+
  protected:
   int OnRead(uint8_t* data, int dataLen) override;
   void OnClose(int errCode) override;
@@ -49,9 +58,12 @@ class ChannelSocket : public TCPSocket {
   template <class T>
   static void HandlePacketStream(ChannelSocket& socket, uint8_t* stream, int size);
   template <class T>
-  void HandlePacket(const T& message);
+  HandleStatus HandlePacket(const T& message);
+  void ActOn(uint16_t pktId, HandleStatus status);
 
   ReceiverSource net_process;
   Hooks m_hooks;
   std::array<Routine, ToWire(S2C::__MAX__) + 1> s_callbackMap{};
+  std::array<int, kHandleStatusCount> m_statusCounts{};
+  std::array<int, ToWire(S2C::__MAX__) + 1> m_unwiredCounts{};
 };

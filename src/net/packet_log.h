@@ -2,7 +2,8 @@
 
 // PacketLog: which server messages a receiver has handled — a count per id, the last message of each
 // id and the ids in arrival order (the most recent kOrderLimit). RecordingChannelReceiver is a
-// receiver that only records, for tools and tests that need the receive path without the reactions.
+// receiver that only records (and calls that handled), for tools and tests that need the receive path
+// without the reactions.
 
 #include <cstddef>
 #include <cstdint>
@@ -58,7 +59,10 @@ template <class Base, class T, class... Rest>
 class RecordEach<Base, wire::TypeList<T, Rest...>> : public RecordEach<Base, wire::TypeList<Rest...>> {
  public:
   using RecordEach<Base, wire::TypeList<Rest...>>::HandlePacket;
-  void HandlePacket(const T& message) override { this->log.Record(message); }
+  HandleStatus HandlePacket(const T& message) override {
+    this->log.Record(message);
+    return HandleStatus::Handled;
+  }
 };
 
 class RecordingBase : public IChannelReceiver {

@@ -23,7 +23,9 @@ enum class SOCKET_ERROR : int {
   closed_by_serverside = -2,       // reserved
   receive_head_size_wrong = -3,    // a packet's len is below 14 or above 8192
   packet_id_invalid = -4,          // a packet id above the channel's id table
-  packet_parsing_error = -5,       // a body did not end exactly at the header's len
+  packet_parsing_error = -5,       // a body did not parse, did not end exactly at the header's len,
+                                   // or its receiver found its content unusable
+  message_wrong_for_state = -6,    // the receiver refused a message that does not fit the connection's state
 };
 constexpr int ToCode(SOCKET_ERROR e) { return static_cast<int>(e); }
 

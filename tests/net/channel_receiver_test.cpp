@@ -37,6 +37,19 @@ TEST_F(ChannelReceiverTest, EveryServerMessageReachesItsHandler) {
   EXPECT_EQ(received().Total(), expectedTotal);
   EXPECT_EQ(expectedTotal, 45);
   EXPECT_FALSE(socket->IsClosed());
+  // Every message was answered; those without a reaction say so, each id once.
+  int unwired = 0;
+  wire::ForEachType(wire::ServerMessages{}, [&](auto type) {
+    const int count = socket->UnwiredCount(decltype(type)::type::kPacketId);
+    EXPECT_LE(count, 1);
+    unwired += count;
+  });
+  EXPECT_EQ(unwired, socket->StatusCount(HandleStatus::NotImplemented));
+  EXPECT_EQ(socket->StatusCount(HandleStatus::Handled) + unwired, 47);  // the two dropped ones are handled
+  EXPECT_GE(socket->StatusCount(HandleStatus::Handled), 3);             // the key answer has its reaction
+  EXPECT_EQ(socket->UnwiredCount(ToWire(S2C::SC_ENCRYPT_KEY_RES)), 0);
+  EXPECT_EQ(socket->StatusCount(HandleStatus::WrongForState), 0);
+  EXPECT_EQ(socket->StatusCount(HandleStatus::Malformed), 0);
 }
 
 TEST_F(ChannelReceiverTest, RefusedKeyExchangeSetsNoKeyAndSendsNoLogin) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "net/channel_socket.h"
 #include "net/packet_log.h"
 #include "net/wire/messages.h"
@@ -183,8 +186,8 @@ TEST_F(ChannelSocketTest, FailingReactionIsLoggedAndTheConnectionStays) {
   class Thrower : public net::detail::RecordEach<net::detail::RecordingBase, wire::ServerMessages> {
    public:
     using RecordEach::HandlePacket;
-    void HandlePacket(const SC_GAME_OVER&) override { throw std::runtime_error("reaction failed"); }
-    void HandlePacket(const SC_ROOM_CHAT&) override { throw 42; }  // not a std::exception
+    HandleStatus HandlePacket(const SC_GAME_OVER&) override { throw std::runtime_error("reaction failed"); }
+    HandleStatus HandlePacket(const SC_ROOM_CHAT&) override { throw 42; }  // not a std::exception
   } thrower;
   ChannelSocket s([&]() -> IChannelReceiver* { return &thrower; });
   DebugUtil::ScopedErrorCapture errorsLogged;
@@ -193,6 +196,70 @@ TEST_F(ChannelSocketTest, FailingReactionIsLoggedAndTheConnectionStays) {
   EXPECT_TRUE(errorsLogged.Contains("handling packet 240 failed"));
   EXPECT_FALSE(s.IsClosed());
   EXPECT_EQ(thrower.log.Count(S2C::SC_ROOM_JOIN_RES), 1);
+}
+
+// A receiver whose answer to the game-over notice is chosen by the test; everything else is handled.
+class AnswersGameOver : public net::detail::RecordEach<net::detail::RecordingBase, wire::ServerMessages> {
+ public:
+  explicit AnswersGameOver(HandleStatus answer) : m_answer(answer) {}
+  using RecordEach::HandlePacket;
+  HandleStatus HandlePacket(const SC_GAME_OVER& message) override {
+    log.Record(message);
+    return m_answer;
+  }
+
+ private:
+  HandleStatus m_answer;
+};
+
+TEST_F(ChannelSocketTest, TheReceiversAnswerDecidesWhetherTheConnectionStays) {
+  struct Case {
+    HandleStatus answer;
+    std::optional<int> closeCode;  // none: the connection stays and the next packet is dispatched
+  };
+  const Case cases[] = {
+      {HandleStatus::Handled, std::nullopt},
+      {HandleStatus::NotImplemented, std::nullopt},
+      {HandleStatus::WrongForState, ToCode(SOCKET_ERROR::message_wrong_for_state)},
+      {HandleStatus::Malformed, ToCode(SOCKET_ERROR::packet_parsing_error)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(ToString(c.answer)));
+    AnswersGameOver answering(c.answer);
+    std::vector<std::string> why;
+    ChannelSocket s([&]() -> IChannelReceiver* { return &answering; },
+                    ChannelSocket::Hooks{{}, [&](const std::string& reason) { why.push_back(reason); }, {}});
+    // Two packets in one read: the second must not be dispatched once the first closed the connection.
+    s.ProcessReceived(Concat(Packet(SC_GAME_OVER{}), Packet(SC_ROOM_JOIN_RES{})));
+    EXPECT_EQ(answering.log.Count(S2C::SC_GAME_OVER), 1);
+    // The second packet is handled when it is dispatched at all.
+    EXPECT_EQ(s.StatusCount(c.answer), c.answer == HandleStatus::Handled ? 2 : 1);
+    EXPECT_EQ(s.CloseCode(), c.closeCode);
+    EXPECT_EQ(answering.log.Count(S2C::SC_ROOM_JOIN_RES), c.closeCode ? 0 : 1);
+    EXPECT_EQ(s.BufferedBytes(), 0u);
+    EXPECT_EQ(why.size(), c.closeCode ? 1u : 0u);
+  }
+}
+
+TEST_F(ChannelSocketTest, AValueOutsideItsFieldsLimitClosesLikeABadBody) {
+  SC_USER_MONEY_INFO money;
+  money.iGameMoney = -1;
+  DebugUtil::ScopedErrorCapture errorsLogged;
+  Feed(Concat(Packet(money), Packet(SC_ROOM_JOIN_RES{})));
+  EXPECT_EQ(log().Total(), 0);
+  EXPECT_EQ(socket.CloseCode(), ToCode(SOCKET_ERROR::packet_parsing_error));
+  EXPECT_TRUE(errorsLogged.Contains("iGameMoney: value -1 lies outside 0.."));
+}
+
+TEST_F(ChannelSocketTest, UnwiredMessagesAreCountedPerIdAndTheConnectionStays) {
+  AnswersGameOver answering(HandleStatus::NotImplemented);
+  ChannelSocket s([&]() -> IChannelReceiver* { return &answering; });
+  s.ProcessReceived(Concat(Packet(SC_GAME_OVER{}), Concat(Packet(SC_ROOM_CHAT{}), Packet(SC_GAME_OVER{}))));
+  EXPECT_EQ(s.UnwiredCount(ToWire(S2C::SC_GAME_OVER)), 2);
+  EXPECT_EQ(s.UnwiredCount(ToWire(S2C::SC_ROOM_CHAT)), 0);
+  EXPECT_EQ(s.StatusCount(HandleStatus::NotImplemented), 2);
+  EXPECT_EQ(s.StatusCount(HandleStatus::Handled), 1);
+  EXPECT_FALSE(s.IsClosed());
 }
 
 TEST_F(ChannelSocketTest, CloseRunsOnceAndCodesZeroAndMinus2DoNotReconnect) {

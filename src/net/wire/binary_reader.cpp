@@ -1,6 +1,7 @@
 #include "net/wire/binary_reader.h"
 
 #include <bit>
+#include <limits>
 
 #include "util/utf.h"
 
@@ -69,26 +70,50 @@ double XBinaryReader::ReadDouble() {
 }
 double XBinaryReader::ReadDateTime() { return ReadDouble(); }
 
-std::string XBinaryReader::ReadString() {
+std::string XBinaryReader::RangeText(const wire::Range& range) {
+  if (range.hi == std::numeric_limits<int64_t>::max()) return std::to_string(range.lo) + "..";
+  return std::to_string(range.lo) + ".." + std::to_string(range.hi);
+}
+
+void XBinaryReader::NameFailedField(std::string_view name) {
+  m_failedField = name;
+  m_error = std::string(name) + ": " + m_error;
+}
+
+std::string XBinaryReader::ReadString() { return ReadString(std::numeric_limits<std::size_t>::max()); }
+
+std::string XBinaryReader::ReadString(std::size_t maxUnits) {
+  const std::size_t at = m_position;
   const uint16_t byteCount = ReadUInt16();
+  if (m_failed) return {};
+  const std::size_t units = (static_cast<std::size_t>(byteCount) + 1) / 2;
+  if (units > maxUnits) {
+    Fail("text of " + std::to_string(units) + " units at offset " + std::to_string(at) + " exceeds " +
+         std::to_string(maxUnits));
+    return {};
+  }
   const uint8_t* in = Take(byteCount);
   if (!in) return {};
   Take(2);  // the terminator, not checked
   if (m_failed) return {};
   const std::size_t count = byteCount / 2;
+  // An odd last byte is half a unit: invalid input, which decodes as U+FFFD like any other.
+  const bool oddByte = (byteCount % 2) != 0;
+  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   // Plain ASCII (most texts) needs no conversion: each unit below 0x80 is one byte.
   bool ascii = true;
   for (std::size_t i = 0; i < count && ascii; ++i) ascii = in[2 * i] < 0x80 && in[2 * i + 1] == 0;
+  std::string text;
   if (ascii) {
-    std::string text(count, '\0');
+    text.assign(count, '\0');
     for (std::size_t i = 0; i < count; ++i) text[i] = static_cast<char>(in[2 * i]);
-    return text;
+  } else {
+    std::u16string utf16(count, u'\0');
+    for (std::size_t i = 0; i < utf16.size(); ++i) utf16[i] = static_cast<char16_t>(LoadLe<uint16_t>(in + 2 * i));
+    text = Util::Utf16ToUtf8(utf16);
   }
-  std::u16string units(count, u'\0');
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    units[i] = static_cast<char16_t>(LoadLe<uint16_t>(in + 2 * i));
-  }
-  return Util::Utf16ToUtf8(units);
+  if (oddByte) text += kReplacement;
+  return text;
 }
 
 std::vector<uint8_t> XBinaryReader::ReadByteList() { return ReadList<uint8_t>(); }

@@ -3,16 +3,21 @@
 // XBinaryReader: reads little-endian primitives, texts and lists from a caller-supplied buffer. Every
 // read is bounds-checked. A read that runs past the end yields zero values (empty texts and lists),
 // consumes nothing, and makes the reader failed for good: all later reads yield zero values too, so a
-// caller reads a whole body and checks Failed() once at the end.
+// caller reads a whole body and checks Failed() once at the end. The fields of a field list are read
+// with their limits (net/wire/field.h): a value outside its limit fails the reader like a short body.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "net/wire/binary_interfaces.h"
+#include "net/wire/field.h"
 
 class XBinaryReader {
  public:
@@ -26,8 +31,11 @@ class XBinaryReader {
   int64_t ReadInt64();
   double ReadDouble();
   // The text format: uint16 byte count N, N bytes of UTF-16LE, then two bytes that are skipped
-  // without being checked. Invalid UTF-16 becomes U+FFFD; an odd last byte is dropped.
+  // without being checked. Invalid UTF-16 becomes U+FFFD, and so does an odd last byte.
   std::string ReadString();
+  // The same, failing the reader when the text holds more than maxUnits UTF-16 units (an odd last
+  // byte counts as one); the bytes are not decoded then.
+  std::string ReadString(std::size_t maxUnits);
   // An OLE Automation date (8-byte double).
   double ReadDateTime();
 
@@ -62,18 +70,29 @@ class XBinaryReader {
   }
   template <class T>
   void Read(std::vector<T>& list) {
-    list.clear();
-    const uint16_t count = ReadUInt16();
-    // Every element takes at least one byte, which bounds what a hostile count can allocate.
-    list.reserve(std::min<std::size_t>(count, Remaining()));
-    for (uint16_t i = 0; i < count && !m_failed; ++i) {
-      T element{};
-      Read(element);
-      if (m_failed) break;
-      list.push_back(std::move(element));
-    }
-    if (m_failed) list.clear();
+    ReadListOf(list, std::numeric_limits<std::size_t>::max());
   }
+  // A named field of a field list, with its limit. A failure inside the field names it in Error().
+  template <class T, class L>
+  void Read(const wire::Field<T, L>& field) {
+    if constexpr (std::is_same_v<L, wire::MaxUnits>) {
+      field.value = ReadString(field.limit.units);
+    } else if constexpr (std::is_same_v<L, wire::MaxCount>) {
+      ReadListOf(field.value, field.limit.count);
+    } else {
+      Read(field.value);
+    }
+    if constexpr (std::is_same_v<L, wire::Range>) {
+      const auto value = static_cast<int64_t>(field.value);
+      if (!m_failed && (value < field.limit.lo || value > field.limit.hi)) {
+        Fail("value " + std::to_string(value) + " lies outside " + RangeText(field.limit));
+      }
+    }
+    if (m_failed && m_failedField.empty()) NameFailedField(field.name);
+  }
+
+  // The innermost named field being read when the reader failed (empty when none was).
+  std::string_view FailedField() const { return m_failedField; }
 
   std::size_t Position() const { return m_position; }
   // Moves the read position; a position beyond the end fails the reader.
@@ -86,6 +105,39 @@ class XBinaryReader {
   const std::string& Error() const { return m_error; }
 
  private:
+  // Reads a list of at most maxCount elements. The count is checked against the bytes that remain
+  // before anything is reserved: every element takes at least MinWireSize bytes, so a count the
+  // packet cannot hold fails at once and a reservation never exceeds what the packet could carry.
+  template <class T>
+  void ReadListOf(std::vector<T>& list, std::size_t maxCount) {
+    list.clear();
+    const std::size_t at = m_position;
+    const uint16_t count = ReadUInt16();
+    if (m_failed) return;
+    if (count > maxCount) {
+      Fail("list of " + std::to_string(count) + " elements at offset " + std::to_string(at) + " exceeds " +
+           std::to_string(maxCount));
+      return;
+    }
+    const std::size_t elementSize = std::max<std::size_t>(1, wire::MinWireSize<T>());
+    if (count > Remaining() / elementSize) {
+      Fail("list of " + std::to_string(count) + " elements of at least " + std::to_string(elementSize) +
+           " bytes at offset " + std::to_string(at) + " runs past the end at " +
+           std::to_string(m_buffer.size()));
+      return;
+    }
+    list.reserve(count);
+    for (uint16_t i = 0; i < count && !m_failed; ++i) {
+      T element{};
+      Read(element);
+      if (m_failed) break;
+      list.push_back(std::move(element));
+    }
+    if (m_failed) list.clear();
+  }
+  static std::string RangeText(const wire::Range& range);
+  void NameFailedField(std::string_view name);
+
   // The next n bytes, consumed, or null (and failed) when fewer remain.
   const uint8_t* Take(std::size_t n) {
     if (m_failed || n > Remaining()) return TakeFailed(n);
@@ -100,4 +152,5 @@ class XBinaryReader {
   std::size_t m_position = 0;
   bool m_failed = false;
   std::string m_error;
+  std::string_view m_failedField;
 };

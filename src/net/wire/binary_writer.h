@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/wire/binary_interfaces.h"
+#include "net/wire/field.h"
 
 class XBinaryWriter {
  public:
@@ -55,6 +56,11 @@ class XBinaryWriter {
   template <class T>
   void Write(const std::vector<T>& list) {
     WriteList(std::span<const T>(list));
+  }
+  // A named field of a field list: its value (limits are the reader's business).
+  template <class T, class L>
+  void Write(const wire::Field<T, L>& field) {
+    Write(static_cast<const T&>(field.value));
   }
   // Any list: uint16 count, then each element in its own layout.
   template <class T>

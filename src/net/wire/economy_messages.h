@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "net/wire/limits.h"
 #include "net/wire/message.h"
 #include "net/wire/records.h"
 
@@ -19,7 +20,8 @@ struct SC_DAILY_BONUS_RES final : wire::ServerMessage<S2C::SC_DAILY_BONUS_RES> {
   int32_t iNextBonusCoin = 0;
   uint8_t byViewCount = 0;
   uint8_t byRemainView = 0;
-  WIRE_MESSAGE(SC_DAILY_BONUS_RES, iBonusCoin, iNextBonusCoin, byViewCount, byRemainView)
+  WIRE_MESSAGE(SC_DAILY_BONUS_RES, iBonusCoin | wire::kNonNegative, iNextBonusCoin | wire::kNonNegative,
+               byViewCount, byRemainView)
 };
 
 // byIsCrystal: 0 a coin video was watched, 1 a crystal video.
@@ -35,8 +37,8 @@ struct SC_ADS_REWARD_RES final : wire::ServerMessage<S2C::SC_ADS_REWARD_RES> {
   int32_t iAdsNextWaitSec = 0;  // not used by the client
   int32_t iAdsRewardCoin = 0;   // not used by the client
   uint8_t byReserved = 0;       // read past by the client
-  WIRE_MESSAGE(SC_ADS_REWARD_RES, byIsCrystal, iReward, byFreeAdsCount, iAdsNextWaitSec, iAdsRewardCoin,
-               byReserved)
+  WIRE_MESSAGE(SC_ADS_REWARD_RES, byIsCrystal, iReward | wire::kNonNegative, byFreeAdsCount, iAdsNextWaitSec,
+               iAdsRewardCoin, byReserved)
 };
 
 // byIsSpinType: 0 the free spin, 2 a spin earned by the spin-again video.
@@ -57,10 +59,10 @@ struct SC_SPIN_RES final : wire::ServerMessage<S2C::SC_SPIN_RES> {
   int32_t iSpinAdsNextWaitSec = 0;
   template <class S, class V>
   static void FieldsOf(S& s, V&& v) {
-    v(s.byIsSpinType, s.sErrorCode);
+    WIRE_VISIT(v, s.byIsSpinType, s.sErrorCode);
     if (s.sErrorCode == 0) {
-      v(s.byIndex, s.iGameMoney, s.bySpinFreeCount, s.iSpinNextWaitSec, s.bySpinAdsCount,
-        s.iSpinAdsNextWaitSec);
+      WIRE_VISIT(v, s.byIndex, s.iGameMoney | wire::kNonNegative, s.bySpinFreeCount, s.iSpinNextWaitSec,
+                 s.bySpinAdsCount, s.iSpinAdsNextWaitSec);
     }
   }
   WIRE_MESSAGE_FROM_FIELDSOF(SC_SPIN_RES)
@@ -74,7 +76,8 @@ struct SC_EQUIPPED_ACCESSORY_INFO final : wire::ServerMessage<S2C::SC_EQUIPPED_A
   int32_t iEquipHead = 0;
   int32_t iEquipFace = 0;
   int32_t iEquipNeck = 0;
-  WIRE_MESSAGE(SC_EQUIPPED_ACCESSORY_INFO, iEquipHead, iEquipFace, iEquipNeck)
+  WIRE_MESSAGE(SC_EQUIPPED_ACCESSORY_INFO, iEquipHead | wire::kNonNegative, iEquipFace | wire::kNonNegative,
+               iEquipNeck | wire::kNonNegative)
 };
 
 struct CS_ACCESSORY_INVEN_REQ final : wire::ClientMessage<C2S::CS_ACCESSORY_INVEN_REQ> {
@@ -90,7 +93,7 @@ struct SC_ACCESSORY_INVEN_RES final : wire::ServerMessage<S2C::SC_ACCESSORY_INVE
 struct CS_ACCESSORY_EQUIP final : wire::ClientMessage<C2S::CS_ACCESSORY_EQUIP> {
   int32_t nAccId = 0;
   uint8_t byIsEquip = 0;
-  WIRE_MESSAGE(CS_ACCESSORY_EQUIP, nAccId, byIsEquip)
+  WIRE_MESSAGE(CS_ACCESSORY_EQUIP, nAccId | wire::kNonNegative, byIsEquip)
 };
 
 struct SC_ACCESSORY_EQUIP_ERR final : wire::ServerMessage<S2C::SC_ACCESSORY_EQUIP_ERR> {
@@ -100,7 +103,7 @@ struct SC_ACCESSORY_EQUIP_ERR final : wire::ServerMessage<S2C::SC_ACCESSORY_EQUI
 
 struct CS_ACCESSORY_BUY final : wire::ClientMessage<C2S::CS_ACCESSORY_BUY> {
   int32_t nAccId = 0;
-  WIRE_MESSAGE(CS_ACCESSORY_BUY, nAccId)
+  WIRE_MESSAGE(CS_ACCESSORY_BUY, nAccId | wire::kNonNegative)
 };
 
 struct SC_ACCESSORY_BUY_RES final : wire::ServerMessage<S2C::SC_ACCESSORY_BUY_RES> {
@@ -110,8 +113,8 @@ struct SC_ACCESSORY_BUY_RES final : wire::ServerMessage<S2C::SC_ACCESSORY_BUY_RE
   int32_t iHasGem = 0;    // crystals left
   template <class S, class V>
   static void FieldsOf(S& s, V&& v) {
-    v(s.sErrorCode);
-    if (s.sErrorCode == 0) v(s.iSpendGem, s.iHasGem);
+    WIRE_VISIT(v, s.sErrorCode);
+    if (s.sErrorCode == 0) WIRE_VISIT(v, s.iSpendGem | wire::kNonNegative, s.iHasGem | wire::kNonNegative);
   }
   WIRE_MESSAGE_FROM_FIELDSOF(SC_ACCESSORY_BUY_RES)
 };

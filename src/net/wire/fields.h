@@ -1,20 +1,24 @@
 #pragma once
 
-// One field list per record or message, from which writing and reading are both derived, so the two
-// orders can never differ.
+// One field list per record or message, from which writing, reading and the layout test are all
+// derived, so the orders can never differ.
 //
-// WIRE_FIELDS(a, b, c) declares in a plain record:
-//   - Fields(visitor): calls visitor(a, b, c) with the fields in wire order (const and non-const);
-//   - Write(writer) / Read(reader): each field in that order through writer.Write(x) / reader.Read(x).
+// WIRE_FIELDS(a, b | limit, c) declares in a plain record:
+//   - Fields(visitor): calls visitor(fa, fb, fc) with one wire::Field per field in wire order (its
+//     name, a reference to its value and its limit; const and non-const, see net/wire/field.h);
+//   - Write(writer) / Read(reader): each field in that order through writer.Write(f) / reader.Read(f);
+//     the reader enforces the limits.
 // A layout whose tail depends on an earlier field (a reply whose data follow only a zero error code)
-// writes one static template instead:
+// writes one static template instead, naming its fields with WIRE_VISIT:
 //   template <class S, class V> static void FieldsOf(S& s, V&& v) {
-//     v(s.sErrorCode);
-//     if (s.sErrorCode == 0) v(s.iValue);
+//     WIRE_VISIT(v, s.sErrorCode);
+//     if (s.sErrorCode == 0) WIRE_VISIT(v, s.iValue | wire::AtLeast(0));
 //   }
 //   WIRE_FIELDS_FROM_FIELDSOF()
 // The visitor may be called several times; every call continues the same field sequence. When
 // reading, each call finishes before the next condition is evaluated, so conditions see read values.
+
+#include "net/wire/field.h"
 
 #define WIRE_DETAIL_WRITE_READ_TEMPLATES                            \
   template <class W>                                                \
@@ -23,18 +27,18 @@
   }                                                                 \
   template <class R>                                                \
   void Read(R& r) {                                                 \
-    Fields([&r](auto&... f) { (r.Read(f), ...); });                 \
+    Fields([&r](const auto&... f) { (r.Read(f), ...); });           \
   }
 
 // The Fields members, from a list of fields or from a static FieldsOf; records and messages share them.
 #define WIRE_DETAIL_FIELDS_LIST(...)                                \
   template <class V>                                                \
   void Fields(V&& v) {                                              \
-    v(__VA_ARGS__);                                                 \
+    WIRE_VISIT(v __VA_OPT__(, ) __VA_ARGS__);                       \
   }                                                                 \
   template <class V>                                                \
   void Fields(V&& v) const {                                        \
-    v(__VA_ARGS__);                                                 \
+    WIRE_VISIT(v __VA_OPT__(, ) __VA_ARGS__);                       \
   }
 
 #define WIRE_DETAIL_FIELDS_FROM_FIELDSOF                            \

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "net/wire/limits.h"
 #include "net/wire/message.h"
 #include "net/wire/records.h"
 
@@ -32,8 +33,8 @@ struct SC_ENCRYPT_KEY_RES final : wire::ServerMessage<S2C::SC_ENCRYPT_KEY_RES> {
   uint32_t iEncryptKey = 0;          // only when sErrorCode is 0
   template <class S, class V>
   static void FieldsOf(S& s, V&& v) {
-    v(s.sErrorCode);
-    if (s.sErrorCode == 0) v(s.iServerPacketVersion, s.iEncryptKey);
+    WIRE_VISIT(v, s.sErrorCode);
+    if (s.sErrorCode == 0) WIRE_VISIT(v, s.iServerPacketVersion, s.iEncryptKey);
   }
   WIRE_MESSAGE_FROM_FIELDSOF(SC_ENCRYPT_KEY_RES)
 };
@@ -41,7 +42,7 @@ struct SC_ENCRYPT_KEY_RES final : wire::ServerMessage<S2C::SC_ENCRYPT_KEY_RES> {
 struct CS_LOGIN_REQ final : wire::ClientMessage<C2S::CS_LOGIN_REQ> {
   uint8_t bFlatformType = 0;  // PLATFORM_LOGINTYPE of the last sign-in
   std::string szFlatformId;
-  WIRE_MESSAGE(CS_LOGIN_REQ, bFlatformType, szFlatformId)
+  WIRE_MESSAGE(CS_LOGIN_REQ, bFlatformType, szFlatformId | wire::kPlatformId)
 };
 
 struct SC_LOGIN_RES final : wire::ServerMessage<S2C::SC_LOGIN_RES> {
@@ -53,8 +54,8 @@ struct SC_LOGIN_RES final : wire::ServerMessage<S2C::SC_LOGIN_RES> {
   int32_t iReserved = 0;
   template <class S, class V>
   static void FieldsOf(S& s, V&& v) {
-    v(s.sErrorCode);
-    if (s.sErrorCode == 0) v(s.userBasicInfo, s.byReserved1, s.byReserved2, s.iReserved);
+    WIRE_VISIT(v, s.sErrorCode);
+    if (s.sErrorCode == 0) WIRE_VISIT(v, s.userBasicInfo, s.byReserved1, s.byReserved2, s.iReserved);
   }
   WIRE_MESSAGE_FROM_FIELDSOF(SC_LOGIN_RES)
 };
@@ -66,8 +67,9 @@ struct CS_MEMBER_REGIST_REQ final : wire::ClientMessage<C2S::CS_MEMBER_REGIST_RE
   std::string szNationCode;
   std::string szPicImgUrl;
   uint8_t bAvatarIcon = 0;
-  WIRE_MESSAGE(CS_MEMBER_REGIST_REQ, bFlatformType, szPlatformId, szNickname, szNationCode, szPicImgUrl,
-               bAvatarIcon)
+  WIRE_MESSAGE(CS_MEMBER_REGIST_REQ, bFlatformType, szPlatformId | wire::kPlatformId,
+               szNickname | wire::kNickname, szNationCode | wire::kNationCode,
+               szPicImgUrl | wire::kPictureUrl, bAvatarIcon)
 };
 
 struct SC_MEMBER_REGIST_RES final : wire::ServerMessage<S2C::SC_MEMBER_REGIST_RES> {
@@ -75,8 +77,8 @@ struct SC_MEMBER_REGIST_RES final : wire::ServerMessage<S2C::SC_MEMBER_REGIST_RE
   USER_BASIC_INFO userBasicInfo;  // only when sErrorCode is 0
   template <class S, class V>
   static void FieldsOf(S& s, V&& v) {
-    v(s.sErrorCode);
-    if (s.sErrorCode == 0) v(s.userBasicInfo);
+    WIRE_VISIT(v, s.sErrorCode);
+    if (s.sErrorCode == 0) WIRE_VISIT(v, s.userBasicInfo);
   }
   WIRE_MESSAGE_FROM_FIELDSOF(SC_MEMBER_REGIST_RES)
 };
@@ -87,7 +89,8 @@ struct CS_MEMBER_EDIT_REQ final : wire::ClientMessage<C2S::CS_MEMBER_EDIT_REQ> {
   std::string szNationCode;
   std::string szPicImgUrl;
   uint8_t bAvatarIcon = 0;
-  WIRE_MESSAGE(CS_MEMBER_EDIT_REQ, iUid, szNationCode, szPicImgUrl, bAvatarIcon)
+  WIRE_MESSAGE(CS_MEMBER_EDIT_REQ, iUid, szNationCode | wire::kNationCode, szPicImgUrl | wire::kPictureUrl,
+               bAvatarIcon)
 };
 
 struct SC_MEMBER_EDIT_RES final : wire::ServerMessage<S2C::SC_MEMBER_EDIT_RES> {
@@ -95,8 +98,8 @@ struct SC_MEMBER_EDIT_RES final : wire::ServerMessage<S2C::SC_MEMBER_EDIT_RES> {
   USER_BASIC_INFO userBasicInfo;  // only when sErrorCode is 0
   template <class S, class V>
   static void FieldsOf(S& s, V&& v) {
-    v(s.sErrorCode);
-    if (s.sErrorCode == 0) v(s.userBasicInfo);
+    WIRE_VISIT(v, s.sErrorCode);
+    if (s.sErrorCode == 0) WIRE_VISIT(v, s.userBasicInfo);
   }
   WIRE_MESSAGE_FROM_FIELDSOF(SC_MEMBER_EDIT_RES)
 };
@@ -106,7 +109,8 @@ struct CS_MY_BUDDY_ID_REGIST final : wire::ClientMessage<C2S::CS_MY_BUDDY_ID_REG
   uint8_t byPlatformType = 0;
   std::string szPlatformId;
   std::string szPicImgUrl;
-  WIRE_MESSAGE(CS_MY_BUDDY_ID_REGIST, byPlatformType, szPlatformId, szPicImgUrl)
+  WIRE_MESSAGE(CS_MY_BUDDY_ID_REGIST, byPlatformType, szPlatformId | wire::kPlatformId,
+               szPicImgUrl | wire::kPictureUrl)
 };
 
 struct SC_USER_GAME_INFO final : wire::ServerMessage<S2C::SC_USER_GAME_INFO> {
@@ -118,14 +122,16 @@ struct SC_USER_GAME_INFO final : wire::ServerMessage<S2C::SC_USER_GAME_INFO> {
   int32_t iLoseCount = 0;
   int32_t iWinCountAI = 0;
   int32_t iLoseCountAI = 0;
-  WIRE_MESSAGE(SC_USER_GAME_INFO, sLevel, iExp, iExpMinThisLevel, iExpMaxThisLevel, iWinCount, iLoseCount,
-               iWinCountAI, iLoseCountAI)
+  WIRE_MESSAGE(SC_USER_GAME_INFO, sLevel | wire::kNonNegative, iExp | wire::kNonNegative,
+               iExpMinThisLevel | wire::kNonNegative, iExpMaxThisLevel | wire::kNonNegative,
+               iWinCount | wire::kNonNegative, iLoseCount | wire::kNonNegative,
+               iWinCountAI | wire::kNonNegative, iLoseCountAI | wire::kNonNegative)
 };
 
 struct SC_USER_MONEY_INFO final : wire::ServerMessage<S2C::SC_USER_MONEY_INFO> {
   int32_t iGameMoney = 0;
   int32_t iCash = 0;
-  WIRE_MESSAGE(SC_USER_MONEY_INFO, iGameMoney, iCash)
+  WIRE_MESSAGE(SC_USER_MONEY_INFO, iGameMoney | wire::kNonNegative, iCash | wire::kNonNegative)
 };
 
 struct CS_LOBBY_ENTER_REQ final : wire::ClientMessage<C2S::CS_LOBBY_ENTER_REQ> {
@@ -152,16 +158,18 @@ struct SC_LOBBY_ENTER_RES final : wire::ServerMessage<S2C::SC_LOBBY_ENTER_RES> {
   int32_t iEquipHead = 0;
   int32_t iEquipFace = 0;
   int32_t iEquipNeck = 0;
-  WIRE_MESSAGE(SC_LOBBY_ENTER_RES, byDayCount, iDailyBonusCoin, iNextDailyBonusCoin, byAdsFreeCount,
-               iAdsNextWaitSec, iAdsRewardCoin, byReserved, sMaxBuddiesCount, bySpinFreeCount,
-               iSpinNextWaitSec, byAdsCrystalFreeCount, iAdsCrystalNextWaitSec, iAdsRewardCrystal,
-               bySpinAdsCount, iSpinAdsNextWaitSec, iEquipHead, iEquipFace, iEquipNeck)
+  WIRE_MESSAGE(SC_LOBBY_ENTER_RES, byDayCount | wire::kNonNegative, iDailyBonusCoin | wire::kNonNegative,
+               iNextDailyBonusCoin | wire::kNonNegative, byAdsFreeCount, iAdsNextWaitSec, iAdsRewardCoin,
+               byReserved, sMaxBuddiesCount | wire::kNonNegative, bySpinFreeCount, iSpinNextWaitSec,
+               byAdsCrystalFreeCount, iAdsCrystalNextWaitSec, iAdsRewardCrystal, bySpinAdsCount,
+               iSpinAdsNextWaitSec, iEquipHead | wire::kNonNegative, iEquipFace | wire::kNonNegative,
+               iEquipNeck | wire::kNonNegative)
 };
 
 struct CS_CONNECTACCOUNT_REQ final : wire::ClientMessage<C2S::CS_CONNECTACCOUNT_REQ> {
   uint8_t byPlatformType = 0;
   std::string strPlatformId;
-  WIRE_MESSAGE(CS_CONNECTACCOUNT_REQ, byPlatformType, strPlatformId)
+  WIRE_MESSAGE(CS_CONNECTACCOUNT_REQ, byPlatformType, strPlatformId | wire::kPlatformId)
 };
 
 struct SC_CONNECTACCOUNT_RES final : wire::ServerMessage<S2C::SC_CONNECTACCOUNT_RES> {

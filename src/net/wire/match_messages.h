@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "net/wire/limits.h"
 #include "net/wire/message.h"
 #include "net/wire/records.h"
 
@@ -24,14 +25,14 @@ struct SC_GAME_DICE_RESULT final : wire::ServerMessage<S2C::SC_GAME_DICE_RESULT>
   uint8_t byDiceEye = 0;     // the face rolled
   uint8_t isServerProc = 0;  // 1: rolled by the server, not by the player's gesture
   uint8_t byChanceEye = 0;   // not used by the client
-  WIRE_MESSAGE(SC_GAME_DICE_RESULT, byPlayerOrder, byDiceEye, isServerProc, byChanceEye)
+  WIRE_MESSAGE(SC_GAME_DICE_RESULT, byPlayerOrder, byDiceEye | wire::kDieFace, isServerProc, byChanceEye)
 };
 
 struct SC_GAME_SELECT_MARKER final : wire::ServerMessage<S2C::SC_GAME_SELECT_MARKER> {
   uint8_t byPlayerOrder = 0;
   std::vector<MARKER_INFO> lstMarkers;
   uint8_t byWaitSec = 0;
-  WIRE_MESSAGE(SC_GAME_SELECT_MARKER, byPlayerOrder, lstMarkers, byWaitSec)
+  WIRE_MESSAGE(SC_GAME_SELECT_MARKER, byPlayerOrder, lstMarkers | wire::kMarkers, byWaitSec)
 };
 
 struct SC_GAME_SELECT_MARKER_ERR final : wire::ServerMessage<S2C::SC_GAME_SELECT_MARKER_ERR> {
@@ -45,7 +46,8 @@ struct SC_GAME_MARKER_MOVE final : wire::ServerMessage<S2C::SC_GAME_MARKER_MOVE>
   int16_t sMapPosMove = 0;
   std::vector<CATCH_MARKER_INFO> lstCatchMarkers;  // markers sent home by this move
   uint8_t isServerProc = 0;
-  WIRE_MESSAGE(SC_GAME_MARKER_MOVE, byMarkerIndex, sMapPosStart, sMapPosMove, lstCatchMarkers, isServerProc)
+  WIRE_MESSAGE(SC_GAME_MARKER_MOVE, byMarkerIndex, sMapPosStart | wire::kNonNegative,
+               sMapPosMove | wire::kNonNegative, lstCatchMarkers | wire::kMarkers, isServerProc)
 };
 
 struct SC_GAME_WAIT_POINT_DEC final : wire::ServerMessage<S2C::SC_GAME_WAIT_POINT_DEC> {
@@ -65,7 +67,8 @@ struct SC_GAME_DICE_AUTO_ROLL final : wire::ServerMessage<S2C::SC_GAME_DICE_AUTO
   uint8_t byError = 0;
   int32_t iCash = 0;  // the user's amounts after the toggle
   int32_t iGameMoney = 0;
-  WIRE_MESSAGE(SC_GAME_DICE_AUTO_ROLL, byOnOff, byError, iCash, iGameMoney)
+  WIRE_MESSAGE(SC_GAME_DICE_AUTO_ROLL, byOnOff, byError, iCash | wire::kNonNegative,
+               iGameMoney | wire::kNonNegative)
 };
 
 struct SC_GAME_PLAYER_GIVEUP final : wire::ServerMessage<S2C::SC_GAME_PLAYER_GIVEUP> {
@@ -87,8 +90,10 @@ struct SC_GAME_PLAYER_FINISH final : wire::ServerMessage<S2C::SC_GAME_PLAYER_FIN
   int32_t iWinCount = 0;
   int32_t iLoseCount = 0;
   int32_t iScore = 0;
-  WIRE_MESSAGE(SC_GAME_PLAYER_FINISH, byPlayerOrder, byRankOrder, iRewardGameMoney, iRewardExp, sLevel, iExp,
-               iExpMinThisLevel, iExpMaxThisLevel, iWinCount, iLoseCount, iScore)
+  WIRE_MESSAGE(SC_GAME_PLAYER_FINISH, byPlayerOrder, byRankOrder, iRewardGameMoney, iRewardExp,
+               sLevel | wire::kNonNegative, iExp | wire::kNonNegative, iExpMinThisLevel | wire::kNonNegative,
+               iExpMaxThisLevel | wire::kNonNegative, iWinCount | wire::kNonNegative,
+               iLoseCount | wire::kNonNegative, iScore)
 };
 
 struct SC_GAME_OVER final : wire::ServerMessage<S2C::SC_GAME_OVER> {
@@ -101,7 +106,7 @@ struct SC_ROOM_CHAT final : wire::ServerMessage<S2C::SC_ROOM_CHAT> {
   uint8_t byChatType = 0;  // 0: quick-chat phrase; otherwise an emoticon aimed at iTargetUid
   int32_t iTargetUid = 0;
   int16_t sChatContents = 0;
-  WIRE_MESSAGE(SC_ROOM_CHAT, iSenderUid, byChatType, iTargetUid, sChatContents)
+  WIRE_MESSAGE(SC_ROOM_CHAT, iSenderUid, byChatType, iTargetUid, sChatContents | wire::kNonNegative)
 };
 
 // Client to server.
@@ -142,5 +147,5 @@ struct CS_ROOM_CHAT final : wire::ClientMessage<C2S::CS_ROOM_CHAT_REQ> {
   uint8_t byChatType = 0;  // 0: phrase (target 0); 1: emoticon aimed at iTargetUid
   int32_t iTargetUid = 0;
   int16_t sChatContents = 0;  // phrase or emoticon index
-  WIRE_MESSAGE(CS_ROOM_CHAT, byChatType, iTargetUid, sChatContents)
+  WIRE_MESSAGE(CS_ROOM_CHAT, byChatType, iTargetUid, sChatContents | wire::kNonNegative)
 };

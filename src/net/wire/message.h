@@ -3,7 +3,7 @@
 // The base of every message: a body that can be written and read, tagged with its id. A message lists
 // its fields once with WIRE_MESSAGE(Name, fields...) (or writes FieldsOf and uses
 // WIRE_MESSAGE_FROM_FIELDSOF(Name) when part of the layout depends on an earlier field, see
-// net/wire/fields.h); Write and Read both follow that list.
+// net/wire/fields.h); Write and Read both follow that list, and Read enforces its limits.
 
 #include <cstdint>
 
@@ -47,7 +47,7 @@ struct ServerMessage : Message {
     Fields([&w](const auto&... f) { (w.Write(f), ...); });                            \
   }                                                                                   \
   void Read(XBinaryReader& r) override {                                              \
-    Fields([&r](auto&... f) { (r.Read(f), ...); });                                   \
+    Fields([&r](const auto&... f) { (r.Read(f), ...); });                             \
   }                                                                                   \
   bool operator==(const Name&) const = default;
 

@@ -2,12 +2,14 @@
 
 // The user and match records carried inside messages, and handed to the match engine as the
 // description of every seat. On the wire a record is its fields in the order of its WIRE_FIELDS list,
-// nothing between them and no prefix of its own. Texts are UTF-8 here and UTF-16LE on the wire.
+// nothing between them and no prefix of its own. Texts are UTF-8 here and UTF-16LE on the wire. The
+// limits of the lists (net/wire/limits.h) are enforced by the reader.
 
 #include <cstdint>
 #include <string>
 
 #include "net/wire/fields.h"
+#include "net/wire/limits.h"
 
 // A user's account record.
 struct USER_BASIC_INFO {
@@ -20,7 +22,9 @@ struct USER_BASIC_INFO {
   int32_t iGameMoney = 0;    // coins
   int32_t iCash = 0;         // crystals
 
-  WIRE_FIELDS(iUid, szNickname, szNationCode, szPicUrl, bAvatarIcon, iLevel, iGameMoney, iCash)
+  WIRE_FIELDS(iUid, szNickname | wire::kNickname, szNationCode | wire::kNationCode,
+              szPicUrl | wire::kPictureUrl, bAvatarIcon, iLevel | wire::kNonNegative,
+              iGameMoney | wire::kNonNegative, iCash | wire::kNonNegative)
   bool operator==(const USER_BASIC_INFO&) const = default;
 };
 
@@ -39,8 +43,11 @@ struct USER_INFO_RECORD {
   int32_t iWinCountAi = 0;   // against the computer
   int32_t iLoseCountAi = 0;
 
-  WIRE_FIELDS(iUid, szNickname, szNationCode, szPicUrl, bAvatarIcon, iLevel, iGameMoney, iCash,
-              iWinCount, iLoseCount, iWinCountAi, iLoseCountAi)
+  WIRE_FIELDS(iUid, szNickname | wire::kNickname, szNationCode | wire::kNationCode,
+              szPicUrl | wire::kPictureUrl, bAvatarIcon, iLevel | wire::kNonNegative,
+              iGameMoney | wire::kNonNegative, iCash | wire::kNonNegative, iWinCount | wire::kNonNegative,
+              iLoseCount | wire::kNonNegative, iWinCountAi | wire::kNonNegative,
+              iLoseCountAi | wire::kNonNegative)
   bool operator==(const USER_INFO_RECORD&) const = default;
 
   // Copies the account fields and clears the four counts.
@@ -84,7 +91,8 @@ struct EQUIP_INFO {
   int32_t iEquipFace = 0;
   int32_t iEquipNeck = 0;
 
-  WIRE_FIELDS(iUid, iEquipHead, iEquipFace, iEquipNeck)
+  WIRE_FIELDS(iUid, iEquipHead | wire::kNonNegative, iEquipFace | wire::kNonNegative,
+              iEquipNeck | wire::kNonNegative)
   bool operator==(const EQUIP_INFO&) const = default;
 };
 
@@ -101,7 +109,7 @@ struct MARKER_INFO {
   int16_t sMapPos = 0;        // server cell index: zone * 100 + cell
   uint8_t enableSelect = 0;   // 1 = the marker may be chosen
 
-  WIRE_FIELDS(byMarkerIndex, sMapPos, enableSelect)
+  WIRE_FIELDS(byMarkerIndex, sMapPos | wire::kNonNegative, enableSelect)
   bool operator==(const MARKER_INFO&) const = default;
 };
 
@@ -127,7 +135,7 @@ struct ROOM_MARKER_INFO {
   uint8_t byMarkerIndex = 0;  // server marker index
   int16_t sMapPos = 0;        // server cell index
 
-  WIRE_FIELDS(byPlayerOrder, byMarkerIndex, sMapPos)
+  WIRE_FIELDS(byPlayerOrder, byMarkerIndex, sMapPos | wire::kNonNegative)
   bool operator==(const ROOM_MARKER_INFO&) const = default;
 };
 
@@ -143,7 +151,8 @@ struct BUDDY_INFO {
   int32_t iConnectServerId = 0;  // not consulted by the client
   uint8_t byPlayingGame = 0;     // not consulted by the client
 
-  WIRE_FIELDS(iUid, szNickname, szNationCode, szPicUrl, byAvatarIcon, sLevel, bIsBuddyReq,
+  WIRE_FIELDS(iUid, szNickname | wire::kNickname, szNationCode | wire::kNationCode,
+              szPicUrl | wire::kPictureUrl, byAvatarIcon, sLevel | wire::kNonNegative, bIsBuddyReq,
               iConnectServerId, byPlayingGame)
   bool operator==(const BUDDY_INFO&) const = default;
 };
@@ -154,6 +163,6 @@ struct INVEN_INFO {
   int32_t iAccId = 0;       // row of the accessory table
   uint8_t byIsEquip = 0;    // 1 = worn
 
-  WIRE_FIELDS(byEquipType, iAccId, byIsEquip)
+  WIRE_FIELDS(byEquipType, iAccId | wire::kNonNegative, byIsEquip)
   bool operator==(const INVEN_INFO&) const = default;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "net/wire/limits.h"
 #include "net/wire/message.h"
 #include "net/wire/records.h"
 
@@ -73,15 +74,15 @@ struct SC_ROOM_INFO_SND final : wire::ServerMessage<S2C::SC_ROOM_INFO_SND> {
   int32_t iHostUid = 0;
   std::vector<RANK_REWARD_INFO> lstRewards;
   std::vector<EQUIP_INFO> lstEquips;
-  WIRE_MESSAGE(SC_ROOM_INFO_SND, iRoomNumber, iBetIndex, byMaxPlayer, byGameMode, lstPlayers,
-               lstPlayerInfos, iHostUid, lstRewards, lstEquips)
+  WIRE_MESSAGE(SC_ROOM_INFO_SND, iRoomNumber, iBetIndex, byMaxPlayer, byGameMode, lstPlayers | wire::kSeats,
+               lstPlayerInfos | wire::kSeats, iHostUid, lstRewards | wire::kSeats, lstEquips | wire::kSeats)
 };
 
 struct SC_ROOM_GAME_START final : wire::ServerMessage<S2C::SC_ROOM_GAME_START> {
   int32_t iRoomNumber = 0;
   std::vector<INGAME_USER_ZONE_INFO> zoneInfoList;
   uint8_t byGameType = 0;
-  WIRE_MESSAGE(SC_ROOM_GAME_START, iRoomNumber, zoneInfoList, byGameType)
+  WIRE_MESSAGE(SC_ROOM_GAME_START, iRoomNumber, zoneInfoList | wire::kSeats, byGameType | wire::kGameType)
 };
 
 // Unsolicited after a login during an unfinished match.
@@ -104,8 +105,8 @@ struct SC_ROOM_PLAY_INFO final : wire::ServerMessage<S2C::SC_ROOM_PLAY_INFO> {
   std::vector<INGAME_USER_ZONE_INFO> zoneInfoList;
   uint8_t byGameType = 0;
   uint8_t byAutoRoll = 0;
-  WIRE_MESSAGE(SC_ROOM_PLAY_INFO, iRoomNumber, lstPlayerInfo, lstMarkerInfo, byCurTurnOrder, zoneInfoList,
-               byGameType, byAutoRoll)
+  WIRE_MESSAGE(SC_ROOM_PLAY_INFO, iRoomNumber, lstPlayerInfo | wire::kSeats, lstMarkerInfo | wire::kMarkers,
+               byCurTurnOrder, zoneInfoList | wire::kSeats, byGameType | wire::kGameType, byAutoRoll)
 };
 
 struct CS_PLAY_COM_START final : wire::ClientMessage<C2S::CS_PLAY_COM_START_REQ> {
@@ -133,8 +134,10 @@ struct SC_PLAY_COM_END_RES final : wire::ServerMessage<S2C::SC_PLAY_COM_END_RES>
   int32_t iScore = 0;
   template <class S, class V>
   static void FieldsOf(S& s, V&& v) {
-    v(s.sErrorCode);
-    if (s.sErrorCode == 0) v(s.iRewardGameMoney, s.iGameMoney, s.iWinCountAI, s.iLoseCountAI, s.iScore);
+    WIRE_VISIT(v, s.sErrorCode);
+    if (s.sErrorCode == 0) WIRE_VISIT(v, s.iRewardGameMoney, s.iGameMoney | wire::kNonNegative,
+                                      s.iWinCountAI | wire::kNonNegative, s.iLoseCountAI | wire::kNonNegative,
+                                      s.iScore);
   }
   WIRE_MESSAGE_FROM_FIELDSOF(SC_PLAY_COM_END_RES)
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "net/wire/limits.h"
 #include "net/wire/message.h"
 #include "net/wire/records.h"
 
@@ -23,7 +24,8 @@ struct SC_BUDDIES_LIST_INFO final : wire::ServerMessage<S2C::SC_BUDDIES_LIST_INF
 struct SC_BUDDIES_LIST_DONE final : wire::ServerMessage<S2C::SC_BUDDIES_LIST_DONE> {
   int16_t sBuddiesCount = 0;
   int16_t sMaxBuddiesCount = 0;
-  WIRE_MESSAGE(SC_BUDDIES_LIST_DONE, sBuddiesCount, sMaxBuddiesCount)
+  WIRE_MESSAGE(SC_BUDDIES_LIST_DONE, sBuddiesCount | wire::kNonNegative,
+               sMaxBuddiesCount | wire::kNonNegative)
 };
 
 struct CS_BUDDIES_REGIST_REQ final : wire::ClientMessage<C2S::CS_BUDDIES_REGIST_REQ> {
@@ -68,7 +70,7 @@ struct CS_BUDDY_INVITE_REQ final : wire::ClientMessage<C2S::CS_BUDDY_INVITE_REQ>
   int32_t iTargetUid = 0;
   uint8_t byPlatformType = 0;
   std::string szPlatformId;
-  WIRE_MESSAGE(CS_BUDDY_INVITE_REQ, iTargetUid, byPlatformType, szPlatformId)
+  WIRE_MESSAGE(CS_BUDDY_INVITE_REQ, iTargetUid, byPlatformType, szPlatformId | wire::kPlatformId)
 };
 
 struct SC_BUDDY_INVITE_RES final : wire::ServerMessage<S2C::SC_BUDDY_INVITE_RES> {
@@ -91,6 +93,8 @@ struct SC_BUDDY_INVITE_SND final : wire::ServerMessage<S2C::SC_BUDDY_INVITE_SND>
   int32_t iBetIndex = 0;
   uint8_t byMaxPlayer = 0;
   uint8_t byGameMode = 0;
-  WIRE_MESSAGE(SC_BUDDY_INVITE_SND, isIngameBuddy, iInviteUid, byPlatformType, szPlatformId, szNickname,
-               szNationCode, szPicUrl, byAvatarIcon, sLevel, iRoomNumber, iBetIndex, byMaxPlayer, byGameMode)
+  WIRE_MESSAGE(SC_BUDDY_INVITE_SND, isIngameBuddy, iInviteUid, byPlatformType,
+               szPlatformId | wire::kPlatformId, szNickname | wire::kNickname,
+               szNationCode | wire::kNationCode, szPicUrl | wire::kPictureUrl, byAvatarIcon,
+               sLevel | wire::kNonNegative, iRoomNumber, iBetIndex, byMaxPlayer, byGameMode)
 };

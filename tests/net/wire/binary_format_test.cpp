@@ -62,11 +62,11 @@ TEST(WireFormat, TextsAreCountedUtf16WithTerminator) {
 }
 
 TEST(WireFormat, TextReaderSkipsTheTerminatorUncheckedAndRepairsBadUnits) {
-  // Terminator "ff ff" is not checked; a lone surrogate becomes U+FFFD; an odd byte is dropped.
+  // Terminator "ff ff" is not checked; a lone surrogate becomes U+FFFD, and so does an odd last byte.
   const Bytes bytes = Hex("04 00 41 00 00 d8 ff ff   03 00 42 00 43 00 00");
   XBinaryReader r(bytes);
   EXPECT_EQ(r.ReadString(), "A\xEF\xBF\xBD");
-  EXPECT_EQ(r.ReadString(), "B");
+  EXPECT_EQ(r.ReadString(), "B\xEF\xBF\xBD");
   EXPECT_TRUE(r.AtEnd());
   EXPECT_FALSE(r.Failed());
 }

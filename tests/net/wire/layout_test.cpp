@@ -1,12 +1,14 @@
-// The wire layout of every record and message, written out as the sequence of primitive kinds in
-// wire order. Round trips cannot catch a field of the wrong width or in the wrong place (both ends
-// would share the mistake); this table, written from the protocol's message list, does.
+// The wire layout of every record and message, written out as its fields in wire order: each one's
+// name, primitive kind and limit. Round trips cannot catch a field of the wrong width, in the wrong
+// place or swapped with another of the same kind (both ends would share the mistake); this table,
+// written from the protocol's message list, does.
 
 #include <gtest/gtest.h>
 
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,7 +28,8 @@ std::string NameOf() {
   return status == 0 ? std::string(name.get()) : std::string(typeid(T).name());
 }
 
-// Collects "byte int16 text list of MARKER_INFO ..." from a field list; nested records by name.
+// Collects "iUid:int32 szNickname:text[..64] lstMarkers:list of MARKER_INFO[..24] ..." from a field
+// list: each field's name, its primitive kind (nested records by name) and its limit.
 struct Describer {
   std::string out;
 
@@ -34,21 +37,31 @@ struct Describer {
   void operator()(const F&... fields) {
     (Add(fields), ...);
   }
-  void Token(const std::string& token) { out += (out.empty() ? "" : " ") + token; }
-  void Add(const uint8_t&) { Token("byte"); }
-  void Add(const int16_t&) { Token("int16"); }
-  void Add(const uint16_t&) { Token("uint16"); }
-  void Add(const int32_t&) { Token("int32"); }
-  void Add(const uint32_t&) { Token("uint32"); }
-  void Add(const std::string&) { Token("text"); }
+  template <class T, class L>
+  void Add(const wire::Field<T, L>& field) {
+    out += (out.empty() ? "" : " ") + std::string(field.name) + ":" + Kind(field.value) + LimitText(field.limit);
+  }
+  static std::string Kind(const uint8_t&) { return "byte"; }
+  static std::string Kind(const int16_t&) { return "int16"; }
+  static std::string Kind(const uint16_t&) { return "uint16"; }
+  static std::string Kind(const int32_t&) { return "int32"; }
+  static std::string Kind(const uint32_t&) { return "uint32"; }
+  static std::string Kind(const std::string&) { return "text"; }
   template <class T>
-  void Add(const std::vector<T>&) {
-    Token("list of " + NameOf<T>());
+  static std::string Kind(const std::vector<T>&) {
+    return "list of " + NameOf<T>();
   }
   template <class R>
     requires requires(const R& r, Describer& d) { r.Fields(d); }
-  void Add(const R&) {
-    Token(NameOf<R>());
+  static std::string Kind(const R&) {
+    return NameOf<R>();
+  }
+  static std::string LimitText(wire::NoLimit) { return ""; }
+  static std::string LimitText(wire::MaxUnits max) { return "[.." + std::to_string(max.units) + "]"; }
+  static std::string LimitText(wire::MaxCount max) { return "[.." + std::to_string(max.count) + "]"; }
+  static std::string LimitText(wire::Range range) {
+    if (range.hi == std::numeric_limits<int64_t>::max()) return "[" + std::to_string(range.lo) + "..]";
+    return "[" + std::to_string(range.lo) + ".." + std::to_string(range.hi) + "]";
   }
 };
 
@@ -67,116 +80,193 @@ struct Expected {
 const std::map<std::string, Expected>& Table() {
   static const std::map<std::string, Expected> table = {
       // Records.
-      {"USER_BASIC_INFO", {"int32 text text text byte int16 int32 int32", nullptr}},
-      {"USER_INFO_RECORD", {"int32 text text text byte int16 int32 int32 int32 int32 int32 int32", nullptr}},
-      {"MATCHINGROOM_USER_INFO", {"int32 byte byte", nullptr}},
-      {"INGAME_USER_ZONE_INFO", {"byte byte", nullptr}},
-      {"EQUIP_INFO", {"int32 int32 int32 int32", nullptr}},
-      {"RANK_REWARD_INFO", {"byte int32", nullptr}},
-      {"MARKER_INFO", {"byte int16 byte", nullptr}},
-      {"CATCH_MARKER_INFO", {"byte byte", nullptr}},
-      {"ROOM_PLAYER_INFO", {"byte byte byte", nullptr}},
-      {"ROOM_MARKER_INFO", {"byte byte int16", nullptr}},
-      {"BUDDY_INFO", {"int32 text text text byte int16 byte int32 byte", nullptr}},
-      {"INVEN_INFO", {"byte int32 byte", nullptr}},
+      {"USER_BASIC_INFO",
+       {"iUid:int32 szNickname:text[..64] szNationCode:text[..16] szPicUrl:text[..2048] "
+        "bAvatarIcon:byte iLevel:int16[0..] iGameMoney:int32[0..] iCash:int32[0..]",
+        nullptr}},
+      {"USER_INFO_RECORD",
+       {"iUid:int32 szNickname:text[..64] szNationCode:text[..16] szPicUrl:text[..2048] "
+        "bAvatarIcon:byte iLevel:int16[0..] iGameMoney:int32[0..] iCash:int32[0..] "
+        "iWinCount:int32[0..] iLoseCount:int32[0..] iWinCountAi:int32[0..] "
+        "iLoseCountAi:int32[0..]",
+        nullptr}},
+      {"MATCHINGROOM_USER_INFO", {"iUid:int32 byPlayerOrder:byte bGameReady:byte", nullptr}},
+      {"INGAME_USER_ZONE_INFO", {"byPlayerOrder:byte byZoneIndex:byte", nullptr}},
+      {"EQUIP_INFO",
+       {"iUid:int32 iEquipHead:int32[0..] iEquipFace:int32[0..] iEquipNeck:int32[0..]",
+        nullptr}},
+      {"RANK_REWARD_INFO", {"byRankOrder:byte iRewardGameMoney:int32", nullptr}},
+      {"MARKER_INFO", {"byMarkerIndex:byte sMapPos:int16[0..] enableSelect:byte", nullptr}},
+      {"CATCH_MARKER_INFO", {"byMarkerIndex:byte byteMapPosReturn:byte", nullptr}},
+      {"ROOM_PLAYER_INFO", {"byPlayerOrder:byte byPlayerState:byte byTimeOverPoint:byte", nullptr}},
+      {"ROOM_MARKER_INFO", {"byPlayerOrder:byte byMarkerIndex:byte sMapPos:int16[0..]", nullptr}},
+      {"BUDDY_INFO",
+       {"iUid:int32 szNickname:text[..64] szNationCode:text[..16] szPicUrl:text[..2048] "
+        "byAvatarIcon:byte sLevel:int16[0..] bIsBuddyReq:byte iConnectServerId:int32 "
+        "byPlayingGame:byte",
+        nullptr}},
+      {"INVEN_INFO", {"byEquipType:byte iAccId:int32[0..] byIsEquip:byte", nullptr}},
 
       // Login and account.
-      {"SC_PACK_ERROR_CODE", {"int16", nullptr}},
+      {"SC_PACK_ERROR_CODE", {"sErrorCode:int16", nullptr}},
       {"SC_CLIENT_ALIVE_RET", {"", nullptr}},
-      {"CS_ENCRYPT_KEY_REQ", {"int32", nullptr}},
-      {"SC_ENCRYPT_KEY_RES", {"int16 int32 uint32", "int16"}},
-      {"CS_LOGIN_REQ", {"byte text", nullptr}},
-      {"SC_LOGIN_RES", {"int16 USER_BASIC_INFO byte byte int32", "int16"}},
-      {"CS_MEMBER_REGIST_REQ", {"byte text text text text byte", nullptr}},
-      {"SC_MEMBER_REGIST_RES", {"int16 USER_BASIC_INFO", "int16"}},
-      {"CS_MEMBER_EDIT_REQ", {"int32 text text byte", nullptr}},
-      {"SC_MEMBER_EDIT_RES", {"int16 USER_BASIC_INFO", "int16"}},
-      {"CS_MY_BUDDY_ID_REGIST", {"byte text text", nullptr}},
-      {"SC_USER_GAME_INFO", {"int16 int32 int32 int32 int32 int32 int32 int32", nullptr}},
-      {"SC_USER_MONEY_INFO", {"int32 int32", nullptr}},
+      {"CS_ENCRYPT_KEY_REQ", {"iClientPacketVersion:int32", nullptr}},
+      {"SC_ENCRYPT_KEY_RES",
+       {"sErrorCode:int16 iServerPacketVersion:int32 iEncryptKey:uint32",
+        "sErrorCode:int16"}},
+      {"CS_LOGIN_REQ", {"bFlatformType:byte szFlatformId:text[..256]", nullptr}},
+      {"SC_LOGIN_RES",
+       {"sErrorCode:int16 userBasicInfo:USER_BASIC_INFO byReserved1:byte byReserved2:byte "
+        "iReserved:int32",
+        "sErrorCode:int16"}},
+      {"CS_MEMBER_REGIST_REQ",
+       {"bFlatformType:byte szPlatformId:text[..256] szNickname:text[..64] "
+        "szNationCode:text[..16] szPicImgUrl:text[..2048] bAvatarIcon:byte",
+        nullptr}},
+      {"SC_MEMBER_REGIST_RES", {"sErrorCode:int16 userBasicInfo:USER_BASIC_INFO", "sErrorCode:int16"}},
+      {"CS_MEMBER_EDIT_REQ",
+       {"iUid:int32 szNationCode:text[..16] szPicImgUrl:text[..2048] bAvatarIcon:byte",
+        nullptr}},
+      {"SC_MEMBER_EDIT_RES", {"sErrorCode:int16 userBasicInfo:USER_BASIC_INFO", "sErrorCode:int16"}},
+      {"CS_MY_BUDDY_ID_REGIST",
+       {"byPlatformType:byte szPlatformId:text[..256] szPicImgUrl:text[..2048]",
+        nullptr}},
+      {"SC_USER_GAME_INFO",
+       {"sLevel:int16[0..] iExp:int32[0..] iExpMinThisLevel:int32[0..] "
+        "iExpMaxThisLevel:int32[0..] iWinCount:int32[0..] iLoseCount:int32[0..] "
+        "iWinCountAI:int32[0..] iLoseCountAI:int32[0..]",
+        nullptr}},
+      {"SC_USER_MONEY_INFO", {"iGameMoney:int32[0..] iCash:int32[0..]", nullptr}},
       {"CS_LOBBY_ENTER_REQ", {"", nullptr}},
       {"SC_LOBBY_ENTER_RES",
-       {"int16 int32 int32 byte int32 int32 byte int16 byte int32 byte int32 int32 byte int32 int32 int32 int32",
+       {"byDayCount:int16[0..] iDailyBonusCoin:int32[0..] iNextDailyBonusCoin:int32[0..] "
+        "byAdsFreeCount:byte iAdsNextWaitSec:int32 iAdsRewardCoin:int32 byReserved:byte "
+        "sMaxBuddiesCount:int16[0..] bySpinFreeCount:byte iSpinNextWaitSec:int32 "
+        "byAdsCrystalFreeCount:byte iAdsCrystalNextWaitSec:int32 iAdsRewardCrystal:int32 "
+        "bySpinAdsCount:byte iSpinAdsNextWaitSec:int32 iEquipHead:int32[0..] "
+        "iEquipFace:int32[0..] iEquipNeck:int32[0..]",
         nullptr}},
-      {"CS_CONNECTACCOUNT_REQ", {"byte text", nullptr}},
-      {"SC_CONNECTACCOUNT_RES", {"int16", nullptr}},
+      {"CS_CONNECTACCOUNT_REQ", {"byPlatformType:byte strPlatformId:text[..256]", nullptr}},
+      {"SC_CONNECTACCOUNT_RES", {"sErrorCode:int16", nullptr}},
 
       // Rooms, rejoining and computer matches.
-      {"CS_ROOM_MATCH_REQ", {"int32 byte byte byte", nullptr}},
-      {"SC_ROOM_MATCH_RES", {"int16", nullptr}},
-      {"CS_ROOM_MAKE_REQ", {"int32 byte byte", nullptr}},
-      {"SC_ROOM_MAKE_RES", {"int16", nullptr}},
-      {"CS_ROOM_JOIN_REQ", {"int32", nullptr}},
-      {"SC_ROOM_JOIN_RES", {"int16", nullptr}},
+      {"CS_ROOM_MATCH_REQ", {"iBetIndex:int32 byMaxPlayer:byte byGameMode:byte byMyColor:byte", nullptr}},
+      {"SC_ROOM_MATCH_RES", {"sErrorCode:int16", nullptr}},
+      {"CS_ROOM_MAKE_REQ", {"iBetMoney:int32 byMaxPlayer:byte byMyColor:byte", nullptr}},
+      {"SC_ROOM_MAKE_RES", {"sErrorCode:int16", nullptr}},
+      {"CS_ROOM_JOIN_REQ", {"iRoomNumber:int32", nullptr}},
+      {"SC_ROOM_JOIN_RES", {"sErrorCode:int16", nullptr}},
       {"CS_ROOM_GAME_START_REQ", {"", nullptr}},
-      {"SC_ROOM_GAME_START_ERR", {"int16", nullptr}},
+      {"SC_ROOM_GAME_START_ERR", {"sErrorCode:int16", nullptr}},
       {"CS_ROOM_EXIT_REQ", {"", nullptr}},
-      {"SC_ROOM_MATCH_EXIT_RES", {"int16", nullptr}},
+      {"SC_ROOM_MATCH_EXIT_RES", {"sErrorCode:int16", nullptr}},
       {"SC_ROOM_INFO_SND",
-       {"int32 int32 byte byte list of USER_INFO_RECORD list of MATCHINGROOM_USER_INFO int32 "
-        "list of RANK_REWARD_INFO list of EQUIP_INFO",
+       {"iRoomNumber:int32 iBetIndex:int32 byMaxPlayer:byte byGameMode:byte lstPlayers:list of "
+        "USER_INFO_RECORD[..6] lstPlayerInfos:list of MATCHINGROOM_USER_INFO[..6] iHostUid:int32 "
+        "lstRewards:list of RANK_REWARD_INFO[..6] lstEquips:list of EQUIP_INFO[..6]",
         nullptr}},
-      {"SC_ROOM_GAME_START", {"int32 list of INGAME_USER_ZONE_INFO byte", nullptr}},
-      {"SC_ROOM_REJOIN_INFO", {"int32 byte", nullptr}},
+      {"SC_ROOM_GAME_START",
+       {"iRoomNumber:int32 zoneInfoList:list of INGAME_USER_ZONE_INFO[..6] byGameType:byte[0..3]",
+        nullptr}},
+      {"SC_ROOM_REJOIN_INFO", {"iRoomNumber:int32 byMyColor:byte", nullptr}},
       {"CS_ROOM_PLAY_INFO_ALL", {"", nullptr}},
       {"SC_ROOM_PLAY_INFO",
-       {"int32 list of ROOM_PLAYER_INFO list of ROOM_MARKER_INFO byte list of INGAME_USER_ZONE_INFO byte byte",
+       {"iRoomNumber:int32 lstPlayerInfo:list of ROOM_PLAYER_INFO[..6] lstMarkerInfo:list of "
+        "ROOM_MARKER_INFO[..24] byCurTurnOrder:byte zoneInfoList:list of "
+        "INGAME_USER_ZONE_INFO[..6] byGameType:byte[0..3] byAutoRoll:byte",
         nullptr}},
       {"CS_PLAY_COM_START", {"", nullptr}},
-      {"SC_PLAY_COM_START_RES", {"int16", nullptr}},
-      {"CS_PLAY_COM_END", {"byte byte", nullptr}},
-      {"SC_PLAY_COM_END_RES", {"int16 int32 int32 int32 int32 int32", "int16"}},
+      {"SC_PLAY_COM_START_RES", {"sErrorCode:int16", nullptr}},
+      {"CS_PLAY_COM_END", {"byPlayerCount:byte byRank:byte", nullptr}},
+      {"SC_PLAY_COM_END_RES",
+       {"sErrorCode:int16 iRewardGameMoney:int32 iGameMoney:int32[0..] iWinCountAI:int32[0..] "
+        "iLoseCountAI:int32[0..] iScore:int32",
+        "sErrorCode:int16"}},
 
       // Online match and chat.
-      {"SC_GAME_TURN_DICE_READY", {"byte byte byte int32", nullptr}},
-      {"SC_GAME_DICE_RESULT", {"byte byte byte byte", nullptr}},
-      {"SC_GAME_SELECT_MARKER", {"byte list of MARKER_INFO byte", nullptr}},
-      {"SC_GAME_SELECT_MARKER_ERR", {"int16", nullptr}},
-      {"SC_GAME_MARKER_MOVE", {"byte int16 int16 list of CATCH_MARKER_INFO byte", nullptr}},
-      {"SC_GAME_WAIT_POINT_DEC", {"byte byte", nullptr}},
-      {"SC_GAME_TURN_FINISH", {"byte int32", nullptr}},
-      {"SC_GAME_DICE_AUTO_ROLL", {"byte byte int32 int32", nullptr}},
-      {"SC_GAME_PLAYER_GIVEUP", {"byte byte", nullptr}},
-      {"SC_GAME_PLAYER_FINISH", {"byte byte int32 int32 int16 int32 int32 int32 int32 int32 int32", nullptr}},
-      {"SC_GAME_OVER", {"int32", nullptr}},
-      {"SC_ROOM_CHAT", {"int32 byte int32 int16", nullptr}},
+      {"SC_GAME_TURN_DICE_READY",
+       {"byPlayerOrder:byte byWaitSec:byte byAutoRoll:byte iChancePriceGem:int32",
+        nullptr}},
+      {"SC_GAME_DICE_RESULT",
+       {"byPlayerOrder:byte byDiceEye:byte[1..6] isServerProc:byte byChanceEye:byte",
+        nullptr}},
+      {"SC_GAME_SELECT_MARKER",
+       {"byPlayerOrder:byte lstMarkers:list of MARKER_INFO[..24] byWaitSec:byte",
+        nullptr}},
+      {"SC_GAME_SELECT_MARKER_ERR", {"eErrorCode:int16", nullptr}},
+      {"SC_GAME_MARKER_MOVE",
+       {"byMarkerIndex:byte sMapPosStart:int16[0..] sMapPosMove:int16[0..] lstCatchMarkers:list "
+        "of CATCH_MARKER_INFO[..24] isServerProc:byte",
+        nullptr}},
+      {"SC_GAME_WAIT_POINT_DEC", {"byPlayerOrder:byte byRemainPoint:byte", nullptr}},
+      {"SC_GAME_TURN_FINISH", {"byPlayerOrder:byte iCheckCode:int32", nullptr}},
+      {"SC_GAME_DICE_AUTO_ROLL",
+       {"byOnOff:byte byError:byte iCash:int32[0..] iGameMoney:int32[0..]",
+        nullptr}},
+      {"SC_GAME_PLAYER_GIVEUP", {"byPlayerOrder:byte byGiveUpType:byte", nullptr}},
+      {"SC_GAME_PLAYER_FINISH",
+       {"byPlayerOrder:byte byRankOrder:byte iRewardGameMoney:int32 iRewardExp:int32 "
+        "sLevel:int16[0..] iExp:int32[0..] iExpMinThisLevel:int32[0..] "
+        "iExpMaxThisLevel:int32[0..] iWinCount:int32[0..] iLoseCount:int32[0..] iScore:int32",
+        nullptr}},
+      {"SC_GAME_OVER", {"iRoomNumber:int32", nullptr}},
+      {"SC_ROOM_CHAT",
+       {"iSenderUid:int32 byChatType:byte iTargetUid:int32 sChatContents:int16[0..]",
+        nullptr}},
       {"CS_GAME_LOAD_FIN", {"", nullptr}},
-      {"CS_GAME_GAUGE_ACTION", {"byte", nullptr}},
-      {"CS_GAME_DICE_ROLL", {"byte", nullptr}},
-      {"CS_GAME_SELECT_MARKER", {"byte", nullptr}},
-      {"CS_GAME_TURN_NEXT", {"byte int32", nullptr}},
-      {"CS_GAME_DICE_AUTO_ROLL", {"byte", nullptr}},
-      {"CS_ROOM_CHAT", {"byte int32 int16", nullptr}},
+      {"CS_GAME_GAUGE_ACTION", {"byWaitSec:byte", nullptr}},
+      {"CS_GAME_DICE_ROLL", {"byDiceGague:byte", nullptr}},
+      {"CS_GAME_SELECT_MARKER", {"byMarkerIndex:byte", nullptr}},
+      {"CS_GAME_TURN_NEXT", {"byPlayerOrder:byte iCheckCode:int32", nullptr}},
+      {"CS_GAME_DICE_AUTO_ROLL", {"byOnOff:byte", nullptr}},
+      {"CS_ROOM_CHAT", {"byChatType:byte iTargetUid:int32 sChatContents:int16[0..]", nullptr}},
 
       // Friends and invitations.
       {"CS_BUDDIES_LIST_REQ", {"", nullptr}},
-      {"SC_BUDDIES_LIST_INFO", {"byte list of BUDDY_INFO", nullptr}},
-      {"SC_BUDDIES_LIST_DONE", {"int16 int16", nullptr}},
-      {"CS_BUDDIES_REGIST_REQ", {"int32", nullptr}},
-      {"SC_BUDDIES_REGIST_RES", {"int32 int16", nullptr}},
-      {"CS_BUDDIES_ACCEPT_REQ", {"int32 byte", nullptr}},
-      {"SC_BUDDIES_ACCEPT_RES", {"int32 byte int16", nullptr}},
-      {"CS_BUDDIES_DELETE_REQ", {"int32", nullptr}},
-      {"SC_BUDDIES_DELETE_RES", {"int32 int16", nullptr}},
-      {"CS_BUDDY_INVITE_REQ", {"int32 byte text", nullptr}},
-      {"SC_BUDDY_INVITE_RES", {"int16", nullptr}},
-      {"SC_BUDDY_INVITE_SND", {"byte int32 byte text text text text byte int16 int32 int32 byte byte", nullptr}},
+      {"SC_BUDDIES_LIST_INFO", {"isPagingStart:byte buddyInfoList:list of BUDDY_INFO", nullptr}},
+      {"SC_BUDDIES_LIST_DONE", {"sBuddiesCount:int16[0..] sMaxBuddiesCount:int16[0..]", nullptr}},
+      {"CS_BUDDIES_REGIST_REQ", {"iTargetUid:int32", nullptr}},
+      {"SC_BUDDIES_REGIST_RES", {"iTargetUid:int32 sErrorCode:int16", nullptr}},
+      {"CS_BUDDIES_ACCEPT_REQ", {"iTargetUid:int32 byAccept:byte", nullptr}},
+      {"SC_BUDDIES_ACCEPT_RES", {"iTargetUid:int32 byAccept:byte sErrorCode:int16", nullptr}},
+      {"CS_BUDDIES_DELETE_REQ", {"iTargetUid:int32", nullptr}},
+      {"SC_BUDDIES_DELETE_RES", {"iTargetUid:int32 sErrorCode:int16", nullptr}},
+      {"CS_BUDDY_INVITE_REQ", {"iTargetUid:int32 byPlatformType:byte szPlatformId:text[..256]", nullptr}},
+      {"SC_BUDDY_INVITE_RES", {"sErrorCode:int16", nullptr}},
+      {"SC_BUDDY_INVITE_SND",
+       {"isIngameBuddy:byte iInviteUid:int32 byPlatformType:byte szPlatformId:text[..256] "
+        "szNickname:text[..64] szNationCode:text[..16] szPicUrl:text[..2048] byAvatarIcon:byte "
+        "sLevel:int16[0..] iRoomNumber:int32 iBetIndex:int32 byMaxPlayer:byte byGameMode:byte",
+        nullptr}},
 
       // Daily bonus, videos, spins and accessories.
-      {"CS_DAILY_BONUS_REQ", {"byte", nullptr}},
-      {"SC_DAILY_BONUS_RES", {"int32 int32 byte byte", nullptr}},
-      {"CS_ADS_REWARD_REQ", {"byte", nullptr}},
-      {"SC_ADS_REWARD_RES", {"byte int32 byte int32 int32 byte", nullptr}},
-      {"CS_SPIN_REQ", {"byte", nullptr}},
-      {"SC_SPIN_RES", {"byte int16 byte int32 byte int32 byte int32", "byte int16"}},
+      {"CS_DAILY_BONUS_REQ", {"byIsAction:byte", nullptr}},
+      {"SC_DAILY_BONUS_RES",
+       {"iBonusCoin:int32[0..] iNextBonusCoin:int32[0..] byViewCount:byte byRemainView:byte",
+        nullptr}},
+      {"CS_ADS_REWARD_REQ", {"byIsCrystal:byte", nullptr}},
+      {"SC_ADS_REWARD_RES",
+       {"byIsCrystal:byte iReward:int32[0..] byFreeAdsCount:byte iAdsNextWaitSec:int32 "
+        "iAdsRewardCoin:int32 byReserved:byte",
+        nullptr}},
+      {"CS_SPIN_REQ", {"byIsSpinType:byte", nullptr}},
+      {"SC_SPIN_RES",
+       {"byIsSpinType:byte sErrorCode:int16 byIndex:byte iGameMoney:int32[0..] "
+        "bySpinFreeCount:byte iSpinNextWaitSec:int32 bySpinAdsCount:byte "
+        "iSpinAdsNextWaitSec:int32",
+        "byIsSpinType:byte sErrorCode:int16"}},
       {"CS_ACCESSORY_INFO", {"", nullptr}},
-      {"SC_EQUIPPED_ACCESSORY_INFO", {"int32 int32 int32", nullptr}},
+      {"SC_EQUIPPED_ACCESSORY_INFO",
+       {"iEquipHead:int32[0..] iEquipFace:int32[0..] iEquipNeck:int32[0..]",
+        nullptr}},
       {"CS_ACCESSORY_INVEN_REQ", {"", nullptr}},
-      {"SC_ACCESSORY_INVEN_RES", {"list of INVEN_INFO", nullptr}},
-      {"CS_ACCESSORY_EQUIP", {"int32 byte", nullptr}},
-      {"SC_ACCESSORY_EQUIP_ERR", {"int16", nullptr}},
-      {"CS_ACCESSORY_BUY", {"int32", nullptr}},
-      {"SC_ACCESSORY_BUY_RES", {"int16 int32 int32", "int16"}},
+      {"SC_ACCESSORY_INVEN_RES", {"lstInvenInfo:list of INVEN_INFO", nullptr}},
+      {"CS_ACCESSORY_EQUIP", {"nAccId:int32[0..] byIsEquip:byte", nullptr}},
+      {"SC_ACCESSORY_EQUIP_ERR", {"sErrorCode:int16", nullptr}},
+      {"CS_ACCESSORY_BUY", {"nAccId:int32[0..]", nullptr}},
+      {"SC_ACCESSORY_BUY_RES",
+       {"sErrorCode:int16 iSpendGem:int32[0..] iHasGem:int32[0..]",
+        "sErrorCode:int16"}},
   };
   return table;
 }
@@ -209,7 +299,10 @@ TEST(WireLayout, EveryRecordAndMessageHasItsLayout) {
 // The describer itself: the bytes a layout stands for are the bytes written.
 TEST(WireLayout, LayoutWidthsMatchTheWrittenBytes) {
   SC_GAME_PLAYER_FINISH finish;
-  EXPECT_EQ(Layout(finish), "byte byte int32 int32 int16 int32 int32 int32 int32 int32 int32");
+  EXPECT_EQ(Layout(finish),
+            "byPlayerOrder:byte byRankOrder:byte iRewardGameMoney:int32 iRewardExp:int32 sLevel:int16[0..] "
+            "iExp:int32[0..] iExpMinThisLevel:int32[0..] iExpMaxThisLevel:int32[0..] iWinCount:int32[0..] "
+            "iLoseCount:int32[0..] iScore:int32");
   EXPECT_EQ(wiretest::ToBytes(finish).size(), 1u + 1 + 4 + 4 + 2 + 4 * 6);
 }
 

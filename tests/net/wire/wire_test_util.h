@@ -3,13 +3,17 @@
 // Helpers shared by the wire tests: writing a value to bytes, parsing hex, and filling every field of
 // a record or message with distinct values through its field list.
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "net/wire/binary_reader.h"
 #include "net/wire/binary_writer.h"
+#include "net/wire/field.h"
 
 namespace wiretest {
 
@@ -45,16 +49,33 @@ Bytes ToBytes(const T& value, std::size_t capacity = 8192) {
   return buffer;
 }
 
-// Fills every field with a value that differs from its default and from every other field. With
-// zeroInt16 every int16 becomes 0 instead, which selects the success form of replies whose tail
-// follows only a zero error code.
+// Fills every field with a value that differs from its default and, where its limit leaves room,
+// from every other field; every value lies within its field's limit. With zeroInt16 every int16
+// becomes 0 instead, which selects the success form of replies whose tail follows only a zero error
+// code.
 struct Filler {
   int next = 1;
   bool zeroInt16 = false;
 
   template <class... F>
-  void operator()(F&... fields) {
-    (Fill(fields), ...);
+  void operator()(const F&... fields) {
+    (FillField(fields), ...);
+  }
+  template <class T, class L>
+  void FillField(const wire::Field<T, L>& field) {
+    Fill(field.value);
+    if constexpr (std::is_same_v<L, wire::Range>) {
+      const auto value = static_cast<int64_t>(field.value);
+      if (value < field.limit.lo || value > field.limit.hi) {
+        // Distinct but inside: an offset from the low end, wrapped into the range and the type.
+        using V = std::remove_const_t<T>;
+        const int64_t lo = std::max<int64_t>(field.limit.lo, std::numeric_limits<V>::min());
+        const int64_t hi = std::min<int64_t>(field.limit.hi, std::numeric_limits<V>::max());
+        const int64_t offset = (static_cast<int64_t>(next) * 7919) % (hi - lo + 1);
+        field.value = static_cast<V>(lo + offset);
+      }
+    }
+    // Texts (a few units) and lists (two elements) lie within every text and list limit.
   }
   void Fill(uint8_t& v) { v = static_cast<uint8_t>(0x80 + next++); }
   void Fill(int16_t& v) { v = zeroInt16 ? 0 : static_cast<int16_t>(-1000 - next++); }
