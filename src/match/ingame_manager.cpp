@@ -359,6 +359,17 @@ void IngameManager::FinalResult(std::vector<int>& ranks, std::vector<int>& score
   }
 }
 
+int IngameManager::FinalRank(const Player& player) const {
+  if (player.isEmpty()) return 0;
+  if (isLocalPlay() && m_rules.phase() != rules::Phase::NotStarted) {
+    std::array<int, rules::kMaxSeats> ranks{};
+    m_rules.FinalRanks(ranks);
+    const int seat = player.listIndex;
+    return seat >= 0 && seat < m_rules.seatCount() ? ranks[static_cast<std::size_t>(seat)] : 0;
+  }
+  return player.finishData ? player.finishData->byRankOrder : player.rank;
+}
+
 // --- throws and choices ---
 
 void IngameManager::RollingDice(bool force) {

@@ -136,8 +136,11 @@ class IngameManager : public eng::TrackedObject {
   // The rules of a local match (the position is ahead of what the board shows while events play).
   const rules::Match& rulesMatch() const { return m_rules; }
   bool AnyMarkerMoving() const;
-  // Final ranks and scores of every seat (a player still playing is ranked by score).
+  // Final ranks and scores of every seat: the final standings, every seat ranked by its final score.
   void FinalResult(std::vector<int>& ranks, std::vector<int>& scores) const;
+  // The seat's place in the final standings: in a match decided on the device by the final scores
+  // (the rank it took at finishing stays its badge, Player::rank); online the server's rank.
+  int FinalRank(const Player& player) const;
 
  private:
   // An event of the rules, waiting to be shown.

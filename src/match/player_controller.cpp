@@ -161,7 +161,7 @@ void PlayerController::Notify_PlayEnd(Player& player, int& rank) {
     p->SetGameScore();
     scores.push_back(p->m_gameScore);
   }
-  rank = rules::RankOnFinish(scores, player.listIndex, player.dieMarkerCount);
+  rank = rules::RankOnFinish(scores, player.listIndex, player.dieMarkerCount, roomInfo.playerCount);
   endPlayerList.push_back(&player);
   player.rank = rank;
 }

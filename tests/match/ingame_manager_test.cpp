@@ -132,7 +132,7 @@ TEST_F(TurnCycleTest, CaptureOfTheLastMarkerKeepsTheExtraRollThenTheMatchEnds) {
   PlayRolls(2);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"turn 0", "roll 0 4 w0", "move 0/1 (2,8)->(2,12) x2/1",
                                                "extra 0 capture", "home 2/1", "finish 2 rank4 0", "turn 0",
-                                               "roll 0 1 w0", "move 0/1 (2,12)->(2,13)", "end 1:0 0:0 4:0 rolls2"}));
+                                               "roll 0 1 w0", "move 0/1 (2,12)->(2,13)", "end 1:0 0:0 1:0 rolls2"}));
   EXPECT_EQ(board->Area(IngameVariables::BoardArea::Area3)->rankTexture, "Texture/UI_Texture/RankBG_03");
 }
 

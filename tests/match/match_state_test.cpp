@@ -133,3 +133,37 @@ TEST(MatchState, RepositionKeepsTheTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Against the computer the match ends as soon as the user has finished, on any seat's turn: the
+// computer captures the user's last marker and its extra roll is never played.
+TEST(MatchState, AComputerMatchEndsWhenTheUserIsCapturedOut) {
+  rules::MatchSetup setup;
+  setup.type = GameType::AI;
+  setup.playerCount = 2;
+  const int ids[] = {100};
+  setup.seats = rules::PlanSeats(GameType::AI, 2, ids, 100, 0);
+  setup.signedInSeat = 0;
+  const rules::Board& board = rules::Board::ForAreaCount(4);
+  rules::StartPosition pos;
+  for (int k = 1; k < 4; ++k) {
+    pos.seats[0].markers[static_cast<std::size_t>(k)].dead = true;
+    pos.seats[2].markers[static_cast<std::size_t>(k)].dead = true;
+  }
+  pos.seats[0].markers[0].step = static_cast<std::int16_t>(board.StepOf(1, board.CellAt(1, 12)));
+  pos.seats[2].markers[0].step = static_cast<std::int16_t>(board.StepOf(3, board.CellAt(1, 9)));
+  pos.firstTurn = 2;
+  rules::Match match(board);
+  matchtest::EventRecorder rec;
+  match.Start(setup, &rec, &pos);
+  ASSERT_EQ(match.Apply(Action::Roll(2, 3), &rec), Verdict::Ok);
+  EXPECT_EQ(rec.Without("start"),
+            (std::vector<std::string>{"turn 2", "roll 2 3 w0", "move 2/1 (1,9)->(1,12) x0/1", "extra 2 capture",
+                                      "home 0/1", "finish 0 rank4 0", "end 1:0 0:0 1:0 0:0 rolls1"}));
+  EXPECT_TRUE(match.over());
+  EXPECT_TRUE(match.endedForUser());
+  EXPECT_EQ(match.SeatRank(0), 4) << "the badge keeps the rank taken at finishing";
+}
+
+}  // namespace

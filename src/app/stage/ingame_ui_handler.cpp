@@ -143,7 +143,7 @@ std::vector<ResultLine> IngameUIHandler::ResultLines() const {
     ResultLine line;
     line.userId = p->userId;
     line.name = p->name;
-    line.rank = p->finishData ? p->finishData->byRankOrder : p->rank;
+    line.rank = m->FinalRank(*p);  // the final standings (by final score on the device)
     line.prize = p->finishData ? p->finishData->iRewardGameMoney : 0;
     line.avatarIcon = p->avatarIcon;
     line.colorIndex = p->colorIndex;

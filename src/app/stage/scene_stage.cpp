@@ -116,14 +116,10 @@ void Scene_Stage::SendAIResultToServer() {
   if (!match || !match->playerController) return;
   m_resultReported = true;
   PlayerController& seats = *match->playerController;
-  for (const auto& p : seats.playerList) {
-    if (!p || p->isEmpty() || p->rank > 0) continue;
-    int rank = 0;
-    seats.Notify_PlayEnd(*p, rank);
-  }
   Player* me = seats.Me();
   const int playerCount = match->roomInfo.playerCount;
-  const int rank = me ? me->rank : 0;
+  // The user's place in the final standings (every seat by its final score).
+  const int rank = me ? match->FinalRank(*me) : 0;
   if (reportAIResult) {
     reportAIResult(playerCount, rank);  // the server's answer opens the result screen
     return;

@@ -119,7 +119,9 @@ int MatchAuditor::ExpectedRank(int seat) const {
   const Seat& s = m_seats[static_cast<std::size_t>(seat)];
   int dead = 0;
   for (const Marker& m : s.markers) dead += m.dead ? 1 : 0;
-  if (dead == 4) return 4;
+  // A seat whose four markers died takes the last badge of the board: 4, or the player count on five
+  // and six seats.
+  if (dead == 4) return std::max(4, m_playerCount);
   return RankByScore(seat);
 }
 
@@ -174,7 +176,9 @@ void MatchAuditor::CloseStep(int nextSeat, bool endOfMatch) {
     }
   }
   // Where the turn goes next, by the auditor's own count.
-  const bool userDone = m_type == GameType::AI && m_turn == m_signedInSeat && turn.finished;
+  // A match against the computer is over as soon as the user has finished, whoever is on turn.
+  const bool userDone = m_type == GameType::AI && ValidSeat(m_signedInSeat) &&
+                        m_seats[static_cast<std::size_t>(m_signedInSeat)].finished;
   const int expected = m_extraReported && !userDone ? m_turn : ExpectedNextSeat(m_turn);
   const bool endDue = userDone || expected < 0;
   if (endOfMatch) {
@@ -383,8 +387,10 @@ void MatchAuditor::OnMatchEnd(std::span<const int> ranks, std::span<const int> s
       if (ranks[i] != 0) Fail("an empty seat has a rank");
       continue;
     }
-    const int expected = s.finished ? s.rank : RankByScore(static_cast<int>(i));
+    // The final standings rank every seat by its final score, whatever its badge.
+    const int expected = RankByScore(static_cast<int>(i));
     if (ranks[i] != expected) Fail("final rank of seat " + std::to_string(i) + " is " + std::to_string(ranks[i]) + ", expected " + std::to_string(expected));
+    if (ranks[i] > m_playerCount) Fail("final rank " + std::to_string(ranks[i]) + " above the player count");
   }
 }
 

@@ -121,7 +121,8 @@ void Match::Start(const MatchSetup& setup, MatchEventSink* sink, const StartPosi
   if (first >= 0 && (SeatAt(first).empty || SeatAt(first).playEnd)) first = -1;
   if (first < 0) first = NextSeat(-1);
   m_turn = first;
-  if (m_turn < 0) {
+  if (m_turn < 0 || UserFinished()) {
+    m_endedForUser = m_turn >= 0;
     End(sink);
     return;
   }
@@ -221,15 +222,16 @@ void Match::Finish(int seat, MatchEventSink* sink) {
   std::array<int, kMaxSeats> scores{};
   for (int i = 0; i < m_seatCount; ++i) scores[static_cast<std::size_t>(i)] = m_seats[static_cast<std::size_t>(i)].score;
   Seat& s = m_seats[static_cast<std::size_t>(seat)];
-  s.rank = RankOnFinish(std::span<const int>(scores.data(), static_cast<std::size_t>(m_seatCount)), seat, s.dieCount);
+  s.rank = RankOnFinish(std::span<const int>(scores.data(), static_cast<std::size_t>(m_seatCount)), seat, s.dieCount,
+                        m_playerCount);
   s.playEnd = true;
   ++m_finished;
   if (sink) sink->OnFinish(seat, s.rank, s.score);
 }
 
 LUDO_RULES_INLINE void Match::PassTurn(int next, MatchEventSink* sink) {
-  // A match against the computer ends for the user once the user's finished turn ends.
-  if (m_type == GameType::AI && m_turn >= 0 && m_turn == m_signedInSeat && SeatAt(m_turn).playEnd) {
+  // A match against the computer ends as soon as the user has finished, whoever's turn it is.
+  if (UserFinished()) {
     m_endedForUser = true;
     End(sink);
     return;
@@ -256,13 +258,22 @@ void Match::End(MatchEventSink* sink) {
 }
 
 void Match::FinalRanks(std::span<int> out) const {
-  std::array<int, kMaxSeats> scores{};
+  // Every seat by its final score; seats that gave up after every seat that did not.
   const std::size_t n = static_cast<std::size_t>(m_seatCount);
-  for (std::size_t i = 0; i < n; ++i) scores[i] = m_seats[i].score;
-  const std::span<const int> all(scores.data(), n);
+  int staying = 0;
+  for (std::size_t i = 0; i < n; ++i) staying += !m_seats[i].empty && !m_seats[i].gaveUp ? 1 : 0;
   for (std::size_t i = 0; i < n && i < out.size(); ++i) {
     const Seat& s = m_seats[i];
-    out[i] = s.empty ? 0 : (s.rank > 0 ? s.rank : RankByScore(all, static_cast<int>(i)));
+    if (s.empty) {
+      out[i] = 0;
+      continue;
+    }
+    int rank = 1 + (s.gaveUp ? staying : 0);
+    for (std::size_t j = 0; j < n; ++j) {
+      const Seat& o = m_seats[j];
+      if (j != i && !o.empty && o.gaveUp == s.gaveUp && o.score > s.score) ++rank;
+    }
+    out[i] = rank;
   }
 }
 

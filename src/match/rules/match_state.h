@@ -141,8 +141,9 @@ class Match {
   // whenever a seat must choose. This is the playout's loop; look-ahead can run it from any position.
   void PlayOut(MatchRandom& random, std::span<const int> script, int maxRolls, MatchEventSink* sink = nullptr);
 
-  // Final ranks: the rank given at finishing, a seat still playing ranked by its score; 0 for empty
-  // seats. `out` holds seatCount() entries.
+  // Final standings: every seat ranked by its final score (1 + the seats with a strictly higher one;
+  // seats that gave up after the others); 0 for empty seats. The rank a seat took at finishing stays
+  // its badge (SeatRank). `out` holds seatCount() entries.
   void FinalRanks(std::span<int> out) const;
 
  private:
@@ -178,6 +179,10 @@ class Match {
   void PassTurn(int next, MatchEventSink* sink);
   void End(MatchEventSink* sink);
   int PlayableCount(const Seat& s) const;
+  bool UserFinished() const {
+    return m_type == GameType::AI && m_signedInSeat >= 0 && m_signedInSeat < m_seatCount &&
+           m_seats[static_cast<std::size_t>(m_signedInSeat)].playEnd;
+  }
   CellRef RefOf(CellId cell) const {
     const CellInfo& c = m_board->cell(cell);
     return {c.area, c.index};
