@@ -146,7 +146,9 @@ void BoardManager::PlayerEscape(const Player& player) {
 void BoardManager::PlayGoalInGemEffect() {
   ++goalInGemShown;
   if (eng::GameObject* gem = goalInGemEffect.Get()) gem->SetActive(true);
-  if (IngameManager* manager = m_match.Get(); manager && manager->view) manager->view->PlayGoalInGemEffect();
+  if (IngameManager* manager = m_match.Get()) {
+    if (match::IngameView* view = manager->view.Get()) view->PlayGoalInGemEffect();
+  }
 }
 
 namespace match {

@@ -202,7 +202,7 @@ TEST_F(SetupTest, LocalMatchHandsOverOnePlayerPerSeatWithTheNamesAsTyped) {
   Click("Btn_PlayLocal");
   Click("UIPopup_SetPlayer_Local/Panel/Tab_3P/Btn");
   Local().inputList[0]->value = "Ann";
-  Local().inputList[1]->value = "";  // an emptied name is handed over empty
+  Local().inputList[1]->value = " ";  // an emptied name is the placeholder its field shows
   Local().inputList[3]->value = "Not playing";
   Click("UIPopup_SetPlayer_Local/Panel/Btn_Continue");
   const match::MatchSetup* match = match::HandedOverMatch();
@@ -210,7 +210,8 @@ TEST_F(SetupTest, LocalMatchHandsOverOnePlayerPerSeatWithTheNamesAsTyped) {
   EXPECT_EQ(match->roomInfo.type, GameType::Local);
   EXPECT_EQ(match->roomInfo.playerCount, 3);
   EXPECT_FALSE(match->roomInfo.loadGame);
-  const std::vector<std::string> names{"Ann", "", "Player 3"};
+  const std::vector<std::string> names{"Ann", Local().inputList[1]->placeholder, "Player 3"};
+  EXPECT_EQ(names[1], "Player 2");
   ASSERT_EQ(match->players.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(match->players[i].iUid, static_cast<int>(i));
@@ -300,13 +301,24 @@ TEST_F(SetupTest, DeletingASaveRemovesItFromTheStoreAndHidesItsRow) {
   Popups().OpenPopup(POPUP_TYPE::LOADGAME_LOCAL);
   UIPopup_LoadGame_Local& list = LoadList();
   const std::string deletedDate = list.m_rows[0]->m_data.saveDate;
+  // Delete asks first; Cancel keeps the save.
   Click("UIPopup_LoadGame_Local/Panel/ScrollView/Content/Rows/Row0/Btn_Delete");
+  ASSERT_TRUE(Box().isShown());
+  EXPECT_EQ(Box().title(), LocalizeManager::Get()->GetTXT("Save_DeleteTitle"));
+  EXPECT_NE(Box().message().find("Second"), std::string::npos) << Box().message();
+  EXPECT_EQ(list.visibleRowCount(), 2);
+  Click("MessageBox/Panel/Btn_Cancel");
+  EXPECT_EQ(list.visibleRowCount(), 2);
+  EXPECT_TRUE(eng::Stores::Plain().HasKey(SaveFormat::GameDataKey(deletedDate)));
+  Click("UIPopup_LoadGame_Local/Panel/ScrollView/Content/Rows/Row0/Btn_Delete");
+  Click("MessageBox/Panel/Btn_Ok");
   EXPECT_EQ(list.visibleRowCount(), 1);
   EXPECT_EQ(list.m_rows.size(), 2u);  // rows are kept for later
   EXPECT_EQ(list.m_rows[0]->m_nameLabel->text, "First");
   EXPECT_FALSE(eng::Stores::Plain().HasKey(SaveFormat::GameDataKey(deletedDate)));
 
   Click("UIPopup_LoadGame_Local/Panel/ScrollView/Content/Rows/Row0/Btn_Delete");
+  Click("MessageBox/Panel/Btn_Ok");
   EXPECT_EQ(list.visibleRowCount(), 0);
   EXPECT_EQ(eng::Stores::Plain().GetString(SaveFormat::kIndexKey), "[]");
   EXPECT_EQ(list.m_notice->text, LocalizeManager::Get()->GetTXT("Save_Empty"));

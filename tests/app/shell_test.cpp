@@ -131,7 +131,10 @@ TEST_F(ShellTest, ExitConfirmationInAMatchLeavesTheMatchAndNeverQuits) {
   ASSERT_TRUE(SceneControlManager::Get()->m_curScene()->IsStageScene());
   Back();
   ASSERT_TRUE(Box().isShown());
-  EXPECT_EQ(Box().message(), LocalizeManager::Get()->GetTXT("Exit_Game"));
+  // In a match the box is about leaving the match, not quitting the game.
+  EXPECT_EQ(Box().title(), LocalizeManager::Get()->GetTXT("Match_Leave"));
+  EXPECT_EQ(Box().message(), LocalizeManager::Get()->GetTXT("Match_LeaveBody"));
+  EXPECT_NE(Box().message(), LocalizeManager::Get()->GetTXT("Exit_Game"));
   Click("MessageBox/Panel/Btn_Ok");
   Run("wait-scene Scene_Lobby");
   EXPECT_FALSE(runner->world().quitRequested());

@@ -2,7 +2,7 @@
 """Fails when a source folder includes a header from a layer above it.
 
 The layers, lowest first, are the order below; a folder may include its own layer and any lower one.
-The server may include only the shared protocol, the pure match rules and the utilities.
+The server may include only the shared protocol, the pure match rules, the utilities and the CSV reader.
 Usage: check_layers.py SOURCE_ROOT
 """
 import os
@@ -12,6 +12,8 @@ import sys
 LAYERS = ['util', 'engine', 'ui', 'render', 'data', 'net/wire', 'net', 'match/rules', 'match',
           'match/save', 'economy', 'platform', 'app', 'main']
 SERVER_MAY_INCLUDE = {'util', 'net/wire', 'match/rules'}
+# Single std-only headers of other layers the server may include (its CSV tables).
+SERVER_MAY_INCLUDE_FILES = {'data/csv_file.h', 'data/csv_processor.h'}
 INCLUDE = re.compile(r'\s*#\s*include\s+"([^"]+)"')
 
 
@@ -46,7 +48,7 @@ def main(root):
                     if target_layer is None:
                         continue
                     if top == 'server':
-                        bad = target_layer not in SERVER_MAY_INCLUDE
+                        bad = target_layer not in SERVER_MAY_INCLUDE and target not in SERVER_MAY_INCLUDE_FILES
                     else:
                         bad = own is not None and LAYERS.index(target_layer) > LAYERS.index(own)
                     if bad:

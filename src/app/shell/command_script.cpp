@@ -1,6 +1,7 @@
 #include "app/shell/command_script.h"
 
 #include <charconv>
+#include <optional>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "app/popup/ui_popup_handler.h"
+#include "data/platform_manager.h"
+#include "util/enum_util.h"
 #include "engine/app_runner.h"
 #include "engine/input.h"
 #include "engine/scene_manager.h"
@@ -160,6 +163,17 @@ Result RunLine(eng::AppRunner& runner, std::string_view line, std::ostream& out)
   }
   if (command == "scene") {
     out << eng::SceneManager::ActiveSceneName() << '\n';
+    return {};
+  }
+  if (command == "language") {
+    const std::optional<SystemLanguage> language = EnumUtil::Parse<SystemLanguage>(rest);
+    PlatformManager* platform = PlatformManager::Get();
+    if (!language || *language == SystemLanguage::Unknown) return Fail("language needs English or Korean");
+    if (!platform) return Fail("no platform settings to keep the language in");
+    // Kept like the options' choice; the active scene is built again in the new texts.
+    platform->SetLanguageType(*language);
+    eng::SceneManager::LoadScene(eng::SceneManager::ActiveSceneName());
+    runner.Step(1);
     return {};
   }
   return Fail("unknown command '" + std::string(command) + "'");

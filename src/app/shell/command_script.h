@@ -15,6 +15,7 @@
 //   wait-scene NAME    run frames until NAME is the active scene (at most 1200)
 //   expect-scene NAME  fail unless NAME is the active scene
 //   scene              print the active scene's name
+//   language NAME      English or Korean: keeps the choice and builds the active scene again
 // Blank lines and lines starting with '#' are skipped.
 
 #include <iosfwd>

@@ -165,6 +165,10 @@ void IngameUIHandler::OnCaptureHop(MarkerCom& marker, Vec2 /*from*/) {
 
 void IngameUIHandler::ShowResultPopup() {
   const IngameManager* m = match.Get();
+  // Matches decided on the device can start again with the same set-up.
+  const bool again = m && m->isLocalPlay() && Scene_Stage::startDeviceMatch;
+  if (GameResultUI* r = resultUI.Get()) r->playAgainAllowed = again;
+  if (GameTotalResultUI* t = totalResultUI.Get()) t->playAgainAllowed = again;
   if (m && m->roomInfo.type == GameType::AI) {
     const Player* me = m->playerController ? m->playerController->Me() : nullptr;
     if (GameResultUI* r = resultUI.Get()) {

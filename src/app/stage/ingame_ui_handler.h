@@ -23,6 +23,7 @@ class GameResultUI;
 class GameTotalResultUI;
 class CameraController;
 class SaveGamePopup;
+class MatchCues;
 struct ResultLine;
 
 class IngameUIHandler : public eng::Component, public match::IngameView {
@@ -41,6 +42,7 @@ class IngameUIHandler : public eng::Component, public match::IngameView {
   eng::Handle<TopPanelUI> topPanel;
   eng::Handle<IngameProfileUI> profileUI;
   eng::Handle<CameraController> cameraController;
+  eng::Handle<MatchCues> cues;
   eng::Handle<PlayerUI> highlighted;
   bool pendingLevelUp = false;
 

@@ -1,5 +1,7 @@
 #include "app/stage/stage_demo.h"
 
+#include <vector>
+
 #include "app/room/room_manager.h"
 #include "data/localize_manager.h"
 #include "engine/game_object.h"
@@ -71,6 +73,8 @@ void StageDemo::RegisterScenes() {
   eng::SceneManager::Register("Stage_Demo_6player", [] { BuildScene(Mode::SelfPlaying, 6); });
   eng::SceneManager::Register("Stage_Demo_Capture", [] { BuildScene(Mode::Capture, 4); });
   eng::SceneManager::Register("Stage_Demo_Result", [] { BuildScene(Mode::Result, 4); });
+  eng::SceneManager::Register("Stage_Demo_Result_6player", [] { BuildScene(Mode::Result, 6); });
+  eng::SceneManager::Register("Stage_Demo_Choose_6player", [] { BuildScene(Mode::Choose, 6); });
   eng::SceneManager::Register("Stage_Demo_Result_AI", [] { BuildScene(Mode::ResultAgainstComputer, 4); });
   eng::SceneManager::Register("Stage_Demo_Online", [] { BuildScene(Mode::Online, 4); });
   eng::SceneManager::Register("Stage_Demo_Online_Profile", [] { BuildScene(Mode::OnlineProfile, 4); });
@@ -89,6 +93,7 @@ void StageDemo::Start() {
       break;
     }
     case Mode::Capture: ArrangeCapture(); break;
+    case Mode::Choose: ArrangeChoice(); break;
     case Mode::Result:
     case Mode::ResultAgainstComputer: FinishMatch(); break;
     case Mode::Online:
@@ -155,12 +160,34 @@ void StageDemo::ArrangeCapture() {
   m_sinceCapture = -1.0f;
 }
 
+void StageDemo::ArrangeChoice() {
+  IngameManager* m = StageMatch();
+  BoardManager* board = BoardManager::Instance();
+  PlayerController& seats = *m->playerController;
+  using IngameVariables::BoardArea;
+  // The first seat has two markers out and throws a six: the two and a marker at home may move.
+  struct Place {
+    int seat, marker, area, cell;
+  };
+  const Place places[] = {{0, 1, 1, 11}, {0, 2, 2, 3}, {1, 1, 2, 9}, {2, 1, 4, 2}, {3, 1, 5, 12}, {4, 1, 6, 5}};
+  for (const Place& p : places) {
+    Player* seat = seats.SeatAt(p.seat);
+    if (!seat) continue;
+    MarkerCom* marker = seat->Markers()[static_cast<std::size_t>(p.marker - 1)];
+    marker->SetOnCell(board->GetCell(static_cast<BoardArea>(p.area), p.cell, marker));
+  }
+  m->ScriptDice({6});
+  m->RollingDice(true);
+}
+
 void StageDemo::FinishMatch() {
   IngameManager* m = StageMatch();
   BoardManager* board = BoardManager::Instance();
   PlayerController& seats = *m->playerController;
-  // Goal-ins in finishing order: seat 2 first, then 1, then 4; seat 3 is left playing.
-  const int order[] = {1, 0, 3};
+  // Goal-ins in finishing order: seat 2 first, then 1, then 4 (on six seats then 6 and 5); seat 3 is
+  // left playing.
+  std::vector<int> order = {1, 0, 3};
+  if (seats.playerList.size() == 6) order.insert(order.end(), {5, 4});
   for (int s : order) {
     Player* seat = seats.SeatAt(s);
     for (MarkerCom* marker : seat->Markers())

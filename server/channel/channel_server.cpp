@@ -1,0 +1,206 @@
+#include "channel/channel_server.h"
+
+#include "log/log.h"
+#include "channel/connection.h"
+#include "storage/login_time_writer.h"
+
+namespace server {
+
+namespace {
+
+constexpr std::size_t kReadBufferSize = 64 * 1024;
+// How long a connection that is closing after its last answers may take to send them.
+constexpr double kLastAnswerSeconds = 5.0;
+
+}  // namespace
+
+ChannelServer::ChannelServer(asio::io_context& io, SessionContext& context, const ServerOptions& options,
+                             LoginTimeWriter* loginTimes)
+    : m_io(io),
+      m_context(context),
+      m_loginTimes(loginTimes),
+      m_options(options),
+      m_acceptor(io),
+      m_sweepTimer(io),
+      m_stopTimer(io),
+      m_readBuffer(kReadBufferSize),
+      m_start(std::chrono::steady_clock::now()) {
+  m_context.onSignedIn = [this](Session& session, int32_t uid) { OnSignedIn(session, uid); };
+}
+
+ChannelServer::~ChannelServer() { m_context.onSignedIn = nullptr; }
+
+double ChannelServer::Now() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+}
+
+bool ChannelServer::Listen(std::string* error) {
+  asio::error_code ec;
+  const asio::ip::address address = asio::ip::make_address(m_options.listen.host, ec);
+  if (ec) {
+    if (error) *error = "--listen: " + m_options.listen.host + " is not an address";
+    return false;
+  }
+  const asio::ip::tcp::endpoint endpoint(address, m_options.listen.port);
+  m_acceptor.open(endpoint.protocol(), ec);
+  if (!ec) m_acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) m_acceptor.bind(endpoint, ec);
+  if (!ec) m_acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    if (error) *error = "cannot listen on " + m_options.listen.host + ":" + std::to_string(m_options.listen.port) +
+                        ": " + ec.message();
+    return false;
+  }
+  Accept();
+  ScheduleSweep();
+  return true;
+}
+
+uint16_t ChannelServer::Port() const {
+  asio::error_code ec;
+  const auto endpoint = m_acceptor.local_endpoint(ec);
+  return ec ? 0 : endpoint.port();
+}
+
+void ChannelServer::Accept() {
+  m_acceptor.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+    if (m_stopping || !m_acceptor.is_open()) return;
+    if (ec) {
+      // Out of descriptors or a connection reset before it was taken: keep accepting.
+      LogWarn("accept failed: " + ec.message());
+      if (ec == asio::error::no_descriptors) {
+        m_stopTimer.expires_after(std::chrono::milliseconds(100));
+        m_stopTimer.async_wait([this](const asio::error_code& e) {
+          if (!e && !m_stopping) Accept();
+        });
+        return;
+      }
+      Accept();
+      return;
+    }
+    asio::error_code peerError;
+    const auto remote = socket.remote_endpoint(peerError);
+    if (peerError) {
+      Accept();
+      return;
+    }
+    const std::string peer = remote.address().to_string() + ":" + std::to_string(remote.port());
+    const bool loopback = remote.address().is_loopback() ||
+                          (remote.address().is_v6() && remote.address().to_v6().is_v4_mapped() &&
+                           asio::ip::make_address_v4(asio::ip::v4_mapped, remote.address().to_v6()).is_loopback());
+    const uint64_t id = m_nextId++;
+    auto connection = std::make_shared<Connection>(*this, std::move(socket), id, m_context, peer, loopback);
+    m_connections.emplace(id, connection);
+    LogInfo("connection " + std::to_string(id) + " opened from " + peer);
+    connection->Start();
+    Accept();
+  });
+}
+
+void ChannelServer::ScheduleSweep() {
+  const double period = std::clamp(m_options.preLoginIdleSeconds / 4.0, 0.05, 1.0);
+  m_sweepTimer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(period)));
+  m_sweepTimer.async_wait([this](const asio::error_code& ec) {
+    if (ec || m_stopping) return;
+    Sweep();
+    ScheduleSweep();
+  });
+}
+
+void ChannelServer::Sweep() {
+  const double now = Now();
+  std::vector<std::shared_ptr<Connection>> idle;
+  std::vector<std::shared_ptr<Connection>> stuck;
+  for (auto& [id, connection] : m_connections) {
+    // A last answer the client does not take within the bound is given up.
+    if (connection->ClosingSince() >= 0 && now - connection->ClosingSince() >= kLastAnswerSeconds) {
+      stuck.push_back(connection);
+      continue;
+    }
+    // Only sessions that have not asked to sign in yet: after a login answered "no account" the
+    // player is filling in the registration form, which takes as long as it takes.
+    const Session::State state = connection->session().state();
+    const bool beforeLogin = state == Session::State::WaitKeyRequest || state == Session::State::WaitLogin;
+    if (beforeLogin && now - connection->LastActivity() >= m_options.preLoginIdleSeconds) {
+      idle.push_back(connection);
+    }
+  }
+  for (auto& connection : stuck) connection->Close("last answer not taken by the client");
+  for (auto& connection : idle) {
+    connection->Close("silent for " + std::to_string(m_options.preLoginIdleSeconds) + " s before signing in");
+  }
+}
+
+void ChannelServer::QueueLoginTimes() {
+  if (m_loginTimesQueued || m_context.pendingLoginTimes.empty()) return;
+  m_loginTimesQueued = true;
+  asio::post(m_io, [this] {
+    m_loginTimesQueued = false;
+    WriteLoginTimes();
+  });
+}
+
+void ChannelServer::WriteLoginTimes() {
+  if (m_context.pendingLoginTimes.empty()) return;
+  if (m_loginTimes) {
+    m_loginTimes->Queue(m_context.pendingLoginTimes);
+  } else if (m_context.storage.RecordLogins(m_context.pendingLoginTimes) != StoreStatus::Ok) {
+    LogError("storage: " + std::to_string(m_context.pendingLoginTimes.size()) + " login times not recorded");
+  }
+  m_context.pendingLoginTimes.clear();
+}
+
+void ChannelServer::OnSignedIn(Session& session, int32_t uid) {
+  const auto [it, inserted] = m_byAccount.try_emplace(uid, session.id());
+  if (!inserted && it->second != session.id()) {
+    const uint64_t older = it->second;
+    it->second = session.id();
+    if (const auto found = m_connections.find(older); found != m_connections.end()) {
+      // One session per account: the newer sign-in wins.
+      const std::shared_ptr<Connection> keep = found->second;
+      keep->Close("account " + std::to_string(uid) + " signed in on connection " + std::to_string(session.id()));
+    }
+  }
+}
+
+void ChannelServer::Closed(Connection& connection, const std::string& reason) {
+  const uint64_t id = connection.session().id();
+  const int32_t uid = connection.session().uid();
+  if (uid != 0) {
+    if (const auto it = m_byAccount.find(uid); it != m_byAccount.end() && it->second == id) m_byAccount.erase(it);
+  }
+  LogInfo("connection " + std::to_string(id) + " closed: " + reason);
+  // The handlers still running hold their own reference; the map lets go of it here.
+  m_connections.erase(id);
+}
+
+void ChannelServer::Stop(std::function<void()> done) {
+  if (m_stopping) return;
+  m_stopping = true;
+  asio::error_code ec;
+  m_acceptor.close(ec);
+  m_sweepTimer.cancel();
+  m_stopTimer.cancel();
+  std::vector<std::shared_ptr<Connection>> all;
+  for (auto& [id, connection] : m_connections) all.push_back(connection);
+  for (auto& connection : all) connection->Shutdown("server stopping");
+  WaitForDrain(std::move(done), Now() + m_options.shutdownGraceSeconds);
+}
+
+void ChannelServer::WaitForDrain(std::function<void()> done, double deadline) {
+  if (m_connections.empty() || Now() >= deadline) {
+    std::vector<std::shared_ptr<Connection>> all;
+    for (auto& [id, connection] : m_connections) all.push_back(connection);
+    for (auto& connection : all) connection->Close("server stopped");
+    WriteLoginTimes();
+    done();
+    return;
+  }
+  m_stopTimer.expires_after(std::chrono::milliseconds(10));
+  m_stopTimer.async_wait([this, done = std::move(done), deadline](const asio::error_code&) mutable {
+    WaitForDrain(std::move(done), deadline);
+  });
+}
+
+}  // namespace server

@@ -1,0 +1,161 @@
+#include "config/server_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cstdlib>
+#include <system_error>
+
+namespace server {
+
+namespace fs = std::filesystem;
+
+bool ParseEndpoint(const std::string& text, Endpoint& out) {
+  std::string host;
+  std::string port;
+  if (!text.empty() && text.front() == '[') {
+    const auto close = text.find(']');
+    if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':') return false;
+    host = text.substr(1, close - 1);
+    port = text.substr(close + 2);
+  } else {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos) return false;
+    host = text.substr(0, colon);
+    port = text.substr(colon + 1);
+  }
+  if (host.empty() || port.empty()) return false;
+  unsigned value = 0;
+  const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
+  if (ec != std::errc() || end != port.data() + port.size() || value > 65535) return false;
+  out.host = host;
+  out.port = static_cast<uint16_t>(value);
+  return true;
+}
+
+namespace {
+
+const char* Env(const char* name) {
+  const char* v = std::getenv(name);
+  return (v && *v) ? v : nullptr;
+}
+
+}  // namespace
+
+fs::path DefaultDatabasePath() {
+  fs::path dir;
+  if (const char* d = Env("LUDO_DATA_DIR")) {
+    dir = d;
+  } else if (const char* xdg = Env("XDG_DATA_HOME")) {
+    dir = fs::path(xdg) / "ludo";
+  } else if (const char* home = Env("HOME")) {
+    dir = fs::path(home) / ".local" / "share" / "ludo";
+  } else {
+    dir = "ludo-data";
+  }
+  return dir / "server.db";
+}
+
+fs::path DefaultResourcesPath() {
+  if (const char* env = Env("LUDO_RESOURCES")) return env;
+  std::error_code ec;
+  if (fs::is_directory("resources/server", ec)) return fs::absolute("resources", ec);
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+      if (fs::is_directory(dir / "resources" / "server", ec)) return dir / "resources";
+      if (dir == dir.root_path()) break;
+    }
+  }
+  return "resources";
+}
+
+ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
+  ParsedOptions result;
+  ServerOptions& o = result.options;
+  CLI::App app{"ludo-server: the channel server and the content server of the game"};
+  // A later value of an option replaces an earlier one (a script's flags after a config's).
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  app.set_config("--config", "", "read options from this file (the option names as keys)");
+
+  std::string listen = "127.0.0.1:7000";
+  std::string http = "127.0.0.1:18080";
+  std::string db;
+  std::string resources;
+  int32_t packetVersion = 0;
+  std::string pcLogin = "loopback";
+  std::string logLevel = "info";
+  std::string maintenanceTime, checkServer, channelHost;
+  int32_t gameVersion = 0;
+
+  app.add_option("--listen", listen, "channel address ADDR:PORT (port 0: any free port)")->capture_default_str();
+  app.add_option("--http", http, "content server address ADDR:PORT, or off")->capture_default_str();
+  app.add_option("--db", db, "SQLite database file (default: server.db in the user's data folder)");
+  app.add_option("--resources", resources, "the shipped resources folder");
+  auto* pv = app.add_option("--packet-version", packetVersion,
+                            "protocol version clients must speak (default: the shipped configuration's)");
+  app.add_option("--pc-login", pcLogin, "typed PC id logins: off, loopback or any")
+      ->check(CLI::IsMember({"off", "loopback", "any"}))
+      ->capture_default_str();
+  app.add_flag("--trust-platform-ids", o.trustPlatformIds,
+               "accept game-service and social ids unverified (development only)");
+  app.add_option("--log-level", logLevel, "debug, info, warn, error or off")
+      ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}))
+      ->capture_default_str();
+  app.add_flag("--maintenance", o.maintenance, "serve the configuration with the service under maintenance");
+  auto* mt = app.add_option("--maintenance-time", maintenanceTime, "the maintenance time text served");
+  auto* cs = app.add_option("--check-server", checkServer,
+                            "the check-server host served (used by clients newer than --game-version)");
+  auto* ch = app.add_option("--channel-host", channelHost, "the channel-server host served (default: the --listen host)");
+  auto* gv = app.add_option("--game-version", gameVersion, "the current game version served");
+  app.add_option("--pre-login-idle", o.preLoginIdleSeconds, "seconds a session may stay silent before signing in")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--write-queue-bytes", o.writeQueueBytes, "unsent bytes at which a non-reading client is cut off")
+      ->check(CLI::Range(std::size_t{1024}, std::size_t{1} << 30))
+      ->capture_default_str();
+  app.add_option("--max-packets-per-second", o.maxPacketsPerSecond, "packets per second at which a client is cut off")
+      ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+  app.add_option("--send-buffer-bytes", o.sendBufferBytes, "socket send buffer per client (0: the system's)")
+      ->check(CLI::Range(0, 1 << 26))
+      ->capture_default_str();
+  app.add_option("--shutdown-grace", o.shutdownGraceSeconds, "seconds to flush answers when stopping")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    result.exitCode = e.get_exit_code() == 0 ? 0 : 2;
+    result.message = e.get_exit_code() == 0 ? app.help() : std::string(e.what());
+    return result;
+  }
+
+  auto fail = [&](std::string message) {
+    result.exitCode = 2;
+    result.message = std::move(message);
+    return result;
+  };
+  if (!ParseEndpoint(listen, o.listen)) return fail("--listen: expected ADDR:PORT, got " + listen);
+  if (http == "off") {
+    o.http.reset();
+  } else {
+    Endpoint e;
+    if (!ParseEndpoint(http, e)) return fail("--http: expected ADDR:PORT or off, got " + http);
+    o.http = e;
+  }
+  o.db = db.empty() ? DefaultDatabasePath() : fs::path(db);
+  o.resources = resources.empty() ? DefaultResourcesPath() : fs::path(resources);
+  if (pv->count() > 0) o.packetVersion = packetVersion;
+  o.pcLogin = pcLogin == "off" ? PcLogin::Off : pcLogin == "any" ? PcLogin::Any : PcLogin::Loopback;
+  ParseLogLevel(logLevel, o.logLevel);
+  if (mt->count() > 0) o.maintenanceTime = maintenanceTime;
+  if (cs->count() > 0) o.checkServer = checkServer;
+  if (ch->count() > 0) o.channelHost = channelHost;
+  if (gv->count() > 0) o.gameVersion = gameVersion;
+  result.ok = true;
+  return result;
+}
+
+}  // namespace server

@@ -1,0 +1,67 @@
+#pragma once
+
+// The server's settings, from the command line and optionally a config file (--config FILE, the same
+// option names as keys). Every time-out and bound is a flag so tests can shorten them.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "log/log.h"
+
+namespace server {
+
+// Who may sign in with a typed PC id (which lets anyone type someone else's id).
+enum class PcLogin { Off, Loopback, Any };
+
+struct Endpoint {
+  std::string host;
+  uint16_t port = 0;
+};
+
+// "ADDR:PORT" (IPv4 or a bracketed IPv6 address); false when it does not parse.
+bool ParseEndpoint(const std::string& text, Endpoint& out);
+
+struct ServerOptions {
+  Endpoint listen{"127.0.0.1", 7000};
+  std::optional<Endpoint> http = Endpoint{"127.0.0.1", 18080};  // none: no content server
+  std::filesystem::path db;          // empty: server.db in the user's data folder
+  std::filesystem::path resources;   // empty: found like the client finds it
+  std::optional<int32_t> packetVersion;  // none: the shipped configuration's
+  PcLogin pcLogin = PcLogin::Loopback;
+  bool trustPlatformIds = false;
+  LogLevel logLevel = LogLevel::Info;
+
+  // The served remote configuration.
+  bool maintenance = false;
+  std::optional<std::string> maintenanceTime;  // ServiceCheckTime; none: the shipped text
+  std::optional<std::string> checkServer;      // CheckServer host; none: the shipped one
+  std::optional<std::string> channelHost;      // ChannelServer host; none: the listen host
+  std::optional<int32_t> gameVersion;          // GameVersion; none: the shipped one
+
+  // Connection limits.
+  double preLoginIdleSeconds = 10.0;  // a session not signed in that sends nothing is closed
+  std::size_t writeQueueBytes = 256 * 1024;  // a client that does not read is cut off past this
+  int maxPacketsPerSecond = 200;             // a client flooding the server is cut off past this
+  double shutdownGraceSeconds = 2.0;         // time to flush answers on SIGINT/SIGTERM
+  int sendBufferBytes = 0;                   // SO_SNDBUF of client sockets; 0: the system's
+};
+
+struct ParsedOptions {
+  bool ok = false;
+  int exitCode = 0;     // when !ok: 0 for --help, 2 for bad arguments
+  std::string message;  // help or error text to print
+  ServerOptions options;
+};
+
+ParsedOptions ParseServerOptions(int argc, const char* const* argv);
+
+// server.db in the user's data folder: $LUDO_DATA_DIR, $XDG_DATA_HOME/ludo or ~/.local/share/ludo.
+std::filesystem::path DefaultDatabasePath();
+// The shipped resources folder: $LUDO_RESOURCES, ./resources, or "resources" beside or above the
+// executable.
+std::filesystem::path DefaultResourcesPath();
+
+}  // namespace server

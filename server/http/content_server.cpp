@@ -1,0 +1,52 @@
+#include "http/content_server.h"
+
+#include <httplib.h>
+
+#include "log/log.h"
+
+namespace server {
+
+ContentServer::ContentServer(std::map<std::string, std::string, std::less<>> files) : m_files(std::move(files)) {}
+
+ContentServer::~ContentServer() { Stop(); }
+
+bool ContentServer::Start(const std::string& host, uint16_t port, std::string* error) {
+  m_server = std::make_unique<httplib::Server>();
+  m_server->new_task_queue = [] { return new httplib::ThreadPool(2); };
+  // Only names of files prepared at start are served: the path never reaches the file system.
+  m_server->Get(R"(/Status/([A-Za-z0-9_.]+))", [this](const httplib::Request& request, httplib::Response& response) {
+    const auto it = m_files.find(request.matches[1].str());
+    if (it == m_files.end()) {
+      response.status = 404;
+      response.set_content("not found\n", "text/plain");
+      return;
+    }
+    response.set_content(it->second, "application/xml; charset=utf-8");
+  });
+  m_server->set_logger([](const httplib::Request& request, const httplib::Response& response) {
+    LogDebug("http " + request.method + " " + request.path + " -> " + std::to_string(response.status));
+  });
+  if (port == 0) {
+    const int bound = m_server->bind_to_any_port(host);
+    if (bound <= 0) {
+      if (error) *error = "cannot serve http on " + host + ":0";
+      return false;
+    }
+    m_port = static_cast<uint16_t>(bound);
+  } else {
+    if (!m_server->bind_to_port(host, port)) {
+      if (error) *error = "cannot serve http on " + host + ":" + std::to_string(port);
+      return false;
+    }
+    m_port = port;
+  }
+  m_thread = std::thread([this] { m_server->listen_after_bind(); });
+  return true;
+}
+
+void ContentServer::Stop() {
+  if (m_server) m_server->stop();
+  if (m_thread.joinable()) m_thread.join();
+}
+
+}  // namespace server

@@ -1,0 +1,38 @@
+#pragma once
+
+// The content server: serves the remote configuration files (/Status/Android_{name}.xml) prepared at
+// start, on its own small thread pool beside the channel's event loop. It shares no state with the
+// channel: the files are built before it starts and never change.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace server {
+
+class ContentServer {
+ public:
+  explicit ContentServer(std::map<std::string, std::string, std::less<>> files);
+  ~ContentServer();
+  ContentServer(const ContentServer&) = delete;
+  ContentServer& operator=(const ContentServer&) = delete;
+
+  // Binds host:port (port 0: any free port) and starts serving; false with *error set on failure.
+  bool Start(const std::string& host, uint16_t port, std::string* error);
+  uint16_t Port() const { return m_port; }
+  void Stop();
+
+ private:
+  std::map<std::string, std::string, std::less<>> m_files;
+  std::unique_ptr<httplib::Server> m_server;
+  std::thread m_thread;
+  uint16_t m_port = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,297 @@
+// The handlers of signing in and of the account: key exchange, login, registration, profile edit,
+// lobby enter and account linking. Each runs only in the states Session::Dispatch allows it.
+
+#include <algorithm>
+
+#include "log/log.h"
+#include "net/wire/limits.h"
+#include "net/wire/messages.h"
+#include "session/error_codes.h"
+#include "session/identity.h"
+#include "session/nickname.h"
+#include "session/session.h"
+
+namespace server {
+
+namespace {
+
+// The reader already refuses texts past the wire's limits; these bound what is stored the same way.
+constexpr std::size_t kMaxIdLength = wire::kPlatformId.units;
+constexpr std::size_t kMaxNationCodeLength = wire::kNationCode.units;
+constexpr std::size_t kMaxPicUrlLength = wire::kPictureUrl.units;
+
+USER_BASIC_INFO BasicInfo(const Account& a) {
+  USER_BASIC_INFO info;
+  info.iUid = a.uid;
+  info.szNickname = a.nickname;
+  info.szNationCode = a.nationCode;
+  info.szPicUrl = a.picUrl;
+  info.bAvatarIcon = a.avatarIcon;
+  info.iLevel = a.level;
+  info.iGameMoney = a.gameMoney;
+  info.iCash = a.cash;
+  return info;
+}
+
+int32_t WaitSeconds(int64_t at, int64_t now) {
+  return static_cast<int32_t>(std::clamp<int64_t>(at - now, 0, INT32_MAX));
+}
+
+}  // namespace
+
+bool Session::LoginTypeAllowed(uint8_t type) const {
+  switch (static_cast<LoginType>(type)) {
+    case LoginType::GUEST:
+      return true;
+    case LoginType::PC_ID:
+      switch (m_context.options.pcLogin) {
+        case PcLogin::Off: return false;
+        case PcLogin::Loopback: return m_peerIsLoopback;
+        case PcLogin::Any: return true;
+      }
+      return false;
+    default:
+      return IsPlatformLoginType(type) && m_context.options.trustPlatformIds;
+  }
+}
+
+bool Session::OnEncryptKeyReq(const CS_ENCRYPT_KEY_REQ& m) {
+  SC_ENCRYPT_KEY_RES res;
+  if (m.iClientPacketVersion != m_context.packetVersion) {
+    res.sErrorCode = codes::kPacketVersion;
+    Send(SC_ENCRYPT_KEY_RES::kPacketId, res);
+    return Finish("packet version " + std::to_string(m.iClientPacketVersion) + " refused (server speaks " +
+                  std::to_string(m_context.packetVersion) + ")");
+  }
+  res.sErrorCode = codes::kOk;
+  res.iServerPacketVersion = m_context.packetVersion;
+  res.iEncryptKey = m_context.newKey();
+  // The answer leaves unscrambled; every later body in both directions is scrambled with the key.
+  Send(SC_ENCRYPT_KEY_RES::kPacketId, res);
+  m_key = res.iEncryptKey;
+  m_state = State::WaitLogin;
+  return true;
+}
+
+bool Session::OnLoginReq(const CS_LOGIN_REQ& m) {
+  SC_LOGIN_RES res;
+  if (!LoginTypeAllowed(m.bFlatformType)) {
+    res.sErrorCode = codes::kLoginRefused;
+    Send(SC_LOGIN_RES::kPacketId, res);
+    // A refused login ends the connection once answered; a client signs in again on a new one.
+    return Finish(std::string("login type ") + LoginTypeName(m.bFlatformType) + " refused");
+  }
+  if (m.szFlatformId.empty() || m.szFlatformId.size() > kMaxIdLength) {
+    res.sErrorCode = codes::kBadId;
+    Send(SC_LOGIN_RES::kPacketId, res);
+    return Finish("login id empty or too long");
+  }
+  const LoginKey key = MakeLoginKey(m.bFlatformType, m.szFlatformId);
+  const auto uid = m_context.storage.FindLogin(key);
+  if (!uid) {
+    res.sErrorCode = codes::kNoAccount;
+    Send(SC_LOGIN_RES::kPacketId, res);
+    m_pendingLogin = key;
+    m_state = State::NeedsRegistration;
+    return true;
+  }
+  const auto account = m_context.storage.LoadAccount(*uid);
+  if (!account) {
+    res.sErrorCode = codes::kStorageFailed;
+    Send(SC_LOGIN_RES::kPacketId, res);
+    return Finish("account " + std::to_string(*uid) + " could not be read");
+  }
+  res.sErrorCode = codes::kOk;
+  res.userBasicInfo = BasicInfo(*account);
+  Send(SC_LOGIN_RES::kPacketId, res);
+  EnterAccount(*account);
+  return true;
+}
+
+bool Session::OnMemberRegistReq(const CS_MEMBER_REGIST_REQ& m) {
+  SC_MEMBER_REGIST_RES res;
+  // Registration is for the id this connection signed in with, never another one.
+  if (MakeLoginKey(m.bFlatformType, m.szPlatformId) != m_pendingLogin) {
+    res.sErrorCode = codes::kNotYourAccount;
+    Send(SC_MEMBER_REGIST_RES::kPacketId, res);
+    return true;
+  }
+  const auto nickname = NormalizeNickname(m.szNickname);
+  if (!nickname) {
+    res.sErrorCode = codes::kNicknameInvalid;
+    Send(SC_MEMBER_REGIST_RES::kPacketId, res);
+    return true;
+  }
+  if (!IsAcceptableProfileText(m.szNationCode, kMaxNationCodeLength) ||
+      !IsAcceptableProfileText(m.szPicImgUrl, kMaxPicUrlLength)) {
+    res.sErrorCode = codes::kProfileInvalid;
+    Send(SC_MEMBER_REGIST_RES::kPacketId, res);
+    return true;
+  }
+  const NewAccountValues& start = m_context.tables.NewAccount();
+  NewAccount n;
+  n.login = m_pendingLogin;
+  n.nickname = *nickname;
+  n.nicknameKey = NicknameKey(*nickname);
+  n.nationCode = m.szNationCode;
+  n.picUrl = m.szPicImgUrl;
+  n.avatarIcon = m.bAvatarIcon;
+  n.level = start.level;
+  n.gameMoney = start.gameMoney;
+  n.cash = start.cash;
+  n.now = m_context.unixNow();
+  n.counters.dailyBonusDay = start.dailyBonusDay;
+  n.counters.dailyBonusCoin = start.dailyBonusCoin;
+  n.counters.nextDailyBonusCoin = start.nextDailyBonusCoin;
+  n.counters.adsFreeCount = start.adsFreeCount;
+  n.counters.adsCrystalFreeCount = start.adsCrystalFreeCount;
+  n.counters.spinFreeCount = start.spinFreeCount;
+  n.counters.spinAdsCount = start.spinAdsCount;
+  const CreateResult created = m_context.storage.CreateAccount(n);
+  std::optional<Account> account;
+  if (created.status == StoreStatus::Ok) account = m_context.storage.LoadAccount(created.uid);
+  switch (created.status) {
+    case StoreStatus::Ok:
+      if (account) break;
+      [[fallthrough]];
+    default:
+      res.sErrorCode = codes::kStorageFailed;
+      Send(SC_MEMBER_REGIST_RES::kPacketId, res);
+      return true;
+    case StoreStatus::NicknameTaken:
+      res.sErrorCode = codes::kNicknameTaken;
+      Send(SC_MEMBER_REGIST_RES::kPacketId, res);
+      return true;
+    case StoreStatus::LoginTaken:
+      // Another connection registered this id in the meantime: this one must sign in again.
+      res.sErrorCode = codes::kNotYourAccount;
+      Send(SC_MEMBER_REGIST_RES::kPacketId, res);
+      return true;
+  }
+  LogInfo("session " + std::to_string(m_id) + ": registered account " + std::to_string(account->uid));
+  res.sErrorCode = codes::kOk;
+  res.userBasicInfo = BasicInfo(*account);
+  Send(SC_MEMBER_REGIST_RES::kPacketId, res);
+  EnterAccount(*account);
+  return true;
+}
+
+bool Session::OnMemberEditReq(const CS_MEMBER_EDIT_REQ& m) {
+  SC_MEMBER_EDIT_RES res;
+  if (m.iUid != m_uid) {
+    LogWarn("session " + std::to_string(m_id) + ": account " + std::to_string(m_uid) + " tried to edit account " +
+            std::to_string(m.iUid));
+    res.sErrorCode = codes::kNotYourAccount;
+    Send(SC_MEMBER_EDIT_RES::kPacketId, res);
+    return true;
+  }
+  if (!IsAcceptableProfileText(m.szNationCode, kMaxNationCodeLength) ||
+      !IsAcceptableProfileText(m.szPicImgUrl, kMaxPicUrlLength)) {
+    res.sErrorCode = codes::kProfileInvalid;
+    Send(SC_MEMBER_EDIT_RES::kPacketId, res);
+    return true;
+  }
+  const StoreStatus status = m_context.storage.UpdateProfile(m_uid, m.szNationCode, m.szPicImgUrl, m.bAvatarIcon);
+  const auto account = status == StoreStatus::Ok ? m_context.storage.LoadAccount(m_uid) : std::nullopt;
+  if (!account) {
+    res.sErrorCode = codes::kStorageFailed;
+    Send(SC_MEMBER_EDIT_RES::kPacketId, res);
+    return true;
+  }
+  res.sErrorCode = codes::kOk;
+  res.userBasicInfo = BasicInfo(*account);
+  Send(SC_MEMBER_EDIT_RES::kPacketId, res);
+  return true;
+}
+
+bool Session::OnMyBuddyIdRegist(const CS_MY_BUDDY_ID_REGIST& m) {
+  // The social id registers the user for friend look-ups, which come with the friends feature; the
+  // message has no answer, so it is accepted and noted.
+  LogDebug("session " + std::to_string(m_id) + ": social id of type " + LoginTypeName(m.byPlatformType) +
+           " announced");
+  return true;
+}
+
+bool Session::OnLobbyEnterReq(const CS_LOBBY_ENTER_REQ&) {
+  const auto counters = m_context.storage.LoadLobbyCounters(m_uid);
+  if (!counters) return Fail("account " + std::to_string(m_uid) + " has no lobby counters");
+  const int64_t now = m_context.unixNow();
+  SC_LOBBY_ENTER_RES res;
+  res.byDayCount = counters->dailyBonusDay;
+  res.iDailyBonusCoin = counters->dailyBonusCoin;
+  res.iNextDailyBonusCoin = counters->nextDailyBonusCoin;
+  res.byAdsFreeCount = counters->adsFreeCount;
+  res.iAdsNextWaitSec = WaitSeconds(counters->adsNextAt, now);
+  res.iAdsRewardCoin = m_context.tables.AdsRewardCoin();
+  res.sMaxBuddiesCount = m_context.tables.MaxBuddiesCount();
+  res.bySpinFreeCount = counters->spinFreeCount;
+  res.iSpinNextWaitSec = WaitSeconds(counters->spinNextAt, now);
+  res.byAdsCrystalFreeCount = counters->adsCrystalFreeCount;
+  res.iAdsCrystalNextWaitSec = WaitSeconds(counters->adsCrystalNextAt, now);
+  res.iAdsRewardCrystal = m_context.tables.AdsRewardCrystal();
+  res.bySpinAdsCount = counters->spinAdsCount;
+  res.iSpinAdsNextWaitSec = WaitSeconds(counters->spinAdsNextAt, now);
+  res.iEquipHead = counters->equipHead;
+  res.iEquipFace = counters->equipFace;
+  res.iEquipNeck = counters->equipNeck;
+  Send(SC_LOBBY_ENTER_RES::kPacketId, res);
+  return true;
+}
+
+bool Session::OnConnectAccountReq(const CS_CONNECTACCOUNT_REQ& m) {
+  SC_CONNECTACCOUNT_RES res;
+  if (!IsPlatformLoginType(m.byPlatformType) || !m_context.options.trustPlatformIds) {
+    res.sErrorCode = codes::kLoginRefused;
+  } else if (m.strPlatformId.empty() || m.strPlatformId.size() > kMaxIdLength) {
+    res.sErrorCode = codes::kBadId;
+  } else {
+    switch (m_context.storage.LinkLogin(m_uid, MakeLoginKey(m.byPlatformType, m.strPlatformId))) {
+      case StoreStatus::Ok: res.sErrorCode = codes::kOk; break;
+      case StoreStatus::LoginTaken: res.sErrorCode = codes::kAlreadyLinked; break;
+      default: res.sErrorCode = codes::kStorageFailed; break;
+    }
+  }
+  Send(SC_CONNECTACCOUNT_RES::kPacketId, res);
+  return true;
+}
+
+bool Session::OnAccessoryInvenReq(const CS_ACCESSORY_INVEN_REQ&) {
+  // Nobody owns accessories until the shop opens with the economy: the inventory is empty.
+  SC_ACCESSORY_INVEN_RES res;
+  Send(SC_ACCESSORY_INVEN_RES::kPacketId, res);
+  return true;
+}
+
+void Session::EnterAccount(const Account& account) {
+  m_uid = account.uid;
+  m_state = State::Lobby;
+  m_pendingLogin = {};
+  PushGameInfo(account);
+  PushMoneyInfo(account);
+  m_context.pendingLoginTimes.push_back({account.uid, m_context.unixNow()});
+  LogInfo("session " + std::to_string(m_id) + " signed in as account " + std::to_string(account.uid));
+  if (m_context.onSignedIn) m_context.onSignedIn(*this, account.uid);
+}
+
+void Session::PushGameInfo(const Account& a) {
+  const LevelRow& row = m_context.tables.Level(a.level);
+  SC_USER_GAME_INFO info;
+  info.sLevel = a.level;
+  info.iExp = a.exp;
+  info.iExpMinThisLevel = row.expMin;
+  info.iExpMaxThisLevel = row.expMax;
+  info.iWinCount = a.winCount;
+  info.iLoseCount = a.loseCount;
+  info.iWinCountAI = a.winCountAi;
+  info.iLoseCountAI = a.loseCountAi;
+  Send(SC_USER_GAME_INFO::kPacketId, info);
+}
+
+void Session::PushMoneyInfo(const Account& a) {
+  SC_USER_MONEY_INFO info;
+  info.iGameMoney = a.gameMoney;
+  info.iCash = a.cash;
+  Send(SC_USER_MONEY_INFO::kPacketId, info);
+}
+
+}  // namespace server

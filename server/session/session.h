@@ -1,0 +1,127 @@
+#pragma once
+
+// One client connection's protocol state, without the socket: received bytes go in, answer bytes
+// come out. The session frames the stream, unscrambles and parses each packet, checks that the
+// message is allowed in its current state and runs its handler. A frame the framer refuses, an id no
+// state serves, a message not allowed in the current state or a body that does not parse ends the
+// session with one reason; nothing a client sends reaches another session's data.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "config/server_options.h"
+#include "config/server_tables.h"
+#include "net/wire/binary_interfaces.h"
+#include "net/wire/header.h"
+#include "storage/storage.h"
+
+struct CS_ENCRYPT_KEY_REQ;
+struct CS_LOGIN_REQ;
+struct CS_MEMBER_REGIST_REQ;
+struct CS_MEMBER_EDIT_REQ;
+struct CS_MY_BUDDY_ID_REGIST;
+struct CS_LOBBY_ENTER_REQ;
+struct CS_CONNECTACCOUNT_REQ;
+struct CS_ACCESSORY_INVEN_REQ;
+
+namespace server {
+
+class Session;
+
+// What every session shares: storage, tables, settings and the server's hooks.
+struct SessionContext {
+  Storage& storage;
+  const ServerTables& tables;
+  const ServerOptions& options;
+  int32_t packetVersion = 0;
+  std::function<uint32_t()> newKey;   // the connection key source (libsodium unless a test sets one)
+  std::function<int64_t()> unixNow;   // wall-clock seconds for stored times
+  // Called when a session has signed in to an account (the server closes older sessions of it).
+  std::function<void(Session&, int32_t uid)> onSignedIn;
+  // Last-login times gathered during one loop turn; the server writes them in one transaction.
+  std::vector<LoginTime> pendingLoginTimes;
+};
+
+class Session {
+ public:
+  enum class State : uint8_t {
+    WaitKeyRequest,     // connected; only the key request is allowed
+    WaitLogin,          // key agreed; only the login is allowed
+    NeedsRegistration,  // the id has no account; only the registration is allowed
+    Lobby,              // signed in
+    Closing,            // answered a refusal or cut off; nothing more is handled
+  };
+  static const char* StateName(State state);
+
+  Session(SessionContext& context, uint64_t id, std::string peer, bool peerIsLoopback);
+
+  // Handles received bytes (unscrambled in place where they form whole packets). nowSeconds is a
+  // monotonic clock for the flood bound. Returns false when the connection must end: at once when
+  // CloseReason() is set by a cut, after sending the pending output when the session refused politely.
+  bool OnReceived(std::span<uint8_t> bytes, double nowSeconds);
+
+  // The bytes of every packet queued since the output was last taken (one send for all of them).
+  std::vector<uint8_t>& Output() { return m_output; }
+  // Queues a server-to-client message, scrambled with the connection key once it is agreed.
+  void Send(uint16_t pktId, const IXBinaryWritable& message);
+
+  // Ends the session from outside (for example a newer sign-in of the same account).
+  void Cut(std::string reason);
+
+  State state() const { return m_state; }
+  bool SignedIn() const { return m_state == State::Lobby; }
+  int32_t uid() const { return m_uid; }
+  uint64_t id() const { return m_id; }
+  const std::string& peer() const { return m_peer; }
+  // Why the session ended; empty while it runs.
+  const std::string& CloseReason() const { return m_closeReason; }
+  // True when the session ended by cutting the client off, false for a polite end after an answer.
+  bool WasCut() const { return m_wasCut; }
+  // Bytes held of a packet not yet complete.
+  std::size_t HeldBytes() const { return m_held.size(); }
+
+ private:
+  bool HandleStream(std::span<uint8_t> bytes, std::size_t& consumed);
+  bool HandlePacket(std::span<uint8_t> packet);
+  bool Dispatch(const HEADER& header, std::span<const uint8_t> packet);
+  template <class M>
+  bool Handle(std::span<const uint8_t> packet, unsigned allowedStates, bool (Session::*handler)(const M&));
+  bool Fail(std::string reason);      // cuts, returns false
+  bool Finish(std::string reason);    // ends after the pending answer, returns false
+
+  bool OnEncryptKeyReq(const CS_ENCRYPT_KEY_REQ& m);
+  bool OnLoginReq(const CS_LOGIN_REQ& m);
+  bool OnMemberRegistReq(const CS_MEMBER_REGIST_REQ& m);
+  bool OnMemberEditReq(const CS_MEMBER_EDIT_REQ& m);
+  bool OnMyBuddyIdRegist(const CS_MY_BUDDY_ID_REGIST& m);
+  bool OnLobbyEnterReq(const CS_LOBBY_ENTER_REQ& m);
+  bool OnConnectAccountReq(const CS_CONNECTACCOUNT_REQ& m);
+  bool OnAccessoryInvenReq(const CS_ACCESSORY_INVEN_REQ& m);
+
+  // Signs in to a stored account: the answer record, the pushes, the lobby state.
+  void EnterAccount(const Account& account);
+  void PushGameInfo(const Account& account);
+  void PushMoneyInfo(const Account& account);
+  bool LoginTypeAllowed(uint8_t type) const;
+
+  SessionContext& m_context;
+  uint64_t m_id;
+  std::string m_peer;
+  bool m_peerIsLoopback;
+  State m_state = State::WaitKeyRequest;
+  uint32_t m_key = 0;
+  int32_t m_sendNumber = 0;
+  int32_t m_uid = 0;
+  LoginKey m_pendingLogin;  // the id awaiting registration
+  std::vector<uint8_t> m_held;    // the start of a packet not yet complete
+  std::vector<uint8_t> m_output;
+  std::string m_closeReason;
+  bool m_wasCut = false;
+  double m_floodWindowStart = 0;
+  int m_floodCount = 0;
+};
+
+}  // namespace server

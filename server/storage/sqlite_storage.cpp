@@ -1,0 +1,372 @@
+#include "storage/sqlite_storage.h"
+
+#include <ctime>
+#include <limits>
+
+#include "log/log.h"
+
+namespace server {
+
+namespace {
+
+// The schema, one entry per version: migration i brings the database from version i to i + 1.
+// Applied migrations are never edited; a change of schema is a new entry at the end.
+constexpr const char* kMigrations[] = {
+    // 1: accounts, their sign-in ids, the money ledger and the lobby counters.
+    R"sql(
+    CREATE TABLE accounts(
+      uid INTEGER PRIMARY KEY AUTOINCREMENT,
+      nickname TEXT NOT NULL,
+      nickname_key TEXT NOT NULL UNIQUE,
+      nation_code TEXT NOT NULL,
+      pic_url TEXT NOT NULL,
+      avatar_icon INTEGER NOT NULL,
+      level INTEGER NOT NULL,
+      exp INTEGER NOT NULL DEFAULT 0,
+      game_money INTEGER NOT NULL CHECK(game_money >= 0),
+      cash INTEGER NOT NULL CHECK(cash >= 0),
+      win_count INTEGER NOT NULL DEFAULT 0,
+      lose_count INTEGER NOT NULL DEFAULT 0,
+      win_count_ai INTEGER NOT NULL DEFAULT 0,
+      lose_count_ai INTEGER NOT NULL DEFAULT 0,
+      created_at INTEGER NOT NULL,
+      last_login_at INTEGER NOT NULL DEFAULT 0);
+    CREATE TABLE logins(
+      login_type INTEGER NOT NULL,
+      id_hash TEXT NOT NULL,
+      uid INTEGER NOT NULL REFERENCES accounts(uid),
+      PRIMARY KEY(login_type, id_hash)) WITHOUT ROWID;
+    CREATE TABLE money_ledger(
+      entry INTEGER PRIMARY KEY,
+      uid INTEGER NOT NULL REFERENCES accounts(uid),
+      delta_game_money INTEGER NOT NULL,
+      delta_cash INTEGER NOT NULL,
+      game_money INTEGER NOT NULL,
+      cash INTEGER NOT NULL,
+      reason TEXT NOT NULL,
+      at INTEGER NOT NULL);
+    CREATE INDEX money_ledger_uid ON money_ledger(uid);
+    CREATE TABLE lobby_counters(
+      uid INTEGER PRIMARY KEY REFERENCES accounts(uid),
+      daily_bonus_day INTEGER NOT NULL,
+      daily_bonus_coin INTEGER NOT NULL,
+      next_daily_bonus_coin INTEGER NOT NULL,
+      ads_free_count INTEGER NOT NULL,
+      ads_next_at INTEGER NOT NULL,
+      ads_crystal_free_count INTEGER NOT NULL,
+      ads_crystal_next_at INTEGER NOT NULL,
+      spin_free_count INTEGER NOT NULL,
+      spin_next_at INTEGER NOT NULL,
+      spin_ads_count INTEGER NOT NULL,
+      spin_ads_next_at INTEGER NOT NULL,
+      equip_head INTEGER NOT NULL DEFAULT 0,
+      equip_face INTEGER NOT NULL DEFAULT 0,
+      equip_neck INTEGER NOT NULL DEFAULT 0);
+    )sql",
+};
+
+int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
+
+}  // namespace
+
+// A prepared statement from the connection's cache (prepared once per SQL text); reset and unbound
+// when it goes out of scope. The same text is never in use twice at once.
+class SqliteStorage::Statement {
+ public:
+  Statement(SqliteStorage& storage, const char* sql) {
+    sqlite3_stmt*& cached = storage.m_statements[sql];
+    if (!cached && sqlite3_prepare_v3(storage.m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached, nullptr) != SQLITE_OK) {
+      cached = nullptr;
+    }
+    m_stmt = cached;
+  }
+  ~Statement() { Reset(); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& Bind(int i, int64_t v) {
+    if (m_stmt) sqlite3_bind_int64(m_stmt, i, v);
+    return *this;
+  }
+  Statement& Bind(int i, std::string_view v) {
+    if (m_stmt) sqlite3_bind_text(m_stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  // SQLITE_ROW, SQLITE_DONE or an error code.
+  int Step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
+  void Reset() {
+    if (m_stmt) {
+      sqlite3_reset(m_stmt);
+      sqlite3_clear_bindings(m_stmt);
+    }
+  }
+  int64_t Int(int col) const { return sqlite3_column_int64(m_stmt, col); }
+  std::string Text(int col) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, col))) : std::string();
+  }
+
+ private:
+  sqlite3_stmt* m_stmt = nullptr;
+};
+
+// BEGIN IMMEDIATE ... COMMIT, rolled back unless committed.
+class SqliteStorage::Transaction {
+ public:
+  explicit Transaction(SqliteStorage& s) : m_s(s) { m_open = m_s.Exec("BEGIN IMMEDIATE"); }
+  ~Transaction() {
+    if (m_open) m_s.Exec("ROLLBACK");
+  }
+  bool ok() const { return m_open; }
+  bool Commit() {
+    if (!m_open) return false;
+    m_open = false;
+    if (m_s.Exec("COMMIT")) return true;
+    m_s.Exec("ROLLBACK");
+    return false;
+  }
+
+ private:
+  SqliteStorage& m_s;
+  bool m_open = false;
+};
+
+std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::filesystem::path& path, std::string* error) {
+  if (path != ":memory:" && path.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+  }
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+  if (rc != SQLITE_OK) {
+    if (error) *error = "cannot open " + path.string() + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::unique_ptr<SqliteStorage> storage(new SqliteStorage(db));
+  sqlite3_busy_timeout(db, 5000);
+  // WAL with synchronous=FULL: every commit is on disk before it returns.
+  if (!storage->Exec("PRAGMA journal_mode=WAL", error) || !storage->Exec("PRAGMA synchronous=FULL", error) ||
+      !storage->Exec("PRAGMA foreign_keys=ON", error) || !storage->Migrate(error)) {
+    return nullptr;
+  }
+  return storage;
+}
+
+SqliteStorage::~SqliteStorage() {
+  for (auto& [sql, stmt] : m_statements) sqlite3_finalize(stmt);
+  if (m_db) sqlite3_close_v2(m_db);
+}
+
+bool SqliteStorage::Exec(const char* sql, std::string* error) {
+  char* message = nullptr;
+  if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  const std::string text = message ? message : "unknown error";
+  sqlite3_free(message);
+  if (error) *error = text;
+  LogError(std::string("storage: ") + text);
+  return false;
+}
+
+void SqliteStorage::LogFailure(std::string_view what) {
+  LogError("storage: " + std::string(what) + ": " + sqlite3_errmsg(m_db));
+}
+
+int SqliteStorage::SchemaVersion() {
+  Statement s(*this, "PRAGMA user_version");
+  return s.Step() == SQLITE_ROW ? static_cast<int>(s.Int(0)) : -1;
+}
+
+bool SqliteStorage::Migrate(std::string* error) {
+  const int total = static_cast<int>(std::size(kMigrations));
+  int version = SchemaVersion();
+  if (version < 0 || version > total) {
+    if (error) *error = "database schema version " + std::to_string(version) + " is newer than this server's " +
+                        std::to_string(total);
+    return false;
+  }
+  for (; version < total; ++version) {
+    Transaction tx(*this);
+    const std::string bump = "PRAGMA user_version=" + std::to_string(version + 1);
+    if (!tx.ok() || !Exec(kMigrations[version], error) || !Exec(bump.c_str(), error) || !tx.Commit()) {
+      if (error && error->empty()) *error = "migration " + std::to_string(version + 1) + " failed";
+      return false;
+    }
+    LogInfo("storage: schema migrated to version " + std::to_string(version + 1));
+  }
+  return true;
+}
+
+std::optional<int32_t> SqliteStorage::FindLogin(const LoginKey& login) {
+  Statement s(*this, "SELECT uid FROM logins WHERE login_type=?1 AND id_hash=?2");
+  s.Bind(1, login.type).Bind(2, login.idHash);
+  if (s.Step() == SQLITE_ROW) return static_cast<int32_t>(s.Int(0));
+  return std::nullopt;
+}
+
+std::optional<Account> SqliteStorage::LoadAccount(int32_t uid) {
+  Statement s(*this,
+              "SELECT uid, nickname, nation_code, pic_url, avatar_icon, level, exp, game_money, cash, win_count, "
+              "lose_count, win_count_ai, lose_count_ai, last_login_at FROM accounts WHERE uid=?1");
+  s.Bind(1, uid);
+  if (s.Step() != SQLITE_ROW) return std::nullopt;
+  Account a;
+  a.uid = static_cast<int32_t>(s.Int(0));
+  a.nickname = s.Text(1);
+  a.nationCode = s.Text(2);
+  a.picUrl = s.Text(3);
+  a.avatarIcon = static_cast<uint8_t>(s.Int(4));
+  a.level = static_cast<int16_t>(s.Int(5));
+  a.exp = static_cast<int32_t>(s.Int(6));
+  a.gameMoney = static_cast<int32_t>(s.Int(7));
+  a.cash = static_cast<int32_t>(s.Int(8));
+  a.winCount = static_cast<int32_t>(s.Int(9));
+  a.loseCount = static_cast<int32_t>(s.Int(10));
+  a.winCountAi = static_cast<int32_t>(s.Int(11));
+  a.loseCountAi = static_cast<int32_t>(s.Int(12));
+  a.lastLoginAt = s.Int(13);
+  return a;
+}
+
+CreateResult SqliteStorage::CreateAccount(const NewAccount& n) {
+  Transaction tx(*this);
+  if (!tx.ok()) return {};
+  {
+    Statement taken(*this, "SELECT 1 FROM accounts WHERE nickname_key=?1");
+    taken.Bind(1, n.nicknameKey);
+    if (taken.Step() == SQLITE_ROW) return {StoreStatus::NicknameTaken, 0};
+  }
+  if (FindLogin(n.login)) return {StoreStatus::LoginTaken, 0};
+  Statement insert(*this,
+                   "INSERT INTO accounts(nickname, nickname_key, nation_code, pic_url, avatar_icon, level, "
+                   "game_money, cash, created_at, last_login_at) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?9)");
+  insert.Bind(1, n.nickname).Bind(2, n.nicknameKey).Bind(3, n.nationCode).Bind(4, n.picUrl);
+  insert.Bind(5, n.avatarIcon).Bind(6, n.level).Bind(7, n.gameMoney).Bind(8, n.cash).Bind(9, n.now);
+  if (insert.Step() != SQLITE_DONE) {
+    LogFailure("create account");
+    return {};
+  }
+  const int64_t uid = sqlite3_last_insert_rowid(m_db);
+  if (uid <= 0 || uid > std::numeric_limits<int32_t>::max()) return {};
+  Statement login(*this, "INSERT INTO logins(login_type, id_hash, uid) VALUES(?1,?2,?3)");
+  login.Bind(1, n.login.type).Bind(2, n.login.idHash).Bind(3, uid);
+  Statement ledger(*this,
+                   "INSERT INTO money_ledger(uid, delta_game_money, delta_cash, game_money, cash, reason, at) "
+                   "VALUES(?1,?2,?3,?2,?3,'new account',?4)");
+  ledger.Bind(1, uid).Bind(2, n.gameMoney).Bind(3, n.cash).Bind(4, n.now);
+  const LobbyCounters& c = n.counters;
+  Statement counters(*this,
+                     "INSERT INTO lobby_counters(uid, daily_bonus_day, daily_bonus_coin, next_daily_bonus_coin, "
+                     "ads_free_count, ads_next_at, ads_crystal_free_count, ads_crystal_next_at, spin_free_count, "
+                     "spin_next_at, spin_ads_count, spin_ads_next_at, equip_head, equip_face, equip_neck) "
+                     "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15)");
+  counters.Bind(1, uid).Bind(2, c.dailyBonusDay).Bind(3, c.dailyBonusCoin).Bind(4, c.nextDailyBonusCoin);
+  counters.Bind(5, c.adsFreeCount).Bind(6, c.adsNextAt).Bind(7, c.adsCrystalFreeCount).Bind(8, c.adsCrystalNextAt);
+  counters.Bind(9, c.spinFreeCount).Bind(10, c.spinNextAt).Bind(11, c.spinAdsCount).Bind(12, c.spinAdsNextAt);
+  counters.Bind(13, c.equipHead).Bind(14, c.equipFace).Bind(15, c.equipNeck);
+  if (login.Step() != SQLITE_DONE || ledger.Step() != SQLITE_DONE || counters.Step() != SQLITE_DONE) {
+    LogFailure("create account");
+    return {};
+  }
+  if (!tx.Commit()) return {};
+  return {StoreStatus::Ok, static_cast<int32_t>(uid)};
+}
+
+StoreStatus SqliteStorage::UpdateProfile(int32_t uid, std::string_view nationCode, std::string_view picUrl,
+                                         uint8_t avatarIcon) {
+  Transaction tx(*this);
+  if (!tx.ok()) return StoreStatus::Failed;
+  Statement s(*this, "UPDATE accounts SET nation_code=?2, pic_url=?3, avatar_icon=?4 WHERE uid=?1");
+  s.Bind(1, uid).Bind(2, nationCode).Bind(3, picUrl).Bind(4, avatarIcon);
+  if (s.Step() != SQLITE_DONE) {
+    LogFailure("update profile");
+    return StoreStatus::Failed;
+  }
+  if (sqlite3_changes(m_db) == 0) return StoreStatus::NotFound;
+  return tx.Commit() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+StoreStatus SqliteStorage::LinkLogin(int32_t uid, const LoginKey& login) {
+  Transaction tx(*this);
+  if (!tx.ok()) return StoreStatus::Failed;
+  if (const auto owner = FindLogin(login)) return *owner == uid ? StoreStatus::Ok : StoreStatus::LoginTaken;
+  Statement exists(*this, "SELECT 1 FROM accounts WHERE uid=?1");
+  exists.Bind(1, uid);
+  if (exists.Step() != SQLITE_ROW) return StoreStatus::NotFound;
+  Statement s(*this, "INSERT INTO logins(login_type, id_hash, uid) VALUES(?1,?2,?3)");
+  s.Bind(1, login.type).Bind(2, login.idHash).Bind(3, uid);
+  if (s.Step() != SQLITE_DONE) {
+    LogFailure("link login");
+    return StoreStatus::Failed;
+  }
+  return tx.Commit() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+MoneyResult SqliteStorage::ApplyMoney(int32_t uid, int32_t deltaGameMoney, int32_t deltaCash, std::string_view reason) {
+  Transaction tx(*this);
+  if (!tx.ok()) return {};
+  Statement read(*this, "SELECT game_money, cash FROM accounts WHERE uid=?1");
+  read.Bind(1, uid);
+  if (read.Step() != SQLITE_ROW) return {StoreStatus::NotFound};
+  const int64_t money = read.Int(0) + deltaGameMoney;
+  const int64_t cash = read.Int(1) + deltaCash;
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  if (money < 0 || cash < 0 || money > kMax || cash > kMax) return {StoreStatus::Insufficient};
+  Statement write(*this, "UPDATE accounts SET game_money=?2, cash=?3 WHERE uid=?1");
+  write.Bind(1, uid).Bind(2, money).Bind(3, cash);
+  Statement ledger(*this,
+                   "INSERT INTO money_ledger(uid, delta_game_money, delta_cash, game_money, cash, reason, at) "
+                   "VALUES(?1,?2,?3,?4,?5,?6,?7)");
+  ledger.Bind(1, uid).Bind(2, deltaGameMoney).Bind(3, deltaCash).Bind(4, money).Bind(5, cash).Bind(6, reason);
+  ledger.Bind(7, Now());
+  if (write.Step() != SQLITE_DONE || ledger.Step() != SQLITE_DONE) {
+    LogFailure("apply money");
+    return {};
+  }
+  if (!tx.Commit()) return {};
+  return {StoreStatus::Ok, static_cast<int32_t>(money), static_cast<int32_t>(cash)};
+}
+
+std::optional<LobbyCounters> SqliteStorage::LoadLobbyCounters(int32_t uid) {
+  Statement s(*this,
+              "SELECT daily_bonus_day, daily_bonus_coin, next_daily_bonus_coin, ads_free_count, ads_next_at, "
+              "ads_crystal_free_count, ads_crystal_next_at, spin_free_count, spin_next_at, spin_ads_count, "
+              "spin_ads_next_at, equip_head, equip_face, equip_neck FROM lobby_counters WHERE uid=?1");
+  s.Bind(1, uid);
+  if (s.Step() != SQLITE_ROW) return std::nullopt;
+  LobbyCounters c;
+  c.dailyBonusDay = static_cast<int16_t>(s.Int(0));
+  c.dailyBonusCoin = static_cast<int32_t>(s.Int(1));
+  c.nextDailyBonusCoin = static_cast<int32_t>(s.Int(2));
+  c.adsFreeCount = static_cast<uint8_t>(s.Int(3));
+  c.adsNextAt = s.Int(4);
+  c.adsCrystalFreeCount = static_cast<uint8_t>(s.Int(5));
+  c.adsCrystalNextAt = s.Int(6);
+  c.spinFreeCount = static_cast<uint8_t>(s.Int(7));
+  c.spinNextAt = s.Int(8);
+  c.spinAdsCount = static_cast<uint8_t>(s.Int(9));
+  c.spinAdsNextAt = s.Int(10);
+  c.equipHead = static_cast<int32_t>(s.Int(11));
+  c.equipFace = static_cast<int32_t>(s.Int(12));
+  c.equipNeck = static_cast<int32_t>(s.Int(13));
+  return c;
+}
+
+StoreStatus SqliteStorage::RecordLogins(std::span<const LoginTime> logins) {
+  if (logins.empty()) return StoreStatus::Ok;
+  Transaction tx(*this);
+  if (!tx.ok()) return StoreStatus::Failed;
+  Statement s(*this, "UPDATE accounts SET last_login_at=?2 WHERE uid=?1");
+  for (const LoginTime& l : logins) {
+    s.Bind(1, l.uid).Bind(2, l.at);
+    if (s.Step() != SQLITE_DONE) {
+      LogFailure("record logins");
+      return StoreStatus::Failed;
+    }
+    s.Reset();
+  }
+  return tx.Commit() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+}  // namespace server

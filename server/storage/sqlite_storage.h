@@ -1,0 +1,52 @@
+#pragma once
+
+// Storage in one SQLite file: WAL journal with synchronous=FULL, so a committed transaction survives
+// a killed process or a power cut; numbered schema migrations applied at open; prepared statements.
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "storage/storage.h"
+
+namespace server {
+
+class SqliteStorage final : public Storage {
+ public:
+  // Opens (creating when absent) and migrates the database; none with *error set on failure.
+  // ":memory:" opens a private in-memory database.
+  static std::unique_ptr<SqliteStorage> Open(const std::filesystem::path& path, std::string* error);
+  ~SqliteStorage() override;
+  SqliteStorage(const SqliteStorage&) = delete;
+  SqliteStorage& operator=(const SqliteStorage&) = delete;
+
+  // The schema version the database stands at (the number of migrations applied).
+  int SchemaVersion();
+
+  std::optional<int32_t> FindLogin(const LoginKey& login) override;
+  std::optional<Account> LoadAccount(int32_t uid) override;
+  CreateResult CreateAccount(const NewAccount& account) override;
+  StoreStatus UpdateProfile(int32_t uid, std::string_view nationCode, std::string_view picUrl,
+                            uint8_t avatarIcon) override;
+  StoreStatus LinkLogin(int32_t uid, const LoginKey& login) override;
+  MoneyResult ApplyMoney(int32_t uid, int32_t deltaGameMoney, int32_t deltaCash, std::string_view reason) override;
+  std::optional<LobbyCounters> LoadLobbyCounters(int32_t uid) override;
+  StoreStatus RecordLogins(std::span<const LoginTime> logins) override;
+
+ private:
+  explicit SqliteStorage(sqlite3* db) : m_db(db) {}
+  class Statement;
+  class Transaction;
+  bool Exec(const char* sql, std::string* error = nullptr);
+  bool Migrate(std::string* error);
+  void LogFailure(std::string_view what);
+
+  sqlite3* m_db = nullptr;
+  std::unordered_map<const char*, sqlite3_stmt*> m_statements;  // by SQL text (string literals)
+};
+
+}  // namespace server

@@ -1,0 +1,118 @@
+#pragma once
+
+// The one narrow interface the sessions reach storage through: accounts and their sign-in ids, the
+// money ledger and the lobby counters (friends and inventory come with their features). Every
+// changing call is one transaction: when it returns success the change is durable.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+// A sign-in id as stored: the login type and a hash of the id (never the id itself).
+struct LoginKey {
+  uint8_t type = 0;
+  std::string idHash;
+  bool operator==(const LoginKey&) const = default;
+};
+
+struct LobbyCounters {
+  int16_t dailyBonusDay = 0;
+  int32_t dailyBonusCoin = 0;
+  int32_t nextDailyBonusCoin = 0;
+  uint8_t adsFreeCount = 0;
+  int64_t adsNextAt = 0;  // unix seconds at which the next coin video is available
+  uint8_t adsCrystalFreeCount = 0;
+  int64_t adsCrystalNextAt = 0;
+  uint8_t spinFreeCount = 0;
+  int64_t spinNextAt = 0;
+  uint8_t spinAdsCount = 0;
+  int64_t spinAdsNextAt = 0;
+  int32_t equipHead = 0;
+  int32_t equipFace = 0;
+  int32_t equipNeck = 0;
+  bool operator==(const LobbyCounters&) const = default;
+};
+
+struct Account {
+  int32_t uid = 0;
+  std::string nickname;
+  std::string nationCode;
+  std::string picUrl;
+  uint8_t avatarIcon = 0;
+  int16_t level = 1;
+  int32_t exp = 0;
+  int32_t gameMoney = 0;
+  int32_t cash = 0;
+  int32_t winCount = 0;
+  int32_t loseCount = 0;
+  int32_t winCountAi = 0;
+  int32_t loseCountAi = 0;
+  int64_t lastLoginAt = 0;  // unix seconds; 0 before the first login
+  bool operator==(const Account&) const = default;
+};
+
+struct NewAccount {
+  LoginKey login;
+  std::string nickname;
+  std::string nicknameKey;  // the nickname folded for the case-insensitive uniqueness check
+  std::string nationCode;
+  std::string picUrl;
+  uint8_t avatarIcon = 0;
+  int16_t level = 1;
+  int32_t gameMoney = 0;
+  int32_t cash = 0;
+  LobbyCounters counters;
+  int64_t now = 0;
+};
+
+enum class StoreStatus {
+  Ok,
+  NicknameTaken,  // another account has the nickname (without regard to case)
+  LoginTaken,     // the sign-in id already belongs to an account
+  NotFound,       // no such account
+  Insufficient,   // the change would make coins or crystals negative
+  Failed,         // the database refused; nothing changed
+};
+
+struct CreateResult {
+  StoreStatus status = StoreStatus::Failed;
+  int32_t uid = 0;
+};
+
+struct MoneyResult {
+  StoreStatus status = StoreStatus::Failed;
+  int32_t gameMoney = 0;  // the balances after the change (when Ok)
+  int32_t cash = 0;
+};
+
+struct LoginTime {
+  int32_t uid = 0;
+  int64_t at = 0;
+};
+
+class Storage {
+ public:
+  virtual ~Storage() = default;
+
+  // The account a sign-in id belongs to.
+  virtual std::optional<int32_t> FindLogin(const LoginKey& login) = 0;
+  virtual std::optional<Account> LoadAccount(int32_t uid) = 0;
+  // The account, its sign-in id, its starting money (as the ledger's first entry) and its counters.
+  virtual CreateResult CreateAccount(const NewAccount& account) = 0;
+  virtual StoreStatus UpdateProfile(int32_t uid, std::string_view nationCode, std::string_view picUrl,
+                                    uint8_t avatarIcon) = 0;
+  // Adds another sign-in id to an account.
+  virtual StoreStatus LinkLogin(int32_t uid, const LoginKey& login) = 0;
+  // Changes coins and crystals by the deltas and records the change with its reason in the ledger;
+  // refused (Insufficient) when either balance would fall below 0 or overflow.
+  virtual MoneyResult ApplyMoney(int32_t uid, int32_t deltaGameMoney, int32_t deltaCash, std::string_view reason) = 0;
+  virtual std::optional<LobbyCounters> LoadLobbyCounters(int32_t uid) = 0;
+  // Last-login times of several accounts in one transaction (the sessions gather them per loop turn).
+  virtual StoreStatus RecordLogins(std::span<const LoginTime> logins) = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,57 @@
+// ludo-bot against the real server: its guests register the first time, sign in again afterwards,
+// and the report it prints counts them.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+
+#include "support/server_process.h"
+
+namespace {
+
+std::string RunBot(uint16_t port, const std::string& args) {
+  const std::string command = std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(port) + " " + args;
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    ::pclose(p);
+  }
+  return out;
+}
+
+int Field(const std::string& report, const std::string& name) {
+  std::smatch m;
+  if (!std::regex_search(report, m, std::regex(name + "=([0-9]+)"))) return -1;
+  return std::stoi(m[1]);
+}
+
+TEST(ServerBot, GuestsRegisterOnceThenSignInAgain) {
+  test_support::ServerProcess server({"--log-level", "warn"});
+  const std::string first = RunBot(server.channelPort(), "--bots 3 --seconds 0.5");
+  EXPECT_EQ(Field(first, "registered"), 3) << first;
+  EXPECT_EQ(Field(first, "failures"), 0) << first;
+  EXPECT_GT(Field(first, "logins"), 3) << first;
+  EXPECT_NE(first.find("latency_ms p50="), std::string::npos) << first;
+  const std::string again = RunBot(server.channelPort(), "--bots 3 --seconds 0.3");
+  EXPECT_EQ(Field(again, "registered"), 0) << again;
+  EXPECT_GT(Field(again, "logins"), 0) << again;
+}
+
+TEST(ServerBot, HoldKeepsEveryBotSignedIn) {
+  test_support::ServerProcess server({"--log-level", "warn"});
+  const std::string report = RunBot(server.channelPort(), "--bots 20 --seconds 0.5 --hold --id-prefix hold");
+  EXPECT_EQ(Field(report, "holding"), 20) << report;
+  EXPECT_EQ(Field(report, "logins"), 20) << report;
+}
+
+TEST(ServerBot, ARefusingServerIsReportedAsFailures) {
+  test_support::ServerProcess server({"--packet-version", "5", "--log-level", "warn"});
+  const std::string report = RunBot(server.channelPort(), "--bots 2 --seconds 0.3");
+  EXPECT_EQ(Field(report, "logins"), 0) << report;
+  EXPECT_GT(Field(report, "failures"), 0) << report;
+  EXPECT_NE(report.find("key refused: 1103"), std::string::npos) << report;
+}
+
+}  // namespace

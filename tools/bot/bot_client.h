@@ -1,0 +1,75 @@
+#pragma once
+
+// One bot: a guest that signs in over the real protocol (key exchange, login, registration the first
+// time, lobby enter) and either signs in again and again or stays signed in, idle.
+
+#include <asio.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "net/wire/header.h"
+#include "net/wire/binary_interfaces.h"
+
+namespace bot {
+
+struct BotSettings {
+  asio::ip::tcp::endpoint server;
+  int32_t packetVersion = 1;
+  std::string idPrefix = "bot";
+  bool hold = false;  // stay signed in after the first lobby enter
+  double interval = 0;  // seconds from one sign-in's start to the next (0: at once)
+};
+
+struct BotReport {
+  // Called once per completed sign-in (connect to lobby answer), in milliseconds.
+  std::function<void(double latencyMs, bool registered)> signedIn;
+  // Called when a sign-in fails (the reason).
+  std::function<void(const std::string& reason)> failed;
+};
+
+class BotClient {
+ public:
+  BotClient(asio::io_context& io, const BotSettings& settings, const BotReport& report, int index);
+  // Starts a sign-in; with hold, the connection then stays open until Stop.
+  void Start();
+  // Starts at a later time (to spread paced bots over their interval).
+  void StartAt(std::chrono::steady_clock::time_point when);
+  void Stop();
+  bool Holding() const { return m_holding; }
+
+ private:
+  enum class Step { Idle, Connecting, Key, Login, Register, Lobby, Holding };
+  void Send(uint16_t id, const IXBinaryWritable& message);
+  void StartWrite();
+  void Read();
+  void OnPacket(const HEADER& header, std::span<const uint8_t> packet);
+  void Fail(const std::string& reason);
+  void Finish();
+
+  asio::io_context& m_io;
+  const BotSettings& m_settings;
+  const BotReport& m_report;
+  int m_index;
+  asio::ip::tcp::socket m_socket;
+  std::vector<uint8_t> m_in;
+  std::size_t m_inSize = 0;
+  std::vector<uint8_t> m_out;
+  bool m_writing = false;
+  std::vector<uint8_t> m_sending;
+  uint32_t m_key = 0;
+  int32_t m_number = 0;
+  int m_nicknameTry = 0;
+  bool m_registered = false;
+  bool m_holding = false;
+  bool m_stopped = false;
+  uint64_t m_generation = 0;  // completions of an earlier connection are ignored
+  Step m_step = Step::Idle;
+  std::chrono::steady_clock::time_point m_started;
+};
+
+}  // namespace bot

@@ -1,0 +1,128 @@
+// ludo-bot: signs in N guests to a channel server (registering them the first time) again and again
+// for S seconds and prints the sign-in rate and the latency percentiles of key exchange + login +
+// lobby enter; with --hold each bot signs in once and stays connected, idle.
+//
+//   ludo-bot --server 127.0.0.1:7000 --bots 100 --seconds 10
+//   ludo-bot --server 127.0.0.1:7000 --bots 10000 --seconds 30 --hold
+
+#include <sys/resource.h>
+
+#include <CLI/CLI.hpp>
+#include <asio.hpp>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "bot_client.h"
+#include "latency_stats.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"ludo-bot: headless guests that sign in to a channel server and measure it"};
+  std::string server = "127.0.0.1:7000";
+  int bots = 10;
+  double seconds = 10;
+  int32_t packetVersion = 1;
+  std::string prefix = "bot";
+  bool hold = false;
+  int ramp = 200;
+  double rate = 0;
+  app.add_option("--server", server, "channel server ADDR:PORT")->capture_default_str();
+  app.add_option("--bots", bots, "concurrent bots")->check(CLI::Range(1, 100000))->capture_default_str();
+  app.add_option("--seconds", seconds, "how long to run")->check(CLI::PositiveNumber)->capture_default_str();
+  app.add_option("--packet-version", packetVersion, "protocol version to speak")->capture_default_str();
+  app.add_option("--id-prefix", prefix, "guest ids are PREFIX-<index> (the same ids sign in again next run)")
+      ->capture_default_str();
+  app.add_flag("--hold", hold, "sign in once and stay connected (idle) until the time is up");
+  app.add_option("--ramp", ramp, "bots started per 10 ms while connecting")->check(CLI::Range(1, 100000))
+      ->capture_default_str();
+  app.add_option("--rate", rate, "sign-ins per second of all bots together (0: as fast as they go)")
+      ->check(CLI::NonNegativeNumber);
+  CLI11_PARSE(app, argc, argv);
+
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+
+  const auto colon = server.rfind(':');
+  asio::error_code ec;
+  const auto address = asio::ip::make_address(server.substr(0, colon == std::string::npos ? 0 : colon), ec);
+  if (colon == std::string::npos || ec) {
+    std::fprintf(stderr, "--server: expected ADDR:PORT, got %s\n", server.c_str());
+    return 2;
+  }
+  asio::io_context io(1);
+  bot::BotSettings settings;
+  settings.server = asio::ip::tcp::endpoint(address, static_cast<uint16_t>(std::stoi(server.substr(colon + 1))));
+  settings.packetVersion = packetVersion;
+  settings.idPrefix = prefix;
+  settings.hold = hold;
+  settings.interval = rate > 0 ? bots / rate : 0;
+
+  bot::LatencyStats stats;
+  int registered = 0;
+  int failures = 0;
+  std::map<std::string, int> failureReasons;
+  const auto start = std::chrono::steady_clock::now();
+  auto last = start;
+  bot::BotReport report;
+  report.signedIn = [&](double ms, bool wasRegistered) {
+    stats.Add(ms);
+    if (wasRegistered) ++registered;
+    last = std::chrono::steady_clock::now();
+  };
+  report.failed = [&](const std::string& reason) {
+    ++failures;
+    ++failureReasons[reason.substr(0, 60)];
+  };
+
+  std::vector<std::unique_ptr<bot::BotClient>> clients;
+  for (int i = 0; i < bots; ++i) clients.push_back(std::make_unique<bot::BotClient>(io, settings, report, i));
+  // Start the bots in waves so a large number does not arrive as one burst of connects.
+  asio::steady_timer rampTimer(io);
+  int started = 0;
+  std::function<void()> startWave = [&] {
+    for (int n = 0; n < ramp && started < bots; ++n) clients[started++]->Start();
+    if (started < bots) {
+      rampTimer.expires_after(std::chrono::milliseconds(10));
+      rampTimer.async_wait([&](const asio::error_code& e) {
+        if (!e) startWave();
+      });
+    }
+  };
+  if (rate > 0) {
+    // Paced bots start spread over one interval, so their sign-ins do not arrive in bursts.
+    for (int i = 0; i < bots; ++i) {
+      clients[i]->StartAt(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::chrono::duration<double>(i / rate)));
+    }
+    started = bots;
+  } else {
+    startWave();
+  }
+  asio::steady_timer stop(io);
+  stop.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)));
+  stop.async_wait([&](const asio::error_code&) {
+    for (auto& c : clients) c->Stop();
+    rampTimer.cancel();
+    io.stop();
+  });
+  io.run();
+
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  int holding = 0;
+  for (auto& c : clients) holding += c->Holding() ? 1 : 0;
+  std::printf("bots=%d seconds=%.1f logins=%zu registered=%d failures=%d logins_per_second=%.0f\n", bots, elapsed,
+              stats.Count(), registered, failures, static_cast<double>(stats.Count()) / elapsed);
+  std::printf("latency_ms p50=%.3f p90=%.3f p99=%.3f max=%.3f\n", stats.Percentile(0.5), stats.Percentile(0.9),
+              stats.Percentile(0.99), stats.Max());
+  if (hold) {
+    std::printf("holding=%d all_signed_in_after_s=%.2f\n", holding,
+                std::chrono::duration<double>(last - start).count());
+  }
+  for (const auto& [reason, count] : failureReasons) std::printf("failure %dx: %s\n", count, reason.c_str());
+  std::fflush(stdout);
+  return failures > 0 && stats.Count() == 0 ? 1 : 0;
+}
