@@ -9,10 +9,12 @@
 //   runner.RunUntil([&] { return m.over(); }, 1'000'000);
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "match/match_restore.h"
 #include "match/rules/match_events.h"
 #include "match/rules/playout.h"
 #include "match/rules/seat_rules.h"
@@ -29,6 +31,7 @@ class HeadlessDice;
 // choose (the user's seat in simulations and bots).
 class ComputerChoiceForSeats : public eng::Component {
  public:
+  eng::Handle<IngameManager> match;
   std::vector<int> seats;  // list indices
   void Update() override;
 };
@@ -43,6 +46,8 @@ struct HeadlessMatchOptions {
   float diceRollTime = 0.5f;
   float diceResultWaitTime = 0.5f;
   rules::MatchEventSink* eventSink = nullptr;
+  // Continue this saved state instead of starting a new match (playerCount is taken from it).
+  const MatchRestore* loadGame = nullptr;
 };
 
 // The seats HeadlessMatch builds for these options, for playing the same match with the pure rules.
@@ -52,9 +57,9 @@ rules::PlayoutConfig HeadlessPlayoutConfig(const HeadlessMatchOptions& options);
 
 class HeadlessMatch {
  public:
-  // Builds and starts the match in World::Current(); replaces the run's match controller.
+  // Builds and starts the match in World::Current(), with a match controller of its own.
   explicit HeadlessMatch(const HeadlessMatchOptions& options);
-  // Destroys the match's objects (at the end of the current frame) and discards the controller.
+  // Destroys the match's objects (at the end of the current frame) and the controller.
   ~HeadlessMatch();
   HeadlessMatch(const HeadlessMatch&) = delete;
   HeadlessMatch& operator=(const HeadlessMatch&) = delete;
@@ -65,6 +70,7 @@ class HeadlessMatch {
   HeadlessDice* dice() const { return m_dice.Get(); }
 
  private:
+  std::unique_ptr<IngameManager> m_manager;
   eng::Handle<eng::GameObject> m_root;
   eng::Handle<BoardManager> m_board;
   eng::Handle<HeadlessDice> m_dice;

@@ -7,7 +7,6 @@
 #include "match/cell_com.h"
 #include "match/ingame_manager.h"
 #include "match/marker_com.h"
-#include "match/rules/computer_choice.h"
 #include "match/rules/seat_rules.h"
 #include "util/string_util.h"
 
@@ -63,6 +62,7 @@ void PlayerController::SetZoneIndex(const std::vector<INGAME_USER_ZONE_INFO>& zo
 
 void PlayerController::Init() {
   roomInfo = m_manager.roomInfo;
+  for (auto& p : playerList) p->match = eng::HandleOf(&m_manager);
   FillPlayer();
   if (!roomInfo.isLocalPlay()) SortPlayer();
   me = nullptr;
@@ -102,6 +102,7 @@ void PlayerController::SortPlayer() {
 void PlayerController::SetPlayerListIndex() {
   const int start = m_manager.m_playerColor;
   for (std::size_t i = 0; i < playerList.size(); ++i) {
+    playerList[i]->match = eng::HandleOf(&m_manager);
     playerList[i]->SetListIndex(static_cast<int>(i),
                                 rules::SeatColor(start, static_cast<int>(i), m_manager.roomInfo.playerCount));
   }
@@ -114,9 +115,21 @@ void PlayerController::LoadGame_Player(const match::MatchRestore& data) {
     Player& seat = *playerList[i];
     seat.PasteData(saved);
     const auto markers = seat.Markers();
+    seat.dieMarkerCount = 0;
     for (std::size_t k = 0; k < saved.markerList.size() && k < markers.size(); ++k) {
-      const match::MarkerRestore& m = saved.markerList[k];
-      markers[k]->PasteData(m.state, m.markerIndex, m.onCellArea, m.onCellIndex);
+      markers[k]->PasteData(saved.markerList[k]);
+      if (saved.markerList[k].isDie) ++seat.dieMarkerCount;
+    }
+    // Counted from the markers: a save taken while a marker walked into the goal has it there already.
+    if (!saved.markerList.empty()) {
+      seat.goalInMarkerCount = 0;
+      for (const MarkerCom* m : markers) seat.goalInMarkerCount += m->isGoalIn() ? 1 : 0;
+    }
+    // A save taken while its last playable marker was on its way (home or to the goal): the seat
+    // finishes now, as it would have when the move ended.
+    if (!seat.isEmpty() && seat.rank == 0 && !saved.markerList.empty() && seat.PlayableMarkerCount() == 0) {
+      int rank = 0;
+      Notify_PlayEnd(seat, rank);
     }
     if (seat.rank > 0) {
       if (board) {
@@ -124,6 +137,26 @@ void PlayerController::LoadGame_Player(const match::MatchRestore& data) {
       }
       seat.ChangeState(PlayerState::PlayEnd);
     }
+  }
+  // The seats that had finished, in the order they finished (saves without that order: by rank), so
+  // the end of the match counts them.
+  endPlayerList.clear();
+  std::vector<std::pair<int, int>> finished;  // (place, seat)
+  for (std::size_t i = 0; i < data.playerList.size() && i < playerList.size(); ++i) {
+    const match::PlayerRestore& saved = data.playerList[i];
+    const Player& seat = *playerList[i];
+    if (seat.rank <= 0 || seat.isEmpty()) continue;
+    const int place = saved.finishOrder > 0 ? saved.finishOrder : saved.rank > 0 ? 100 + saved.rank : 1000;
+    finished.emplace_back(place, static_cast<int>(i));
+  }
+  std::stable_sort(finished.begin(), finished.end());
+  for (const auto& [place, seat] : finished) endPlayerList.push_back(playerList[static_cast<std::size_t>(seat)].get());
+}
+
+void PlayerController::LoadGame_Names(const match::MatchRestore& data) {
+  for (std::size_t i = 0; i < data.playerList.size() && i < playerList.size(); ++i) {
+    // By seat position: the seats take the saved user ids only when the save is pasted over them.
+    if (data.playerList[i].userId != IngameVariables::EmptyPlayerUserId) playerList[i]->name = data.playerList[i].name;
   }
 }
 
@@ -145,26 +178,12 @@ Player* PlayerController::GetNextTurnPlayer(const Player* turnPlayer) const {
 }
 
 MarkerCom* PlayerController::GetCulMoveMarker(const Player& player) const {
-  const BoardManager* board = BoardManager::Instance();
-  if (!board) return nullptr;
-  const auto markers = player.Markers();
-  std::array<rules::MarkerOption, 4> options{};
-  for (std::size_t k = 0; k < markers.size() && k < options.size(); ++k) {
-    const MarkerCom* m = markers[k];
-    rules::MarkerOption& o = options[k];
-    o.playable = !m->isGoalIn() && !m->_isDie;
-    if (!o.playable) continue;
-    const CellCom* dest = board->GetMoveOnCell(m->onCell.Get(), player);
-    if (!dest) continue;
-    o.destination = dest->cellId() == rules::kNoCell ? 0 : dest->cellId();
-    o.destinationIsGoal = dest->isGoal();
-    int captures = 0;
-    o.stop.allowed = dest->CanOnCell(player, captures);
-    o.stop.captureCount = captures;
-    o.startable = m->isStartable();
-  }
-  const int chosen = rules::ChooseMarker(options);
-  return chosen < 0 ? nullptr : markers[static_cast<std::size_t>(chosen)];
+  // The computer's choice among the moves the rules offer the seat on turn.
+  const rules::Match& match = m_manager.rulesMatch();
+  if (match.phase() != rules::Phase::Choose || match.turn() != player.listIndex) return nullptr;
+  const int chosen = match.ComputerChoice();
+  if (chosen < 0 || chosen >= static_cast<int>(player.markerList.size())) return nullptr;
+  return player.markerList[static_cast<std::size_t>(chosen)].Get();
 }
 
 void PlayerController::Notify_PlayEnd(Player& player, int& rank) {
@@ -174,7 +193,7 @@ void PlayerController::Notify_PlayEnd(Player& player, int& rank) {
     p->SetGameScore();
     scores.push_back(p->m_gameScore);
   }
-  rank = rules::RankOnFinish(scores, player.listIndex, player.dieMarkerCount);
+  rank = rules::RankOnFinish(scores, player.listIndex, player.dieMarkerCount, roomInfo.playerCount);
   endPlayerList.push_back(&player);
   player.rank = rank;
 }

@@ -72,15 +72,20 @@ void TextInput::OnTextInput(std::string_view utf8) {
   }
   if (added.empty()) return;
   std::string next = value;
+  bool cut = false;
   // Append character by character so the limit never cuts a character in half.
   for (size_t i = 0; i < added.size();) {
     size_t len = 1;
     auto c = static_cast<unsigned char>(added[i]);
     if (c >= 0xF0) len = 4; else if (c >= 0xE0) len = 3; else if (c >= 0xC0) len = 2;
-    if (maxLength > 0 && Utf8Length(next) >= maxLength) break;
+    if (maxLength > 0 && Utf8Length(next) >= maxLength) {
+      cut = true;
+      break;
+    }
     next.append(added, i, len);
     i += len;
   }
+  if (cut && onLimitReached) onLimitReached();
   if (next == value) return;
   value = std::move(next);
   if (onChange) onChange(value);

@@ -25,6 +25,8 @@ class TextInput : public eng::TextReceiver, public Drawable {
   Color focusColor;
   std::function<void(const std::string&)> onChange;
   std::function<void(const std::string&)> onSubmit;
+  // Typed text was cut because the field is at maxLength (so the screen can say so).
+  std::function<void()> onLimitReached;
 
   void Focus();
   void Unfocus();

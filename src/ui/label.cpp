@@ -26,6 +26,10 @@ Label::Layout Label::ComputeLayout(Painter& p) const {
     fontSize = std::max(minSize, fontSize * 0.92f);
     out.lines = split(fontSize);
   }
+  if (sizeGroup) {
+    if (sizeGroup->fontSize <= 0 || fontSize < sizeGroup->fontSize) sizeGroup->fontSize = fontSize;
+    fontSize = sizeGroup->fontSize;
+  }
   out.fontSize = fontSize;
   return out;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Text in a box. `size` is the box; the style sets font size, colour, weight, alignment, shadow
 // and outline.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/widget.h"
 
@@ -20,6 +22,13 @@ class Label : public Widget {
   Overflow overflow = Overflow::Shrink;
   float lineSpacing = 1.15f;  // line height as a multiple of the font size
   float minShrink = 0.5f;     // the smallest font scale Shrink/Wrap go down to
+
+  // Labels sharing a size group draw at the smallest font size any of them needed, so a row of
+  // captions keeps one size even when only some of them have to shrink.
+  struct SizeGroup {
+    float fontSize = 0;  // 0: none measured yet
+  };
+  std::shared_ptr<SizeGroup> sizeGroup;
 
   void SetText(std::string t) { text = std::move(t); }
   void Draw(Painter& painter) override;

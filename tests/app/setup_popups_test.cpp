@@ -11,7 +11,7 @@
 #include "data/localize_manager.h"
 #include "data/tables/table_bet_money.h"
 #include "engine/input.h"
-#include "match/ingame_manager.h"
+#include "match/match_setup.h"
 #include "match/save/save_manager.h"
 #include "shell_fixture.h"
 #include "ui/controls.h"
@@ -202,23 +202,24 @@ TEST_F(SetupTest, LocalMatchHandsOverOnePlayerPerSeatWithTheNamesAsTyped) {
   Click("Btn_PlayLocal");
   Click("UIPopup_SetPlayer_Local/Panel/Tab_3P/Btn");
   Local().inputList[0]->value = "Ann";
-  Local().inputList[1]->value = "";  // an emptied name is handed over empty
+  Local().inputList[1]->value = " ";  // an emptied name is the placeholder its field shows
   Local().inputList[3]->value = "Not playing";
   Click("UIPopup_SetPlayer_Local/Panel/Btn_Continue");
-  const IngameManager* match = IngameManager::Get();
+  const match::MatchSetup* match = match::HandedOverMatch();
   ASSERT_NE(match, nullptr);
   EXPECT_EQ(match->roomInfo.type, GameType::Local);
   EXPECT_EQ(match->roomInfo.playerCount, 3);
   EXPECT_FALSE(match->roomInfo.loadGame);
-  const std::vector<std::string> names{"Ann", "", "Player 3"};
-  ASSERT_EQ(match->m_lstPlayers.size(), names.size());
+  const std::vector<std::string> names{"Ann", Local().inputList[1]->placeholder, "Player 3"};
+  EXPECT_EQ(names[1], "Player 2");
+  ASSERT_EQ(match->players.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(match->m_lstPlayers[i].iUid, static_cast<int>(i));
-    EXPECT_EQ(match->m_lstPlayers[i].szNickname, names[i]);
+    EXPECT_EQ(match->players[i].iUid, static_cast<int>(i));
+    EXPECT_EQ(match->players[i].szNickname, names[i]);
   }
-  EXPECT_TRUE(match->m_lstPlayerInfos.empty());
-  EXPECT_TRUE(match->m_lstZoneInfoList.empty());
-  EXPECT_EQ(match->m_playerColor, static_cast<int>(PLAYER_COLOR::BLUE));  // the first seat is blue
+  EXPECT_TRUE(match->playerInfos.empty());
+  EXPECT_TRUE(match->zoneInfos.empty());
+  EXPECT_EQ(match->playerColor, static_cast<int>(PLAYER_COLOR::BLUE));  // the first seat is blue
 }
 
 TEST_F(SetupTest, ComputerMatchHandsOverTheUserAloneInTheChosenColour) {
@@ -235,17 +236,17 @@ TEST_F(SetupTest, ComputerMatchHandsOverTheUserAloneInTheChosenColour) {
     RoomManager::Get()->m_playerColor = c.color;
     Click("Btn_PlayAI");
     Click("UIPopup_AiStep/Panel/Btn_Play");
-    const IngameManager* match = IngameManager::Get();
+    const match::MatchSetup* match = match::HandedOverMatch();
     ASSERT_NE(match, nullptr);
     EXPECT_EQ(match->roomInfo.type, GameType::AI);
     EXPECT_EQ(match->roomInfo.playerCount, c.players);
-    ASSERT_EQ(match->m_lstPlayers.size(), 1u);
-    EXPECT_EQ(match->m_lstPlayers[0].iUid, 4711);
-    EXPECT_EQ(match->m_lstPlayers[0].szNickname, "Me");
-    ASSERT_EQ(match->m_lstEquips.size(), 1u);
-    EXPECT_EQ(match->m_lstEquips[0].iUid, 4711);
+    ASSERT_EQ(match->players.size(), 1u);
+    EXPECT_EQ(match->players[0].iUid, 4711);
+    EXPECT_EQ(match->players[0].szNickname, "Me");
+    ASSERT_EQ(match->equips.size(), 1u);
+    EXPECT_EQ(match->equips[0].iUid, 4711);
     EXPECT_EQ(match->signedInUserId, 4711);
-    EXPECT_EQ(match->m_playerColor, static_cast<int>(c.color));
+    EXPECT_EQ(match->playerColor, static_cast<int>(c.color));
     runner->Step(1);
     eng::SceneManager::LoadScene("Scene_Lobby");
     Popups().CloseAllPopup();
@@ -300,13 +301,24 @@ TEST_F(SetupTest, DeletingASaveRemovesItFromTheStoreAndHidesItsRow) {
   Popups().OpenPopup(POPUP_TYPE::LOADGAME_LOCAL);
   UIPopup_LoadGame_Local& list = LoadList();
   const std::string deletedDate = list.m_rows[0]->m_data.saveDate;
+  // Delete asks first; Cancel keeps the save.
   Click("UIPopup_LoadGame_Local/Panel/ScrollView/Content/Rows/Row0/Btn_Delete");
+  ASSERT_TRUE(Box().isShown());
+  EXPECT_EQ(Box().title(), LocalizeManager::Get()->GetTXT("Save_DeleteTitle"));
+  EXPECT_NE(Box().message().find("Second"), std::string::npos) << Box().message();
+  EXPECT_EQ(list.visibleRowCount(), 2);
+  Click("MessageBox/Panel/Btn_Cancel");
+  EXPECT_EQ(list.visibleRowCount(), 2);
+  EXPECT_TRUE(eng::Stores::Plain().HasKey(SaveFormat::GameDataKey(deletedDate)));
+  Click("UIPopup_LoadGame_Local/Panel/ScrollView/Content/Rows/Row0/Btn_Delete");
+  Click("MessageBox/Panel/Btn_Ok");
   EXPECT_EQ(list.visibleRowCount(), 1);
   EXPECT_EQ(list.m_rows.size(), 2u);  // rows are kept for later
   EXPECT_EQ(list.m_rows[0]->m_nameLabel->text, "First");
   EXPECT_FALSE(eng::Stores::Plain().HasKey(SaveFormat::GameDataKey(deletedDate)));
 
   Click("UIPopup_LoadGame_Local/Panel/ScrollView/Content/Rows/Row0/Btn_Delete");
+  Click("MessageBox/Panel/Btn_Ok");
   EXPECT_EQ(list.visibleRowCount(), 0);
   EXPECT_EQ(eng::Stores::Plain().GetString(SaveFormat::kIndexKey), "[]");
   EXPECT_EQ(list.m_notice->text, LocalizeManager::Get()->GetTXT("Save_Empty"));

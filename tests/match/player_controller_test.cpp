@@ -61,8 +61,7 @@ class SeatsTest : public MatchFixture {
  protected:
   // An online match: records with player orders, the signed-in user holding `myOrder`.
   void BuildOnline(const std::vector<int>& orders, int myOrder, const std::vector<std::pair<int, int>>& zones = {}) {
-    IngameManager::Discard();
-    IngameManager& m = IngameManager::Instance();
+    match::MatchSetup m;
     m.SetRoomInfo(GameType::Online, static_cast<int>(orders.size()));
     m.signedInUserId = 1000 + myOrder;
     std::vector<USER_INFO_RECORD> users;
@@ -84,10 +83,11 @@ class SeatsTest : public MatchFixture {
       zoneList.push_back(z);
     }
     m.SetPlayers(users, room, zoneList);
+    IngameManager& game = NewMatch(std::move(m));
     board = match::BuildBoardObjects(rules::Board::ForAreaCount(4));
     board->markerTapTargets = false;
-    m.Init();
-    board->Init();
+    game.Init();
+    board->Init(game);
   }
   std::vector<int> Orders() {
     std::vector<int> out;
@@ -181,8 +181,7 @@ TEST_F(SeatsTest, RanksComeFromTheScoresAtTheMomentOfFinishing) {
 }
 
 TEST_F(SeatsTest, AccessoriesComeFromTheEquipmentRecordOfTheUser) {
-  IngameManager::Discard();
-  IngameManager& m = IngameManager::Instance();
+  match::MatchSetup m;
   m.SetRoomInfo(GameType::Local, 3);
   // User ids unlike the positions: the records are matched by position in the user list.
   std::vector<USER_INFO_RECORD> users(3);
@@ -196,9 +195,10 @@ TEST_F(SeatsTest, AccessoriesComeFromTheEquipmentRecordOfTheUser) {
   EQUIP_INFO b;
   b.iEquipHead = 8;
   m.SetPlayerEquips({a, b});
+  IngameManager& game = NewMatch(std::move(m));
   board = match::BuildBoardObjects(rules::Board::ForAreaCount(4));
-  m.Init();
-  board->Init();
+  game.Init();
+  board->Init(game);
   EXPECT_EQ(seat(0).m_equipData, (std::array<int, 3>{5, 6, 7}));
   EXPECT_EQ(seat(1).m_equipData, (std::array<int, 3>{8, 0, 0}));
   EXPECT_EQ(seat(2).m_equipData, (std::array<int, 3>{0, 0, 0}));  // no record at its position
@@ -225,7 +225,7 @@ TEST_F(SeatsTest, SaveAndContinueRestoresSeatsAndMarkers) {
   manager().StartGame();
   Place(0, 1, 2, 5);
   Place(2, 3, 3, 19);  // in the goal
-  Kill(2, 4);          // dead: the save does not keep it
+  Kill(2, 4);          // dead: it stays out of the match
   const match::MatchRestore saved = manager().CaptureMatch();
   EXPECT_EQ(saved.ownTurnUserId, 0);
   ASSERT_EQ(saved.playerList.size(), 3u);
@@ -233,15 +233,16 @@ TEST_F(SeatsTest, SaveAndContinueRestoresSeatsAndMarkers) {
   EXPECT_EQ(saved.playerList[0].markerList[0], (match::MarkerRestore{MarkerState::Idle, 1, 2, 5}));
 
   // Continue it in a fresh stage.
-  IngameManager::Discard();
+  m_manager.reset();
   eng::GameObject::Destroy(board->gameObject());
   world.ApplyPendingSceneLoad();
-  IngameManager& m = IngameManager::Instance();
-  m.SetLoadGame(saved);
-  m.eventSink = &recorder;
+  match::MatchSetup setup;
+  setup.SetLoadGame(saved);
+  setup.eventSink = &recorder;
+  IngameManager& m = NewMatch(std::move(setup));
   board = match::BuildBoardObjects(rules::Board::ForAreaCount(4));
   m.Init();
-  board->Init();
+  board->Init(m);
   m.StartGame();
   // Two players fill four seats (1, empty, 3, empty); the three saved seats are restored over them.
   ASSERT_EQ(seats().playerList.size(), 4u);
@@ -252,12 +253,16 @@ TEST_F(SeatsTest, SaveAndContinueRestoresSeatsAndMarkers) {
   EXPECT_EQ(seat(2).userId, 1);
   EXPECT_EQ(marker(0, 1).onCell.Get(), cell(2, 5));
   EXPECT_EQ(marker(2, 3).state, MarkerState::Goal);
-  EXPECT_EQ(marker(2, 3).m_goalScore, 116);  // goal scores are taken again
-  // The captured marker is alive again at home.
-  EXPECT_FALSE(marker(2, 4)._isDie);
+  // The goal score is the one it took before the save, not a fresh one.
+  ASSERT_GT(saved.playerList[2].markerList[2].goalScore, 0);
+  EXPECT_EQ(marker(2, 3).m_goalScore, saved.playerList[2].markerList[2].goalScore);
+  // The captured marker stays dead at home: a six does not bring it out.
+  EXPECT_TRUE(saved.playerList[2].markerList[3].isDie);
+  EXPECT_TRUE(marker(2, 4)._isDie);
+  EXPECT_EQ(seat(2).dieMarkerCount, 1);
   EXPECT_EQ(marker(2, 4).onCell.Get(), marker(2, 4).spawnCell.Get());
   m.diceValue = 6;
-  EXPECT_TRUE(marker(2, 4).isStartable());
+  EXPECT_FALSE(marker(2, 4).isStartable());
   EXPECT_EQ(m.TurnPlayer(), &seat(0));
 }
 
@@ -272,9 +277,10 @@ TEST_F(SeatsTest, SavingDuringAMoveKeepsWhereTheMoveEnds) {
   const match::MatchRestore saved = manager().CaptureMatch();
   EXPECT_EQ(saved.playerList[0].markerList[0].onCellArea, 2);
   EXPECT_EQ(saved.playerList[0].markerList[0].onCellIndex, 1);
-  // While a marker moves the save names the next player as last worked out: here the mover itself,
-  // whose turn began the match.
-  EXPECT_EQ(saved.ownTurnUserId, 0);
+  // While a marker moves the save names the seat the rules have given the turn to: a 5 earns no
+  // extra roll, so the next seat (user 1) continues.
+  EXPECT_EQ(saved.ownTurnUserId, 1);
+  EXPECT_EQ(saved.diceValue, 0);
   EXPECT_EQ(saved.playerList[0].markerList[0].state, MarkerState::Moving);
 }
 

@@ -87,3 +87,25 @@ TEST(ProgressBar, ValueIsClampedAndTheFillIsClipped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextInputTest, TextCutAtTheLimitIsReportedAndTextThatFitsIsNot) {
+  int cuts = 0;
+  input->onLimitReached = [&] { ++cuts; };
+  eng::Input::PushTap({360, 640});
+  runner.Step(1);
+  eng::Input::PushText("\xEB\xAF\xBC\xEC\x88\x98");  // two Hangul syllables: fit
+  runner.Step(1);
+  EXPECT_EQ(cuts, 0);
+  eng::Input::PushText("abc");  // exactly fills the field
+  runner.Step(1);
+  EXPECT_EQ(cuts, 0);
+  EXPECT_EQ(input->value, "\xEB\xAF\xBC\xEC\x88\x98" "abc");
+  eng::Input::PushText("d");  // does not fit
+  runner.Step(1);
+  EXPECT_EQ(cuts, 1);
+  EXPECT_EQ(input->value, "\xEB\xAF\xBC\xEC\x88\x98" "abc");
+}
+
+}  // namespace

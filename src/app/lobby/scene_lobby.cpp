@@ -1,19 +1,39 @@
 #include "app/lobby/scene_lobby.h"
 
+#include "app/popup/message_box.h"
 #include "app/popup/ui_popup_handler.h"
 #include "app/room/main_user_data_info.h"
 #include "app/shell/application_manager.h"
 #include "app/shell/store_links.h"
+#include "app/shell/stored_data_notice.h"
 #include "data/platform_manager.h"
+#include "data/localize_manager.h"
 #include "data/sound_manager.h"
+#include "net/channel_sender.h"
+#include "net/network_handler.h"
+#include "util/string_util.h"
 
 namespace {
-void Open(POPUP_TYPE type) {
-  if (UIPopupHandler* popups = UIPopupHandler::Get()) popups->OpenPopup(type);
+// Opens the popup of a lobby button; a screen that is not in this build yet says so in a short
+// notice instead (`featureKey` names the button's text), and the notice goes once the screen exists.
+void Open(POPUP_TYPE type, const char* featureKey) {
+  UIPopupHandler* popups = UIPopupHandler::Get();
+  if (popups && popups->OpenPopup(type)) return;
+  Scene_Lobby::ShowComingSoon(featureKey);
 }
 }  // namespace
 
+void Scene_Lobby::ShowComingSoon(const char* featureKey) {
+  UIHandler_MsgBox* box = UIHandler_MsgBox::Get();
+  const LocalizeManager* texts = LocalizeManager::Get();
+  if (!box || !texts) return;
+  box->SetConfirmBox(texts->GetTXT("Lobby_ComingSoon"),
+                     StringUtil::Format(texts->GetTXT("Lobby_ComingSoonBody"), texts->GetTXT(featureKey)), nullptr);
+}
+
 void Scene_Lobby::EnterScene() {
+  // A settings file that could not be read was kept aside; the user hears of it here, once.
+  StoredDataNotice::ShowIfNeeded();
   if (SoundManager* sound = SoundManager::Get()) {
     sound->PlayBGM(BGM_TYPE::LOBBY);
     m_musicPlaying = true;
@@ -33,33 +53,46 @@ void Scene_Lobby::StopMusic() {
 
 void Scene_Lobby::Update() {
   if (state != STATE::FIRST) return;
-  // The server requests of the lobby entry (lobby-enter and accessory inventory once per run, the
-  // buddy list until one arrived, invitation banners, rejoining a running online match) join with
-  // the channel connection.
+  // Lobby-enter and the accessory inventory go out once per run, while signed in to the channel.
+  MainUserDataInfo* user = MainUserDataInfo::Get();
+  NetworkHandler* network = NetworkHandler::Get();
+  if (user && !user->receiveLobbyInfo && network && network->IsAvailableChannelSocket()) {
+    if (Channel_Sender* sender = Channel_Sender::Get()) {
+      sender->LOBBY_ENTER_REQ();
+      sender->ACCESSORY_INVEN_REQ();
+      user->receiveLobbyInfo = true;
+    }
+  }
+  // The buddy list, invitation banners and rejoining a running online match join with their flows.
   state = STATE::WAIT_NEXT;
 }
 
 void Scene_Lobby::OnClick_GameExit() {
   if (ApplicationManager* app = ApplicationManager::Get()) app->RequestExitPopup();
 }
-void Scene_Lobby::OnClick_FriendsInfo() { Open(POPUP_TYPE::FRIENDS_INFO); }
-void Scene_Lobby::OnClick_EditProfile() { Open(POPUP_TYPE::STATISTICS); }
-void Scene_Lobby::OnClick_PlayAI() { Open(POPUP_TYPE::AI_STEP); }
-void Scene_Lobby::OnClick_PlayLocal() { Open(POPUP_TYPE::SETPLAYER_LOCAL); }
-void Scene_Lobby::OnClick_PlayOnline() { Open(POPUP_TYPE::MATCHING_MULTIMODE); }
-void Scene_Lobby::OnClick_PlayFriend() { Open(POPUP_TYPE::FRIENDGAME_STEP_01); }
-void Scene_Lobby::OnClick_EquipShop() { Open(POPUP_TYPE::EQUIPSHOP); }
-void Scene_Lobby::OnClick_EquipInven() { Open(POPUP_TYPE::EQUIPINVENTORY); }
-void Scene_Lobby::OnClick_Store() { Open(POPUP_TYPE::STORE); }
+void Scene_Lobby::OnClick_FriendsInfo() { Open(POPUP_TYPE::FRIENDS_INFO, "Lobby_Friends"); }
+void Scene_Lobby::OnClick_EditProfile() { Open(POPUP_TYPE::STATISTICS, "Lobby_Profile"); }
+void Scene_Lobby::OnClick_PlayAI() { Open(POPUP_TYPE::AI_STEP, "Lobby_PlayComputer"); }
+void Scene_Lobby::OnClick_PlayLocal() { Open(POPUP_TYPE::SETPLAYER_LOCAL, "Lobby_PlayLocal"); }
+void Scene_Lobby::OnClick_PlayOnline() { Open(POPUP_TYPE::MATCHING_MULTIMODE, "Lobby_PlayOnline"); }
+void Scene_Lobby::OnClick_PlayFriend() { Open(POPUP_TYPE::FRIENDGAME_STEP_01, "Lobby_PlayFriend"); }
+void Scene_Lobby::OnClick_EquipShop() { Open(POPUP_TYPE::EQUIPSHOP, "Lobby_EquipShop"); }
+void Scene_Lobby::OnClick_EquipInven() { Open(POPUP_TYPE::EQUIPINVENTORY, "Lobby_Inventory"); }
+void Scene_Lobby::OnClick_Store() { Open(POPUP_TYPE::STORE, "Lobby_Store"); }
 // The store's page switch joins with the store popup; without it these open nothing.
-void Scene_Lobby::OnClick_CrystalShop() { Open(POPUP_TYPE::STORE); }
-void Scene_Lobby::OnClick_CoinShop() { Open(POPUP_TYPE::STORE); }
-void Scene_Lobby::OnClick_Setting() { Open(POPUP_TYPE::OPTION); }
+void Scene_Lobby::OnClick_CrystalShop() { Open(POPUP_TYPE::STORE, "Lobby_Store"); }
+void Scene_Lobby::OnClick_CoinShop() { Open(POPUP_TYPE::STORE, "Lobby_Store"); }
+void Scene_Lobby::OnClick_Setting() { Open(POPUP_TYPE::OPTION, "Option_Title"); }
 
 void Scene_Lobby::ShowSpinboard() {
   const MainUserDataInfo* user = MainUserDataInfo::Get();
-  if (user && user->m_spinEnableCount > 0) Open(POPUP_TYPE::SPIN);
+  if (user && user->m_spinEnableCount > 0) Open(POPUP_TYPE::SPIN, "Lobby_SpinWheel");
+  // Without free spins the wheel does not open; while its screen is missing the tap still says so.
+  else if (UIPopupHandler* popups = UIPopupHandler::Get(); !popups || !popups->GetPopup(POPUP_TYPE::SPIN))
+    ShowComingSoon("Lobby_SpinWheel");
 }
+
+void Scene_Lobby::OnClick_RewardVideo() { ShowComingSoon("Lobby_FreeCoins"); }
 
 void Scene_Lobby::GotoVote() {
   const PlatformManager* platform = PlatformManager::Get();

@@ -31,6 +31,10 @@ class Scene_Lobby : public IBaseScene {
   void OnClick_PlayFriend();
   void OnClick_EquipShop();
   void OnClick_EquipInven();
+  // The free-coin video (its screen comes with the rewarded videos).
+  void OnClick_RewardVideo();
+  // The short notice of a lobby button whose screen is not in this build yet.
+  static void ShowComingSoon(const char* featureKey);
   void OnClick_Store();
   void OnClick_CrystalShop();
   void OnClick_CoinShop();

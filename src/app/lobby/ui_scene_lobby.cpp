@@ -1,5 +1,6 @@
 #include "app/lobby/ui_scene_lobby.h"
 
+#include <memory>
 #include <string>
 
 #include "app/lobby/scene_lobby.h"
@@ -32,14 +33,21 @@ ui::Sprite* AddSprite(eng::GameObject* parent, std::string name, Vec2 position, 
 }
 
 // A round icon button with a caption below it.
+// Every dock and side caption of a lobby shares one font size (a new lobby measures again).
+std::shared_ptr<ui::Label::SizeGroup>& CaptionSizes() {
+  static std::shared_ptr<ui::Label::SizeGroup> group;
+  return group;
+}
+
 ui::Button* AddDockButton(eng::GameObject* parent, std::string name, Vec2 position, std::string icon,
                           std::string caption, ui::ButtonStyle style, Scene_Lobby* scene, LobbyOp op) {
   ui::Button* button = AddButton(parent, std::move(name), position, {96.0f, 96.0f}, "", style);
   button->icon = std::move(icon);
   button->iconSize = 58.0f;
   if (op) button->Bind(scene, op);
-  ui::Label* label = AddLabel(button->gameObject(), "Caption", {0.0f, 70.0f}, {132.0f, 32.0f}, std::move(caption),
+  ui::Label* label = AddLabel(button->gameObject(), "Caption", {0.0f, 68.0f}, {132.0f, 30.0f}, std::move(caption),
                               21.0f, Color::White(), true);
+  label->sizeGroup = CaptionSizes();
   label->style.shadow = Color{0.0f, 0.0f, 0.1f, 0.45f};
   return button;
 }
@@ -124,6 +132,7 @@ UIScene_Lobby* UIScene_Lobby::Build(eng::GameObject* parent, Scene_Lobby* scene)
   LocalizeManager* texts = LocalizeManager::Get();
   eng::GameObject* root = Child(parent, "UIScene_Lobby");
   auto* view = root->AddComponent<UIScene_Lobby>();
+  CaptionSizes() = std::make_shared<ui::Label::SizeGroup>();
   AppView::AddBackdrop(root);
 
   // Top bar: the player card, the two currencies and the settings.
@@ -191,14 +200,14 @@ UIScene_Lobby* UIScene_Lobby::Build(eng::GameObject* parent, Scene_Lobby* scene)
 
   // Side buttons: free spins, rating, the game's page and quitting.
   eng::GameObject* side = Child(root, "Side");
-  ui::Button* spin = AddDockButton(side, "Btn_Spin", {66.0f, 560.0f}, "icon_spin", texts->GetTXT("Lobby_SpinWheel"),
+  ui::Button* spin = AddDockButton(side, "Btn_Spin", {72.0f, 500.0f}, "icon_spin", texts->GetTXT("Lobby_SpinWheel"),
                                    ui::ButtonStyle::Yellow, scene, &Scene_Lobby::ShowSpinboard);
   view->m_spinCount = eng::HandleOf(AddBadge(spin->gameObject(), "SpinBadge"));
-  AddDockButton(side, "Btn_Vote", {654.0f, 280.0f}, "icon_rate", texts->GetTXT("Option_Rate"), ui::ButtonStyle::Blue,
+  AddDockButton(side, "Btn_Vote", {648.0f, 240.0f}, "icon_rate", texts->GetTXT("Option_Rate"), ui::ButtonStyle::Blue,
                 scene, &Scene_Lobby::GotoVote);
-  AddDockButton(side, "Btn_Page", {654.0f, 420.0f}, "icon_page", texts->GetTXT("Lobby_Page"), ui::ButtonStyle::Red,
+  AddDockButton(side, "Btn_Page", {648.0f, 370.0f}, "icon_page", texts->GetTXT("Lobby_Page"), ui::ButtonStyle::Red,
                 scene, &Scene_Lobby::GotoFacebookPage);
-  AddDockButton(side, "Btn_GameExit", {66.0f, 420.0f}, "icon_exit", texts->GetTXT("Btn_0013"), ui::ButtonStyle::Red,
+  AddDockButton(side, "Btn_GameExit", {72.0f, 370.0f}, "icon_exit", texts->GetTXT("Btn_0013"), ui::ButtonStyle::Red,
                 scene, &Scene_Lobby::OnClick_GameExit);
 
   // The dock: friends, accessory shop, accessories, store.
@@ -217,8 +226,8 @@ UIScene_Lobby* UIScene_Lobby::Build(eng::GameObject* parent, Scene_Lobby* scene)
   AddDockButton(dockObject, "Btn_Store", {255.0f, -14.0f}, "icon_store", texts->GetTXT("Lobby_Store"),
                 ui::ButtonStyle::Yellow, scene, &Scene_Lobby::OnClick_Store);
   // The free-coin video joins with the rewarded videos; its counter already shows.
-  ui::Button* video = AddDockButton(side, "Btn_RewardVideo", {66.0f, 280.0f}, "icon_video", texts->GetTXT("Lobby_FreeCoins"),
-                                    ui::ButtonStyle::Green, scene, nullptr);
+  ui::Button* video = AddDockButton(side, "Btn_RewardVideo", {72.0f, 240.0f}, "icon_video", texts->GetTXT("Lobby_FreeCoins"),
+                                    ui::ButtonStyle::Green, scene, &Scene_Lobby::OnClick_RewardVideo);
   view->m_adCount = eng::HandleOf(AddBadge(video->gameObject(), "AdBadge"));
   return view;
 }

@@ -42,7 +42,8 @@ void UILoadGameCom::SetData(const SaveDataFormat& data) {
   m_data = data;
   if (ui::Label* name = m_nameLabel.Get()) name->SetText(data.saveName);
   if (ui::Label* date = m_dateLabel.Get()) date->SetText(data.saveDate);
-  if (ui::Label* count = m_playerCountLabel.Get()) count->SetText(StringUtil::Format("{0} Players", PlayerCount(data)));
+  if (ui::Label* count = m_playerCountLabel.Get())
+    count->SetText(StringUtil::Format(LocalizeManager::Get()->GetTXT("Save_PlayerCount"), PlayerCount(data)));
 }
 
 void UILoadGameCom::OnClick_Load() {
@@ -50,7 +51,18 @@ void UILoadGameCom::OnClick_Load() {
 }
 
 void UILoadGameCom::OnClick_Delete() {
-  if (UIPopup_LoadGame_Local* owner = m_owner.Get()) owner->DeleteSave(m_data);
+  // A save deleted is gone for good: ask first.
+  UIHandler_MsgBox* box = UIHandler_MsgBox::Get();
+  if (!box) return;
+  const LocalizeManager* texts = LocalizeManager::Get();
+  eng::Handle<UIPopup_LoadGame_Local> owner = m_owner;
+  const SaveDataFormat data = m_data;
+  box->SetMessageBox(texts->GetTXT("Save_DeleteTitle"),
+                     StringUtil::Format(texts->GetTXT("Save_DeleteQuestion"), data.saveName),
+                     [owner, data] {
+                       if (UIPopup_LoadGame_Local* o = owner.Get()) o->DeleteSave(data);
+                     },
+                     nullptr);
 }
 
 // ---- UIPopup_LoadGame_Local -----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "app/setup/match_launch.h"
 #include "app/view/view_kit.h"
 #include "data/localize_manager.h"
+#include "economy/equip_item_manager.h"
 #include "engine/object_util.h"
 #include "match/rules/match_vocabulary.h"
 #include "ui/art/palette.h"
@@ -150,9 +151,13 @@ void UIPopup_AiStep::OnClick_Prev() {
 void UIPopup_AiStep::OnClick_Play() {
   const MainUserDataInfo* user = MainUserDataInfo::Get();
   USER_INFO_RECORD me = user ? user->GetUserInfoRecord() : USER_INFO_RECORD{};
-  // The worn head, face and neck accessories join with the accessory manager; until then none.
+  // The accessories the user wears travel into the match.
+  const EquipItemManger* worn = EquipItemManger::Get();
   EQUIP_INFO equip;
   equip.iUid = me.iUid;
+  equip.iEquipHead = worn->GetEquipedItem(EQUIPTYPE::HEAD);
+  equip.iEquipFace = worn->GetEquipedItem(EQUIPTYPE::FACE);
+  equip.iEquipNeck = worn->GetEquipedItem(EQUIPTYPE::NECKLACE);
   MatchLaunch::StartDeviceMatch(GameType::AI, RoomManager::Get()->m_maxPlayer, {me}, {equip});
 }
 
@@ -236,6 +241,7 @@ IUIPopup* UIPopup_AiStep::Build(eng::GameObject* root) {
 
 void UIPopup_SetPlayer_Local::OnEnable() {
   playerCount = 4;
+  if (ui::Label* note = noteLabel.Get()) note->SetText("");
   for (std::size_t i = 0; i < inputList.size(); ++i) {
     if (ui::TextInput* input = inputList[i].Get()) input->value = i < defaultNameList.size() ? defaultNameList[i] : "";
   }
@@ -278,13 +284,21 @@ void UIPopup_SetPlayer_Local::OnClick_Continue() {
     record.iUid = i;
     const auto index = static_cast<std::size_t>(i);
     if (index < inputList.size()) {
-      if (const ui::TextInput* input = inputList[index].Get()) record.szNickname = input->value;
+      if (const ui::TextInput* input = inputList[index].Get()) {
+        const bool blank = input->value.find_first_not_of(" \t") == std::string::npos;
+        record.szNickname = blank ? input->placeholder : input->value;
+      }
     }
     players.push_back(std::move(record));
   }
   // The first seat is blue and the next seats take the following colours.
   RoomManager::Get()->m_playerColor = PLAYER_COLOR::BLUE;
   MatchLaunch::StartDeviceMatch(GameType::Local, playerCount, players, {});
+}
+
+void UIPopup_SetPlayer_Local::OnNameLimitReached(std::size_t maxLength) {
+  if (ui::Label* note = noteLabel.Get())
+    note->SetText(StringUtil::Format(LocalizeManager::Get()->GetTXT("Setup_NameCut"), static_cast<int>(maxLength)));
 }
 
 void UIPopup_SetPlayer_Local::OnClick_Back() {
@@ -338,6 +352,9 @@ IUIPopup* UIPopup_SetPlayer_Local::Build(eng::GameObject* root) {
     input->size = {440.0f, 70.0f};
     input->maxLength = 12;
     input->placeholder = popup->defaultNameList[static_cast<std::size_t>(i)];
+    input->onLimitReached = [self = eng::HandleOf(popup), max = input->maxLength] {
+      if (UIPopup_SetPlayer_Local* p = self.Get()) p->OnNameLimitReached(max);
+    };
     popup->inputList.push_back(eng::HandleOf(input));
     if (i > 0) popup->slotList.push_back(row->handle());
     if (i == 1) {
@@ -346,6 +363,8 @@ IUIPopup* UIPopup_SetPlayer_Local::Build(eng::GameObject* root) {
     }
   }
 
+  popup->noteLabel = eng::HandleOf(
+      AddLabel(c, "NameNote", {0.0f, 366.0f}, {560.0f, 34.0f}, "", 22.0f, ui::Rgb(0xC0392B), true));
   ui::Button* back = AddButton(c, "Btn_Back", {-212.0f, 436.0f}, {190.0f, 92.0f}, texts->GetTXT("Btn_Back"),
                                ui::ButtonStyle::White);
   back->Bind(popup, &UIPopup_SetPlayer_Local::OnClick_Back);

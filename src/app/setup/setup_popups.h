@@ -14,6 +14,7 @@
 #include "engine/handle.h"
 
 namespace ui {
+class Label;
 class Sprite;
 class TextInput;
 namespace art {
@@ -62,6 +63,7 @@ class UIPopup_SetPlayer_Local : public IUIPopup {
   std::vector<eng::Handle<ui::TextInput>> inputList;  // name inputs of players 1 .. 6
   eng::Handle<ui::Sprite> secondPlayerSpriteTop, secondPlayerSpriteBottom;
   eng::Handle<eng::GameObject> activeOnTab, deactiveOffTab;
+  eng::Handle<ui::Label> noteLabel;  // "names can be up to N characters", after a cut
   int playerCount = 4;
   std::vector<std::string> defaultNameList{"Player 1", "Player 2", "Player 3", "Player 4", "Player 5", "Player 6"};
 
@@ -72,8 +74,10 @@ class UIPopup_SetPlayer_Local : public IUIPopup {
 
   // "2P" .. "6P" choose the player count (any other name keeps it); the typed names stay.
   void OnClick_PlayerCountTab(std::string_view name);
-  // Starts the match with the names as typed (empty ones included).
+  // Starts the match with the names as typed; a name left empty is the placeholder its field shows.
   void OnClick_Continue();
+  // A name input cut typed text at its longest length: the popup says so.
+  void OnNameLimitReached(std::size_t maxLength);
   void OnClick_Back();
   // Opens the saved games above this popup.
   void OnClick_LoadGame();

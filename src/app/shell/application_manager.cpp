@@ -79,7 +79,9 @@ void ApplicationManager::RequestExitPopup() {
       if (ApplicationManager* app = self.Get()) app->ApplicationQuit();
     };
   }
-  box->SetMessageBox(texts->GetTXT("Btn_0013"), texts->GetTXT("Exit_Game"), std::move(ok), [self] {
+  // In a match the box says that the match is left, not the game.
+  box->SetMessageBox(texts->GetTXT(inStage ? "Match_Leave" : "Btn_0013"),
+                     texts->GetTXT(inStage ? "Match_LeaveBody" : "Exit_Game"), std::move(ok), [self] {
     if (ApplicationManager* app = self.Get()) app->CancelApplicationQuit();
   });
 }

@@ -1,6 +1,8 @@
 #include "app/shell/stage_link.h"
 
 #include "app/shell/application_manager.h"
+#include "app/setup/match_launch.h"
+#include "app/stage/scene_stage.h"
 #include "app/stage/stage_scenes.h"
 
 namespace StageLink {
@@ -8,6 +10,7 @@ namespace StageLink {
 void RegisterStageScenes() {
   StageScenes::RegisterStageScenes();
   ApplicationManager::s_stageLeave = [](IBaseScene& stage) { StageScenes::ExcuteGoToLobby(stage); };
+  Scene_Stage::startDeviceMatch = &MatchLaunch::StartDeviceMatch;
 }
 
 }  // namespace StageLink

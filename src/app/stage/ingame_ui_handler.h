@@ -11,6 +11,7 @@
 #include "engine/handle.h"
 #include "match/ingame_view.h"
 
+class IngameManager;
 class Player;
 class PlayerUI;
 class LocalPlayerUI;
@@ -22,6 +23,7 @@ class GameResultUI;
 class GameTotalResultUI;
 class CameraController;
 class SaveGamePopup;
+class MatchCues;
 struct ResultLine;
 
 class IngameUIHandler : public eng::Component, public match::IngameView {
@@ -32,6 +34,7 @@ class IngameUIHandler : public eng::Component, public match::IngameView {
   std::vector<eng::Handle<OnlinePlayerUI>> onlineUiList;
   eng::Handle<eng::GameObject> localUiParent;
   eng::Handle<eng::GameObject> onlineUiParent;
+  eng::Handle<IngameManager> match;  // the stage's match (given by the stage when it is entered)
   eng::Handle<DiceCom> diceCom;
   eng::Handle<GameResultUI> resultUI;
   eng::Handle<GameTotalResultUI> totalResultUI;
@@ -39,6 +42,7 @@ class IngameUIHandler : public eng::Component, public match::IngameView {
   eng::Handle<TopPanelUI> topPanel;
   eng::Handle<IngameProfileUI> profileUI;
   eng::Handle<CameraController> cameraController;
+  eng::Handle<MatchCues> cues;
   eng::Handle<PlayerUI> highlighted;
   bool pendingLevelUp = false;
 

@@ -1,7 +1,16 @@
 #include "app/stage/marker_presenter.h"
 
+#include <algorithm>
+
+#include "app/stage/accessory_look.h"
+#include "app/stage/stage_widgets.h"
 #include "engine/game_object.h"
+#include "match/board_area.h"
+#include "match/board_manager.h"
+#include "match/cell_com.h"
 #include "match/marker_com.h"
+#include "match/player.h"
+#include "ui/art/art.h"
 #include "ui/art/palette.h"
 #include "ui/art/views.h"
 
@@ -37,7 +46,32 @@ void MarkerPresenter::Decorate(eng::GameObject& markerObject, MarkerCom& marker,
   auto* presenter = markerObject.AddComponent<MarkerPresenter>();
   presenter->marker = eng::HandleOf(&marker);
   presenter->body = eng::HandleOf(body);
+  // The landing target lives beside the markers (same frame as the cells), drawn over them so a
+  // marker standing on the target cell does not hide it.
+  eng::Handle<eng::GameObject> landingObj = eng::GameObject::Create("Landing", markerObject.parent());
+  landingObj->depth = 500;
+  auto* landing = landingObj->AddComponent<stage::LandingMark>();
+  const float side = std::max(cellSize * 1.2f, 34.0f);
+  landing->size = {side, side};
+  landingObj->SetActive(false);
+  presenter->landing = eng::HandleOf(landing);
   presenter->LateUpdate();
+}
+
+void MarkerPresenter::OnDestroy() {
+  if (stage::LandingMark* l = landing.Get()) eng::GameObject::Destroy(l->gameObject());
+}
+
+const CellCom* MarkerPresenter::LandingCell(const MarkerCom& m) {
+  if (m.isMoving()) return m._isDie || m._backHome ? nullptr : m.moveEndCell.Get();
+  if (m.clipName != MarkerCom::kClipChoose || !m.ownPlayer || !m.ownPlayer->isMovable()) return nullptr;
+  const BoardManager* board = BoardManager::Instance();
+  if (!board) return nullptr;
+  if (m.isStartable()) {
+    const BoardArea* area = board->Area(m.ownPlayer->ownArea);
+    return area ? area->startCell.Get() : nullptr;
+  }
+  return m.isMovable() ? board->GetMoveOnCell(m.onCell.Get(), *m.ownPlayer) : nullptr;
 }
 
 void MarkerPresenter::LateUpdate() {
@@ -48,7 +82,22 @@ void MarkerPresenter::LateUpdate() {
   b->look.pose = PoseOf(m->m_bodyData.pose);
   b->look.facing = FacingOf(m->m_bodyData.facing);
   b->look.number = m->markerIndex;
+  b->look.emblem = ui::art::EmblemOfColor(m->m_bodyData.colorIndex);
+  if (m->m_bodyData.equip != m_shownEquip) {
+    m_shownEquip = m->m_bodyData.equip;
+    b->look.wear = AccessoryLook::Of(m_shownEquip);
+  }
   b->look.selectable = m->clipName == MarkerCom::kClipChoose;
+  if (stage::LandingMark* l = landing.Get()) {
+    const CellCom* cell = LandingCell(*m);
+    l->gameObject()->SetActive(cell != nullptr);
+    if (cell) {
+      l->gameObject()->localPosition = cell->position();
+      l->seatColor = b->look.body;
+      l->emblem = static_cast<int>(b->look.emblem);
+      l->number = m->markerIndex;
+    }
+  }
   // A hop clip restarts the hop clock: draw one arc per hop (the way home slides, without a clip).
   const bool hopClip = m->clipName == MarkerCom::kClipJump || m->clipName == MarkerCom::kClipCapture;
   if (m->isMoving() && hopClip && m->aniTime > 0.0f && (m->time < m_lastClock || !b->hopping()) &&

@@ -31,12 +31,24 @@ std::string PrizeText(int prize) {
 void GameResultUI::Show(const ResultLine& mine) {
   shown = mine;
   if (ui::Texture* t = picture.Get()) t->imageId = PicturePath(mine.avatarIcon);
-  if (ui::Sprite* s = rankBadge.Get()) s->spriteName = RankBadgeName(mine.rank);
+  if (ui::Sprite* s = rankBadge.Get()) {
+    s->spriteName = RankBadgeName(mine.rank);
+    Util::SetActiveObject(s->gameObject(), ShowsMedal(mine.rank));
+  }
   if (ui::Label* l = nameLabel.Get()) l->SetText(mine.name);
-  if (ui::Label* l = rankLabel.Get()) l->SetText(std::to_string(mine.rank));
+  if (ui::Label* l = rankLabel.Get()) {
+    l->SetText(mine.rank > 0 ? std::to_string(mine.rank) : "");
+    l->gameObject()->localPosition = ShowsMedal(mine.rank) ? rankBesideMedal : rankWithoutMedal;
+  }
   if (ui::Label* l = prizeLabel.Get()) l->SetText(PrizeText(mine.prize));
+  Util::SetActiveObject(playAgainButton.Get(), playAgainAllowed && onPlayAgain);
   Util::SetActiveObject(root ? root.Get() : gameObject(), true);
   if (playCongratulation) playCongratulation();
+}
+
+void GameResultUI::OnClick_PlayAgain() {
+  Hide();
+  if (onPlayAgain) onPlayAgain();
 }
 
 void GameResultUI::Hide() { Util::SetActiveObject(root ? root.Get() : gameObject(), false); }
@@ -70,7 +82,11 @@ void GameTotalResultUI::Show(std::vector<ResultLine> lines) {
     if (ui::Texture* t = row.picture.Get()) t->imageId = PicturePath(line.avatarIcon);
     if (ui::Sprite* s = row.rankBadge.Get()) {
       s->spriteName = RankBadgeName(line.rank);
-      Util::SetActiveObject(s->gameObject(), line.rank >= 1 && line.rank <= 3);
+      Util::SetActiveObject(s->gameObject(), ShowsMedal(line.rank));
+    }
+    if (ui::Label* l = row.rankLabel.Get()) {
+      l->SetText(line.rank > 3 ? std::to_string(line.rank) : "");
+      Util::SetActiveObject(l->gameObject(), line.rank > 3);
     }
     if (ui::Label* l = row.nameLabel.Get()) l->SetText(line.name);
     if (ui::Label* l = row.prizeLabel.Get()) {
@@ -79,6 +95,7 @@ void GameTotalResultUI::Show(std::vector<ResultLine> lines) {
     }
   }
   Util::SetActiveObject(scrollView.Get(), false);
+  Util::SetActiveObject(playAgainButton.Get(), playAgainAllowed && onPlayAgain);
   Util::SetActiveObject(root ? root.Get() : gameObject(), true);
   m_revealLeft = revealDelay;
   if (playCongratulation) playCongratulation();
@@ -103,6 +120,11 @@ void GameTotalResultUI::Hide() {
 bool GameTotalResultUI::IsShown() const {
   const eng::GameObject* r = root ? root.Get() : gameObject();
   return r->activeInHierarchy();
+}
+
+void GameTotalResultUI::OnClick_PlayAgain() {
+  Hide();
+  if (onPlayAgain) onPlayAgain();
 }
 
 void GameTotalResultUI::OnClick_OK() {

@@ -11,6 +11,7 @@
 #include "engine/component.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
+#include "util/vec2.h"
 
 namespace ui {
 class Label;
@@ -30,6 +31,8 @@ struct ResultLine {
 
 // "Texture/UI_Texture/RankBG_0{0}" with the rank for ranks 1 and 2 and 3 for every other rank.
 std::string RankBadgeName(int rank);
+// The medal pictures carry their number, so only ranks 1 to 3 show one.
+inline bool ShowsMedal(int rank) { return rank >= 1 && rank <= 3; }
 
 class GameResultUI : public eng::Component {
  public:
@@ -39,11 +42,19 @@ class GameResultUI : public eng::Component {
   eng::Handle<ui::Label> nameLabel;
   eng::Handle<ui::Label> rankLabel;
   eng::Handle<ui::Label> prizeLabel;
+  // Where the rank stands beside a medal, and in the medal's place when there is none.
+  Vec2 rankBesideMedal;
+  Vec2 rankWithoutMedal;
 
   std::function<void()> onLeave;  // ExcuteGoToLobby
   std::function<void()> playCongratulation;
+  // "Play again": the same set-up starts at once (matches decided on the device only).
+  eng::Handle<eng::GameObject> playAgainButton;
+  std::function<void()> onPlayAgain;
+  bool playAgainAllowed = false;
 
   void Show(const ResultLine& mine);
+  void OnClick_PlayAgain();
   void Hide();
   bool IsShown() const;
   void OnClick_OK();
@@ -57,6 +68,7 @@ class GameTotalResultUI : public eng::Component {
     eng::Handle<eng::GameObject> root;
     eng::Handle<ui::Texture> picture;
     eng::Handle<ui::Sprite> rankBadge;
+    eng::Handle<ui::Label> rankLabel;  // the place in the badge's spot for ranks after the medals
     eng::Handle<ui::Label> nameLabel;
     eng::Handle<ui::Label> prizeLabel;
   };
@@ -69,6 +81,10 @@ class GameTotalResultUI : public eng::Component {
   std::function<void()> onLeave;
   std::function<void()> playCongratulation;
   std::function<void()> closeOtherScreens;  // every popup and the user's result screen
+  eng::Handle<eng::GameObject> playAgainButton;
+  std::function<void()> onPlayAgain;
+  bool playAgainAllowed = false;
+  void OnClick_PlayAgain();
 
   // Shows every line (empty seats left out by the caller), sorted by rank with unranked last.
   void Show(std::vector<ResultLine> lines);

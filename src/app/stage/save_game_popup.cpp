@@ -1,5 +1,7 @@
 #include "app/stage/save_game_popup.h"
 
+#include "app/stage/scene_stage.h"
+
 #include <chrono>
 
 #include "app/scene/scene_control_manager.h"
@@ -15,6 +17,7 @@
 void SaveGamePopup::Show() {
   if (ui::TextInput* in = input.Get()) in->value = SaveManager::FormatSaveDate(std::chrono::system_clock::now());
   if (ui::Label* l = errorLabel.Get()) l->SetText("");
+  if (ui::Label* l = noteLabel.Get()) l->SetText("");
   Util::SetActiveObject(root ? root.Get() : gameObject(), true);
 }
 
@@ -26,10 +29,15 @@ bool SaveGamePopup::IsShown() const {
 }
 
 void SaveGamePopup::OnClick_Yes() {
-  IngameManager* match = IngameManager::Get();
-  if (match) {
+  // The match of the stage this prompt belongs to.
+  Scene_Stage* stage = Scene_Stage::Current();
+  if (IngameManager* match = stage ? stage->match() : nullptr) {
     std::string error;
     const std::string name = input ? input->value : std::string();
+    if (name.find_first_not_of(" \t") == std::string::npos) {
+      if (ui::Label* l = errorLabel.Get()) l->SetText(LocalizeManager::Get()->GetTXT("Save_NameEmpty"));
+      return;
+    }
     if (!SavedMatch::SaveRunningMatch(SaveManager::Get(), *match, name, &error)) {
       // Leaving now would lose the match: stay, say why, and let the player choose No.
       if (ui::Label* l = errorLabel.Get())
@@ -44,4 +52,12 @@ void SaveGamePopup::OnClick_Yes() {
 void SaveGamePopup::OnClick_No() {
   Hide();
   SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
+}
+
+void SaveGamePopup::OnClick_Back() { Hide(); }
+
+void SaveGamePopup::OnNameLimitReached() {
+  const ui::TextInput* in = input.Get();
+  if (ui::Label* l = noteLabel.Get(); l && in)
+    l->SetText(StringUtil::Format(LocalizeManager::Get()->GetTXT("Save_NameCut"), static_cast<int>(in->maxLength)));
 }

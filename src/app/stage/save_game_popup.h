@@ -1,7 +1,8 @@
 #pragma once
 
 // The save prompt of a pass-and-play match that is left before it ends: a name (the date and time
-// of now at first), Yes saves and leaves for the lobby, No leaves without saving.
+// of now at first), Yes saves and leaves for the lobby, No leaves without saving, Back returns to the
+// match. A save needs a name; a name typed past its longest length is cut, and the prompt says so.
 
 #include <string>
 
@@ -18,6 +19,7 @@ class SaveGamePopup : public eng::Component {
   eng::Handle<eng::GameObject> root;
   eng::Handle<ui::TextInput> input;
   eng::Handle<ui::Label> errorLabel;  // says why a save failed (the popup stays open then)
+  eng::Handle<ui::Label> noteLabel;   // says that the name was cut at its longest length
 
   void Show();
   void Hide();
@@ -25,4 +27,7 @@ class SaveGamePopup : public eng::Component {
 
   void OnClick_Yes();
   void OnClick_No();
+  void OnClick_Back();
+  // The input's limit cut typed text.
+  void OnNameLimitReached();
 };

@@ -4,16 +4,22 @@
 #include "app/popup/ui_popup_handler.h"
 #include "app/scene/scene_control_manager.h"
 #include "app/shell/application_manager.h"
+#include "data/localize_manager.h"
 #include "data/sound_manager.h"
+#include "util/string_util.h"
 #include "engine/time.h"
 #include "match/board_area.h"
 #include "match/board_manager.h"
 #include "match/ingame_manager.h"
+#include "match/match_setup.h"
 #include "match/player.h"
 #include "match/player_controller.h"
 #include "app/stage/dice_com.h"
 #include "app/stage/ingame_ui_handler.h"
+#include "app/stage/match_cues.h"
 #include "app/stage/stage_builder.h"
+#include "app/stage/stage_tables.h"
+#include "ui/art/art.h"
 #include "ui/art/palette.h"
 #include "ui/art/views.h"
 
@@ -34,16 +40,34 @@ void Scene_Stage::EnterScene() {
   if (UIHandler_LoadingPopup* loading = UIHandler_LoadingPopup::Get()) loading->CloseLoadingPopup_Small();
   if (UIPopupHandler* popups = UIPopupHandler::Get()) popups->CloseAllPopup();
 
-  IngameManager& match = IngameManager::Instance();
-  match.view = uiHandler.Get();
-  match.Init(dice.Get());
-  if (BoardManager* b = board.Get()) b->Init();
+  // The tables' colours and hop times, before the seats and markers are made from them.
+  StageTables::Apply();
+  std::optional<match::MatchSetup> setup = match::TakeHandedOverMatch();
+  m_match = std::make_unique<IngameManager>(setup ? std::move(*setup) : match::MatchSetup{});
+  IngameManager& game = *m_match;
+  game.view = eng::HandleOf<match::IngameView>(uiHandler.Get());
+  if (IngameUIHandler* ui = uiHandler.Get()) ui->match = eng::HandleOf(m_match.get());
+  game.Init(dice.Get());
+  if (BoardManager* b = board.Get()) b->Init(game);
   ColourBoard();
-  if (IngameUIHandler* ui = uiHandler.Get()) ui->SetUI();
-  match.StartGame();
+  NameComputerSeats(game);
+  if (IngameUIHandler* ui = uiHandler.Get()) {
+    ui->SetUI();
+    if (MatchCues* cues = ui->cues.Get(); cues && game.isLocalPlay()) cues->Attach(game);
+  }
+  game.StartGame();
 
-  if (match.roomInfo.type == GameType::AI && reportAIStart) reportAIStart();
+  if (game.roomInfo.type == GameType::AI && reportAIStart) reportAIStart();
   if (SoundManager* sound = SoundManager::Get()) sound->PlayBGM(BGM_TYPE::INGAME);
+}
+
+void Scene_Stage::NameComputerSeats(IngameManager& match) {
+  if (match.roomInfo.type != GameType::AI || !match.playerController) return;
+  // Computers are counted in seat order, whatever seats the player count leaves empty.
+  int number = 0;
+  const LocalizeManager* texts = LocalizeManager::Get();
+  for (const auto& p : match.playerController->playerList)
+    if (p && p->isAI && !p->isEmpty()) p->name = StringUtil::Format(texts->GetTXT("Match_ComputerName"), ++number);
 }
 
 void Scene_Stage::ColourBoard() {
@@ -52,11 +76,17 @@ void Scene_Stage::ColourBoard() {
   if (!view || !b) return;
   std::vector<Color> colours;
   for (const auto& area : b->areaList) colours.push_back(ui::art::SeatColor(area ? area->colorIndex : 0));
-  view->SetBoard(StageBuilder::BoardDesc(seats, colours));
+  ui::art::BoardDesc desc = StageBuilder::BoardDesc(seats, colours);
+  for (std::size_t i = 0; i < desc.areas.size() && i < b->areaList.size(); ++i)
+    if (const auto& area = b->areaList[i]) {
+      desc.areas[i].style = StageTables::AreaStyle(area->colorIndex);
+      desc.areas[i].emblem = static_cast<int>(ui::art::EmblemOfColor(area->colorIndex));
+    }
+  view->SetBoard(std::move(desc));
 }
 
 void Scene_Stage::Update() {
-  if (IngameManager* match = IngameManager::Get()) match->Tick(eng::Time::deltaTime());
+  if (m_match) m_match->Tick(eng::Time::deltaTime());
 }
 
 void Scene_Stage::ExitScene() {
@@ -65,16 +95,14 @@ void Scene_Stage::ExitScene() {
 
 void Scene_Stage::OnDestroy() {
   if (CurrentStage().Get() == this) CurrentStage().Reset();
+  // The seats and the match controller live for one stage.
+  m_match.reset();
   if (!m_entered) return;
-  // The seats and the match controller live for one stage; a controller already set up for the
-  // next match stays.
-  // (A controller set up for the next match has not been started: it has no seats yet.)
-  if (IngameManager* m = IngameManager::Get(); m && m->playerController) IngameManager::Discard();
   if (SoundManager* sound = SoundManager::Get()) sound->StopBGM(BGM_TYPE::INGAME);
 }
 
 void Scene_Stage::GoToLobby() {
-  IngameManager* match = IngameManager::Get();
+  IngameManager* match = m_match.get();
   if (!match) {
     SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
     return;
@@ -98,7 +126,7 @@ void Scene_Stage::GoToLobby() {
 }
 
 void Scene_Stage::ExcuteGoToLobby() {
-  IngameManager* match = IngameManager::Get();
+  IngameManager* match = m_match.get();
   if (match && match->roomInfo.type == GameType::Local && !match->matchOver()) {
     if (IngameUIHandler* ui = uiHandler.Get()) {
       ui->ShowSavePopup();
@@ -108,20 +136,27 @@ void Scene_Stage::ExcuteGoToLobby() {
   SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
 }
 
+void Scene_Stage::PlayAgain() {
+  IngameManager* match = m_match.get();
+  if (!match || !match->isLocalPlay() || !startDeviceMatch) return;
+  // Copies: starting the next match discards this one's controller.
+  const GameType type = match->roomInfo.type;
+  const int playerCount = match->roomInfo.playerCount;
+  const std::vector<USER_INFO_RECORD> players = match->m_lstPlayers;
+  const std::vector<EQUIP_INFO> equips = match->m_lstEquips;
+  startDeviceMatch(type, playerCount, players, equips);
+}
+
 void Scene_Stage::SendAIResultToServer() {
   if (m_resultReported) return;
-  IngameManager* match = IngameManager::Get();
+  IngameManager* match = m_match.get();
   if (!match || !match->playerController) return;
   m_resultReported = true;
   PlayerController& seats = *match->playerController;
-  for (const auto& p : seats.playerList) {
-    if (!p || p->isEmpty() || p->rank > 0) continue;
-    int rank = 0;
-    seats.Notify_PlayEnd(*p, rank);
-  }
   Player* me = seats.Me();
   const int playerCount = match->roomInfo.playerCount;
-  const int rank = me ? me->rank : 0;
+  // The user's place in the final standings (every seat by its final score).
+  const int rank = me ? match->FinalRank(*me) : 0;
   if (reportAIResult) {
     reportAIResult(playerCount, rank);  // the server's answer opens the result screen
     return;

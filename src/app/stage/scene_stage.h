@@ -4,13 +4,19 @@
 // it every frame, and leaves it. All three stage scenes (4, 5 and 6 seats) use it.
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "app/scene/base_scene.h"
 #include "engine/handle.h"
+#include "match/rules/match_vocabulary.h"
+#include "net/wire/records.h"
 
 class BoardManager;
 class DiceCom;
+class IngameManager;
 class IngameUIHandler;
+class IngameManager;
 
 namespace ui::art {
 class BoardView;
@@ -31,6 +37,13 @@ class Scene_Stage : public IBaseScene {
   // result (player count, the user's rank). Without them the result is settled on the device.
   static inline std::function<void()> reportAIStart;
   static inline std::function<void(int playerCount, int rank)> reportAIResult;
+  // Starts a match decided on the device from its set-up (the shell's match launch).
+  static inline std::function<void(GameType type, int playerCount, const std::vector<USER_INFO_RECORD>& players,
+                                   const std::vector<EQUIP_INFO>& equips)>
+      startDeviceMatch;
+
+  // "Play again" on a result screen: the same kind of match, player count, players and accessories.
+  void PlayAgain();
 
   SCENE_TYPE GetSceneType() const override { return SCENE_TYPE::Scene_Stage_4player; }
   void EnterScene() override;
@@ -44,6 +57,9 @@ class Scene_Stage : public IBaseScene {
   void SendAIResultToServer();
 
   bool entered() const { return m_entered; }
+  // The match this stage plays: built when the stage is entered from the set-up handed over to it,
+  // owned by the stage and gone with it.
+  IngameManager* match() const { return m_match.get(); }
 
   void Awake() override;
   void Update() override;
@@ -51,6 +67,9 @@ class Scene_Stage : public IBaseScene {
 
  private:
   void ColourBoard();
+  // Computer seats are "Computer 1", "Computer 2"... in seat order.
+  static void NameComputerSeats(IngameManager& match);
+  std::unique_ptr<IngameManager> m_match;
   bool m_entered = false;
   bool m_resultReported = false;
 };

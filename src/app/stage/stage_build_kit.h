@@ -8,6 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "app/stage/player_ui.h"
+#include "app/view/view_kit.h"
 #include "ui/button.h"
 #include "ui/controls.h"
 #include "ui/label.h"
@@ -47,6 +48,7 @@ inline ui::Button* AddButton(eng::GameObject* parent, const char* name, Vec2 pos
   b->size = U(size);
   b->text = text;
   b->style = style;
+  AppView::AttachClickSound(b);
   return b;
 }
 

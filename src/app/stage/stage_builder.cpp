@@ -1,15 +1,19 @@
 #include "app/stage/stage_builder.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
+#include "app/popup/ui_popup_handler.h"
 #include "app/room/game_data_info.h"
+#include "data/sound_manager.h"
 #include "data/localize_manager.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
 #include "engine/object_util.h"
 #include "match/board_manager.h"
 #include "match/ingame_manager.h"
+#include "match/match_setup.h"
 #include "match/marker_com.h"
 #include "match/player.h"
 #include "match/player_controller.h"
@@ -20,11 +24,13 @@
 #include "app/stage/ingame_ui_handler.h"
 #include "app/stage/ingame_profile_ui.h"
 #include "app/stage/marker_presenter.h"
+#include "app/stage/match_cues.h"
 #include "app/stage/online_player_ui.h"
 #include "app/stage/player_ui.h"
 #include "app/stage/result_ui.h"
 #include "app/stage/save_game_popup.h"
 #include "app/stage/scene_stage.h"
+#include "app/stage/seat_status.h"
 #include "app/stage/stage_build_kit.h"
 #include "app/stage/online_stage_builder.h"
 #include "app/stage/stage_widgets.h"
@@ -68,6 +74,30 @@ std::vector<PanelSlot> PanelSlots(int seats) {
   return {{2, 125, true}, {3, 595, true}, {1, 125, false}, {4, 595, false}};
 }
 
+// The rank badge and "Out" tag of a seat, hidden until the seat is done.
+SeatStatusView* AddSeatStatus(GameObject* parent, Vec2 pos, float badgeSize, std::function<const Player*()> seat) {
+  GameObject* obj = Obj("SeatStatus", parent, pos, 6);
+  auto* status = obj->AddComponent<SeatStatusView>();
+  GameObject* badgeObj = Obj("RankBadge", obj);
+  auto* badge = badgeObj->AddComponent<stage::RankBadge>();
+  badge->size = {badgeSize, badgeSize};
+  badgeObj->SetActive(false);
+  GameObject* tag = Obj("Out", obj, {}, 1);
+  auto* box = tag->AddComponent<ui::Box>();
+  box->size = {badgeSize * 1.45f, badgeSize * 0.62f};
+  box->radius = badgeSize * 0.31f;
+  box->color = ui::Rgb(0x5A6275);
+  box->borderColor = Color::White();
+  box->borderWidth = 3;
+  ui::Label* text = AddLabel(tag, "Text", {}, {badgeSize * 1.3f, badgeSize * 0.55f}, badgeSize * 0.4f, Color::White(), true);
+  text->SetText(LocalizeManager::Get()->GetTXT("Match_Out"));
+  tag->SetActive(false);
+  status->badge = eng::HandleOf(badge);
+  status->outTag = tag->handle();
+  status->seat = std::move(seat);
+  return status;
+}
+
 LocalPlayerUI* BuildLocalPanel(GameObject* parent, int seats, int area) {
   const Vec2 pos = PanelPosition(seats, area);
   GameObject* root = Obj(("Panel_" + std::to_string(area)).c_str(), parent, pos);
@@ -95,9 +125,20 @@ LocalPlayerUI* BuildLocalPanel(GameObject* parent, int seats, int area) {
   panel->markerBGSprite = eng::HandleOf(bgSprite);
   panel->markerSprite = eng::HandleOf(mkSprite);
 
-  const float nameX = left ? 44.0f : -44.0f;
-  ui::Label* name = AddLabel(root, "Name", {nameX, -14}, {116, 40}, 26, Color{0.12f, 0.14f, 0.22f, 1}, true);
+  // The name sits between the colour strip (left edge) and the marker picture.
+  const float nameX = left ? 40.0f : -30.0f;
+  ui::Label* name = AddLabel(root, "Name", {nameX, -14}, {left ? 118.0f : 104.0f, 40}, 26, Color{0.12f, 0.14f, 0.22f, 1}, true);
   panel->nameLabel = eng::HandleOf(name);
+  // Panel i shows seat i; looked up through the running match, so a match replaced by the next one is
+  // never read.
+  AddSeatStatus(root, {markerX, 0}, 64.0f, [h = eng::HandleOf(panel), area]() -> const Player* {
+    const Scene_Stage* stage = Scene_Stage::Current();
+    const IngameManager* m = stage ? stage->match() : nullptr;
+    const LocalPlayerUI* p = h.Get();
+    if (!m || !m->playerController || !p || !p->targetPlayer) return nullptr;
+    const Player* seat = m->playerController->SeatAt(area - 1);
+    return seat == p->targetPlayer ? seat : nullptr;
+  });
 
   // Where the die stands while it is this seat's turn: beside the panel, towards the middle.
   GameObject* dicePos = Obj("DicePos", root, {left ? 176.0f : -176.0f, 0});
@@ -108,7 +149,8 @@ LocalPlayerUI* BuildLocalPanel(GameObject* parent, int seats, int area) {
 void AddAutoButton(LocalPlayerUI* panel, bool left) {
   AddAutoPlayButton(panel, {left ? 38.0f : -38.0f, 26}, {112, 38});
   panel->applyAutoRoll = [](bool on) {
-    IngameManager* m = IngameManager::Get();
+    Scene_Stage* stage = Scene_Stage::Current();
+    IngameManager* m = stage ? stage->match() : nullptr;
     if (!m || !m->playerController) return;
     if (m->roomInfo.type == GameType::Local) {
       m->playerController->SetAutoRollPlayers(on);
@@ -141,6 +183,32 @@ DiceCom* BuildDice(GameObject* parent, Vec2 pos, float size) {
   return dice;
 }
 
+// The banner that says what just happened, over the middle of the board; it lets taps through.
+MatchCues* BuildCues(GameObject* parent) {
+  GameObject* root = Obj("MatchCues", parent, {}, 40);
+  auto* cues = root->AddComponent<MatchCues>();
+  GameObject* banner = Obj("Banner", root, {kScreen.x * 0.5f, kScreen.y * 0.5f});
+  auto* box = banner->AddComponent<ui::Box>();
+  box->size = {460, 120};
+  box->radius = 34;
+  box->color = Color{0.10f, 0.12f, 0.24f, 0.86f};
+  box->borderColor = Color{1, 1, 1, 0.85f};
+  box->borderWidth = 4;
+  box->shadowColor = Color{0, 0, 0, 0.3f};
+  ui::Label* title = AddLabel(banner, "Title", {0, -18}, {420, 56}, 44, Color::White(), true);
+  title->style.shadow = Color{0, 0, 0, 0.4f};
+  ui::Label* detail = AddLabel(banner, "Detail", {0, 32}, {420, 36}, 26, ui::Rgb(0xFFE08A), true);
+  cues->banner = banner->handle();
+  cues->titleLabel = eng::HandleOf(title);
+  cues->detailLabel = eng::HandleOf(detail);
+  banner->SetActive(false);
+  return cues;
+}
+
+void PlayCongratulation() {
+  if (SoundManager* sound = SoundManager::Get()) sound->PlayEffectSound(EFFECTSOUND_TYPE::CONGRATULATION);
+}
+
 GameResultUI* BuildResult(GameObject* parent, Scene_Stage* stage) {
   GameObject* root = Obj("GameResultUI", parent, {}, 100);
   const LocalizeManager* texts = LocalizeManager::Get();
@@ -163,12 +231,22 @@ GameResultUI* BuildResult(GameObject* parent, Scene_Stage* stage) {
   ui->picture = eng::HandleOf(picture);
   ui->nameLabel = eng::HandleOf(AddLabel(frame, "Name", {0, 10}, {500, 56}, 40, Color{0.12f, 0.14f, 0.22f, 1}, true));
   ui->rankLabel = eng::HandleOf(AddLabel(frame, "Rank", {170, -130}, {110, 90}, 64, ui::Rgb(0xF2A516), true));
+  ui->rankBesideMedal = {170, -130};
+  ui->rankWithoutMedal = {0, -130};
   ui->prizeLabel = eng::HandleOf(AddLabel(frame, "Prize", {0, 80}, {500, 48}, 32, ui::Rgb(0x4F5B76)));
-  ui::Button* ok = AddButton(frame, "OK", {0, 220}, {260, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
+  ui::Button* ok = AddButton(frame, "OK", {-135, 220}, {240, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
   ok->Bind(ui, &GameResultUI::OnClick_OK);
+  ui::Button* again = AddButton(frame, "PlayAgain", {135, 220}, {240, 84}, texts->GetTXT("Match_PlayAgain"),
+                                ui::ButtonStyle::Blue);
+  again->Bind(ui, &GameResultUI::OnClick_PlayAgain);
+  ui->playAgainButton = again->gameObject()->handle();
   eng::Handle<Scene_Stage> s = eng::HandleOf(stage);
   ui->onLeave = [s] {
     if (Scene_Stage* st = s.Get()) st->ExcuteGoToLobby();
+  };
+  ui->playCongratulation = PlayCongratulation;
+  ui->onPlayAgain = [s] {
+    if (Scene_Stage* st = s.Get()) st->PlayAgain();
   };
   root->SetActive(false);
   return ui;
@@ -200,6 +278,7 @@ GameTotalResultUI* BuildTotalResult(GameObject* parent, Scene_Stage* stage, int 
     auto* badgeSprite = badge->AddComponent<ui::Sprite>();
     badgeSprite->size = {70, 70};
     r.rankBadge = eng::HandleOf(badgeSprite);
+    r.rankLabel = eng::HandleOf(AddLabel(row, "Rank", {-240, 0}, {70, 50}, 34, ui::Rgb(0x5A6275), true));
     GameObject* pic = Obj("Picture", row, {-165, 0});
     auto* picture = pic->AddComponent<ui::Texture>();
     picture->size = {64, 64};
@@ -213,11 +292,19 @@ GameTotalResultUI* BuildTotalResult(GameObject* parent, Scene_Stage* stage, int 
     ui->rows.push_back(r);
   }
   ui::Button* ok =
-      AddButton(frame, "OK", {0, height * 0.5f - 85.0f}, {260, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
+      AddButton(frame, "OK", {-150, height * 0.5f - 85.0f}, {260, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
   ok->Bind(ui, &GameTotalResultUI::OnClick_OK);
+  ui::Button* again = AddButton(frame, "PlayAgain", {150, height * 0.5f - 85.0f}, {260, 84},
+                                texts->GetTXT("Match_PlayAgain"), ui::ButtonStyle::Blue);
+  again->Bind(ui, &GameTotalResultUI::OnClick_PlayAgain);
+  ui->playAgainButton = again->gameObject()->handle();
   eng::Handle<Scene_Stage> s = eng::HandleOf(stage);
   ui->onLeave = [s] {
     if (Scene_Stage* st = s.Get()) st->ExcuteGoToLobby();
+  };
+  ui->playCongratulation = PlayCongratulation;
+  ui->onPlayAgain = [s] {
+    if (Scene_Stage* st = s.Get()) st->PlayAgain();
   };
   root->SetActive(false);
   return ui;
@@ -243,6 +330,15 @@ SaveGamePopup* BuildSavePopup(GameObject* parent) {
   input->maxLength = 40;
   popup->input = eng::HandleOf(input);
   popup->errorLabel = eng::HandleOf(AddLabel(frame, "Error", {0, 62}, {520, 40}, 22, ui::Rgb(0xD63031)));
+  popup->noteLabel = eng::HandleOf(AddLabel(frame, "Note", {0, 92}, {520, 30}, 20, ui::Rgb(0x6B7080)));
+  eng::Handle<SaveGamePopup> self = eng::HandleOf(popup);
+  input->onLimitReached = [self] {
+    if (SaveGamePopup* p = self.Get()) p->OnNameLimitReached();
+  };
+  // Back to the match, without leaving.
+  ui::Button* back = AddButton(frame, "Back", {242, -185}, {60, 60}, "", ui::ButtonStyle::Red);
+  back->icon = "glyph_close";
+  back->Bind(popup, &SaveGamePopup::OnClick_Back);
   ui::Button* yes = AddButton(frame, "Yes", {-130, 150}, {220, 80}, texts->GetTXT("Btn_Yes"), ui::ButtonStyle::Green);
   yes->Bind(popup, &SaveGamePopup::OnClick_Yes);
   ui::Button* no = AddButton(frame, "No", {130, 150}, {220, 80}, texts->GetTXT("Btn_No"), ui::ButtonStyle::Red);
@@ -341,6 +437,23 @@ Scene_Stage* Build(int seats) {
     MarkerPresenter::Decorate(obj, marker, cellSize);
   };
   stage->board = eng::HandleOf(board);
+  // Each area shows how its seat finished over its home base.
+  {
+    const ui::art::BoardDesc desc = BoardDesc(seats);
+    for (int area = 1; area <= seats && area <= static_cast<int>(desc.areas.size()); ++area) {
+      const Vec2 at = desc.areas[static_cast<std::size_t>(area - 1)].homeCenter - desc.center;
+      SeatStatusView* status = AddSeatStatus(boardRoot, at, std::max(52.0f, cellSize * 2.2f), [area]() -> const Player* {
+        const Scene_Stage* stage = Scene_Stage::Current();
+        const IngameManager* m = stage ? stage->match() : nullptr;
+        if (!m || !m->playerController) return nullptr;
+        for (const auto& p : m->playerController->playerList)
+          if (p && IngameVariables::AreaNumber(p->ownArea) == area) return p.get();
+        return nullptr;
+      });
+      status->gameObject()->name = "AreaStatus_" + std::to_string(area);
+      status->gameObject()->depth = 5;
+    }
+  }
 
   GameObject* coinObj = Obj("CoinManager", boardRoot, {}, 2);
   coinObj->tag = "Manager";
@@ -406,15 +519,25 @@ Scene_Stage* Build(int seats) {
   topPanel->titleObj = title->gameObject()->handle();
   BuildPrizeBar(top, topPanel);
   topPanel->ShowPrizeBar(false);
-  const IngameManager* m = IngameManager::Get();
-  const GameType type = m ? m->roomInfo.type : GameType::AI;
+  const match::MatchSetup* next = match::HandedOverMatch();
+  const GameType type = next ? next->roomInfo.type : GameType::AI;
   const LocalizeManager* texts = LocalizeManager::Get();
   title->SetText(type == GameType::Local ? texts->GetTXT("Lobby_PlayLocal")
                  : type == GameType::AI  ? texts->GetTXT("Match_TitleComputer")
                                          : texts->GetTXT("Match_TitleOnline"));
 
+  handler->cues = eng::HandleOf(BuildCues(uiRoot));
   handler->resultUI = eng::HandleOf(BuildResult(popups, stage));
   handler->totalResultUI = eng::HandleOf(BuildTotalResult(popups, stage, seats));
+  // The table of all players closes every popup and the user's own result.
+  handler->totalResultUI->closeOtherScreens = [hh] {
+    if (UIPopupHandler* shellPopups = UIPopupHandler::Get()) shellPopups->CloseAllPopup();
+    IngameUIHandler* h = hh.Get();
+    if (!h) return;
+    if (GameResultUI* mine = h->resultUI.Get()) mine->Hide();
+    if (SaveGamePopup* save = h->savePopup.Get()) save->Hide();
+    if (IngameProfileUI* card = h->profileUI.Get()) card->Hide();
+  };
   handler->savePopup = eng::HandleOf(BuildSavePopup(popups));
   return stage;
 }

@@ -1,5 +1,7 @@
 #include "app/stage/stage_demo.h"
 
+#include <vector>
+
 #include "app/room/room_manager.h"
 #include "data/localize_manager.h"
 #include "engine/game_object.h"
@@ -8,6 +10,7 @@
 #include "match/board_manager.h"
 #include "match/headless_match.h"
 #include "match/ingame_manager.h"
+#include "match/match_setup.h"
 #include "match/marker_com.h"
 #include "match/player.h"
 #include "match/player_controller.h"
@@ -22,9 +25,16 @@ const char* const kNames[] = {"Mia", "Leo", "Ava", "Noah", "Zoe", "Finn"};
 const char* const kNations[] = {"KR", "US", "BR", "DE", "JP", "FR"};
 }
 
+namespace {
+// The match of the demo's stage.
+IngameManager* StageMatch() {
+  Scene_Stage* stage = Scene_Stage::Current();
+  return stage ? stage->match() : nullptr;
+}
+}  // namespace
+
 void StageDemo::BuildScene(Mode mode, int players) {
-  IngameManager::Discard();
-  IngameManager& m = IngameManager::Instance();
+  match::MatchSetup m;
   const bool computer = mode == Mode::ResultAgainstComputer;
   const bool online = mode == Mode::Online || mode == Mode::OnlineProfile || mode == Mode::OnlineChance;
   m.SetRoomInfo(computer ? GameType::AI : online ? GameType::Online : GameType::Local, players);
@@ -51,6 +61,7 @@ void StageDemo::BuildScene(Mode mode, int players) {
   }
   m.SetPlayers(records);
   m.signedInUserId = 0;
+  match::HandOverMatch(std::move(m));
   Scene_Stage* stage = StageBuilder::Build(players);
   auto* director = eng::GameObject::Create("StageDemo")->AddComponent<StageDemo>();
   director->mode = mode;
@@ -62,6 +73,8 @@ void StageDemo::RegisterScenes() {
   eng::SceneManager::Register("Stage_Demo_6player", [] { BuildScene(Mode::SelfPlaying, 6); });
   eng::SceneManager::Register("Stage_Demo_Capture", [] { BuildScene(Mode::Capture, 4); });
   eng::SceneManager::Register("Stage_Demo_Result", [] { BuildScene(Mode::Result, 4); });
+  eng::SceneManager::Register("Stage_Demo_Result_6player", [] { BuildScene(Mode::Result, 6); });
+  eng::SceneManager::Register("Stage_Demo_Choose_6player", [] { BuildScene(Mode::Choose, 6); });
   eng::SceneManager::Register("Stage_Demo_Result_AI", [] { BuildScene(Mode::ResultAgainstComputer, 4); });
   eng::SceneManager::Register("Stage_Demo_Online", [] { BuildScene(Mode::Online, 4); });
   eng::SceneManager::Register("Stage_Demo_Online_Profile", [] { BuildScene(Mode::OnlineProfile, 4); });
@@ -69,16 +82,18 @@ void StageDemo::RegisterScenes() {
 }
 
 void StageDemo::Start() {
-  IngameManager* m = IngameManager::Get();
+  IngameManager* m = StageMatch();
   if (!m || !m->playerController) return;
   switch (mode) {
     case Mode::SelfPlaying: {
       m->playerController->SetAutoRollPlayers(true);
       auto* chooser = gameObject()->AddComponent<match::ComputerChoiceForSeats>();
+      chooser->match = eng::HandleOf(m);
       for (const auto& p : m->playerController->playerList) chooser->seats.push_back(p->listIndex);
       break;
     }
     case Mode::Capture: ArrangeCapture(); break;
+    case Mode::Choose: ArrangeChoice(); break;
     case Mode::Result:
     case Mode::ResultAgainstComputer: FinishMatch(); break;
     case Mode::Online:
@@ -92,7 +107,7 @@ bool StageDemo::online() const {
 }
 
 void StageDemo::ArrangeOnline() {
-  IngameManager* m = IngameManager::Get();
+  IngameManager* m = StageMatch();
   IngameUIHandler* ui = IngameUIHandler::Get();
   if (!ui) return;
   // The user's turn with the clock running, just after seat 3's marker was captured.
@@ -123,7 +138,7 @@ void StageDemo::ArrangeOnline() {
 }
 
 void StageDemo::ArrangeCapture() {
-  IngameManager* m = IngameManager::Get();
+  IngameManager* m = StageMatch();
   BoardManager* board = BoardManager::Instance();
   PlayerController& seats = *m->playerController;
   using IngameVariables::BoardArea;
@@ -145,12 +160,34 @@ void StageDemo::ArrangeCapture() {
   m_sinceCapture = -1.0f;
 }
 
-void StageDemo::FinishMatch() {
-  IngameManager* m = IngameManager::Get();
+void StageDemo::ArrangeChoice() {
+  IngameManager* m = StageMatch();
   BoardManager* board = BoardManager::Instance();
   PlayerController& seats = *m->playerController;
-  // Goal-ins in finishing order: seat 2 first, then 1, then 4; seat 3 is left playing.
-  const int order[] = {1, 0, 3};
+  using IngameVariables::BoardArea;
+  // The first seat has two markers out and throws a six: the two and a marker at home may move.
+  struct Place {
+    int seat, marker, area, cell;
+  };
+  const Place places[] = {{0, 1, 1, 11}, {0, 2, 2, 3}, {1, 1, 2, 9}, {2, 1, 4, 2}, {3, 1, 5, 12}, {4, 1, 6, 5}};
+  for (const Place& p : places) {
+    Player* seat = seats.SeatAt(p.seat);
+    if (!seat) continue;
+    MarkerCom* marker = seat->Markers()[static_cast<std::size_t>(p.marker - 1)];
+    marker->SetOnCell(board->GetCell(static_cast<BoardArea>(p.area), p.cell, marker));
+  }
+  m->ScriptDice({6});
+  m->RollingDice(true);
+}
+
+void StageDemo::FinishMatch() {
+  IngameManager* m = StageMatch();
+  BoardManager* board = BoardManager::Instance();
+  PlayerController& seats = *m->playerController;
+  // Goal-ins in finishing order: seat 2 first, then 1, then 4 (on six seats then 6 and 5); seat 3 is
+  // left playing.
+  std::vector<int> order = {1, 0, 3};
+  if (seats.playerList.size() == 6) order.insert(order.end(), {5, 4});
   for (int s : order) {
     Player* seat = seats.SeatAt(s);
     for (MarkerCom* marker : seat->Markers())
@@ -178,7 +215,7 @@ void StageDemo::Update() {
   }
   if (mode != Mode::Capture || m_frozen) return;
   // The hunter may have more than one move with the 3: it takes the capture.
-  IngameManager* m = IngameManager::Get();
+  IngameManager* m = StageMatch();
   if (Player* turn = m ? m->TurnPlayer() : nullptr; turn && m->CheckMovable(*turn) && turn->listIndex == 0)
     turn->Markers()[0]->OnClick();
   CoinManager* coins = CoinManager::Get();

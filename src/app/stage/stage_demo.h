@@ -15,7 +15,7 @@
 
 class StageDemo : public eng::Component {
  public:
-  enum class Mode { SelfPlaying, Capture, Result, ResultAgainstComputer, Online, OnlineProfile, OnlineChance };
+  enum class Mode { SelfPlaying, Capture, Result, ResultAgainstComputer, Online, OnlineProfile, OnlineChance, Choose };
 
   Mode mode = Mode::SelfPlaying;
   float freezeAfterCapture = 0.22f;  // seconds of coin flight before the capture picture stands still
@@ -32,6 +32,7 @@ class StageDemo : public eng::Component {
 
  private:
   void ArrangeCapture();
+  void ArrangeChoice();
   void FinishMatch();
   void ArrangeOnline();
   bool online() const;

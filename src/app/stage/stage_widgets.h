@@ -40,6 +40,20 @@ class CoinPicture : public ui::Widget {
   void Draw(ui::Painter& painter) override;
 };
 
+// Where a marker that may be chosen will land (and, during its move, where it is going): a pulsing
+// target ring in the seat's colour with the seat's shape and the marker's number.
+class LandingMark : public ui::Widget {
+ public:
+  Color seatColor = Color::White();
+  int emblem = 0;  // ui::art::SeatEmblem
+  int number = 0;
+  void Update() override;
+  void Draw(ui::Painter& painter) override;
+
+ private:
+  float m_time = 0.0f;
+};
+
 // A rank badge drawn for a rank number (used where no picture name is set).
 class RankBadge : public ui::Widget {
  public:

@@ -1,5 +1,7 @@
 #include "app/view/view_kit.h"
 
+#include "data/play_ui_sound.h"
+
 #include "app/popup/reset_tween.h"
 #include "engine/input.h"
 #include "ui/art/art.h"
@@ -36,7 +38,25 @@ ui::Button* AddButton(eng::GameObject* parent, std::string name, Vec2 position, 
   button->text = std::move(text);
   button->style = style;
   button->textStyle.size = fontSize;
+  AttachClickSound(button);
   return button;
+}
+
+void AttachClickSound(ui::Button* button) {
+  if (!button || button->gameObject()->GetComponent<PlayUISound>()) return;
+  auto* sound = button->gameObject()->AddComponent<PlayUISound>();
+  eng::Handle<ui::Button> b = eng::HandleOf(button);
+  sound->buttonEnabled = [b] {
+    const ui::Button* btn = b.Get();
+    return btn && btn->interactable;
+  };
+  eng::Handle<PlayUISound> h = eng::HandleOf(sound);
+  button->AddOnClick([h] {
+    if (PlayUISound* s = h.Get()) s->OnClick();
+  });
+  button->onPressChanged.push_back([h](bool pressed) {
+    if (PlayUISound* s = h.Get()) s->OnPress(pressed);
+  });
 }
 
 ui::Box* AddBox(eng::GameObject* parent, std::string name, Vec2 position, Vec2 size, Color color, float radius) {

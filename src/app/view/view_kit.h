@@ -32,6 +32,9 @@ ui::Label* AddLabel(eng::GameObject* parent, std::string name, Vec2 position, Ve
 ui::Button* AddButton(eng::GameObject* parent, std::string name, Vec2 position, Vec2 size, std::string text,
                       ui::ButtonStyle style, float fontSize = 30.0f);
 ui::Box* AddBox(eng::GameObject* parent, std::string name, Vec2 position, Vec2 size, Color color, float radius);
+// Gives a button the click sound (a PlayUISound on its object, told of every click and press while the
+// button is interactable). AddButton does this for every button it makes.
+void AttachClickSound(ui::Button* button);
 
 // A popup frame: a white panel with a coloured title band and the title text on it.
 class PopupFrame : public ui::Widget {

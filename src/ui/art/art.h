@@ -3,6 +3,7 @@
 // window). Each function draws in the painter's current transform and alpha.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/art/board_layout.h"
 #include "ui/art/palette.h"
@@ -18,6 +19,16 @@ void DrawBoard(Painter& p, const BoardDesc& board, int highlightArea = -1);
 // (BoardView keeps the face as a cached picture).
 void DrawBoardBase(Painter& p, const BoardDesc& board);
 void DrawBoardFace(Painter& p, const BoardDesc& board, int highlightArea = -1);
+
+// ---- seat emblems -----------------------------------------------------------------------------------
+// A shape per seat colour, drawn on the markers, their home base and panel pictures, so that seats
+// can be told apart without seeing colour: blue circle, red triangle, green square, yellow diamond,
+// purple star, orange hexagon.
+enum class SeatEmblem { None, Circle, Triangle, Square, Diamond, Star, Hexagon };
+SeatEmblem EmblemOfColor(int colorIndex);
+// The emblem's outline around `c`, about `r` from the centre to its edge.
+std::vector<Vec2> EmblemOutline(SeatEmblem emblem, Vec2 c, float r);
+void DrawEmblem(Painter& p, SeatEmblem emblem, Vec2 c, float r, Color fill, Color edge);
 
 // ---- marker characters ------------------------------------------------------------------------------
 enum class Pose { Idle, Moving, Victory, Dead };
@@ -43,8 +54,9 @@ struct MarkerLook {
   float time = 0;         // seconds, drives blinking, breathing and the victory bounce
   float hop = -1;         // 0..1 progress of a hop (arc and squash), < 0 when standing
   float hopHeight = 0.6f; // peak of the hop as a fraction of the size
-  bool selectable = false;  // pulsing ring: the marker may be chosen
+  bool selectable = false;  // the marker may be chosen: it bobs up and down over a pulsing ring
   int number = 0;         // 1-4 marker number shown on the base ring (0: none)
+  SeatEmblem emblem = SeatEmblem::None;  // the seat's shape, on the belly
   Accessories wear;
 };
 
@@ -81,7 +93,7 @@ void DrawButtonFace(Painter& p, const Rect& r, Color face, float radius, bool pr
 void DrawPlayerCard(Painter& p, const Rect& r, Color seat, bool turn, float time);
 // Soft full-screen backdrop gradient.
 void DrawBackdrop(Painter& p, const Rect& screen);
-// Rank badge (1 gold, 2 silver, other bronze) with the number.
+// Rank badge with the number: gold, silver and bronze medals for 1-3, a steel plaque for later ranks.
 void DrawRankBadge(Painter& p, const Rect& r, int rank);
 // A round avatar picture for picture number `index`.
 void DrawAvatar(Painter& p, const Rect& r, int index);

@@ -32,6 +32,7 @@ void RegisterArtSprites() {
     Sprites::Register("Marker_0" + std::to_string(c), [c](Painter& p, const Rect& r, Color tint) {
       MarkerLook look;
       look.body = SeatColor(c - 1) * tint;
+      look.emblem = EmblemOfColor(c - 1);
       float size = std::min(r.w, r.h) * 0.86f;
       DrawMarker(p, {r.Center().x, r.Bottom() - r.h * 0.08f}, size, look);
     });
@@ -43,6 +44,9 @@ void RegisterArtSprites() {
         q.FillEllipse(r.Center() + Vec2{0, rad * 0.08f}, {rad, rad}, Darker(base, 0.3f));
         q.FillEllipseGradient(r.Center(), {rad, rad}, Lighter(base, 0.35f), base);
         q.StrokeEllipse(r.Center(), {rad * 0.82f, rad * 0.82f}, std::max(1.0f, rad * 0.08f), Color{1, 1, 1, 0.6f});
+        // The seat's shape, faint, at the top of the disc (the character stands in front of it).
+        DrawEmblem(q, EmblemOfColor(c - 1), r.Center() + Vec2{0, -rad * 0.62f}, rad * 0.2f, Color{1, 1, 1, 0.85f},
+                   Darker(base, 0.35f));
       });
     });
   }

@@ -45,6 +45,7 @@ struct BoardArea {
   Vec2 homeCenter;
   float armAngle = 0;          // direction of the arm, degrees clockwise from down
   BoardAreaStyle style;
+  int emblem = 0;              // the seat's shape in the home base's middle (a ui::art::SeatEmblem; 0 none)
 };
 
 struct BoardDesc {

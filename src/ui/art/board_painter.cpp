@@ -80,6 +80,9 @@ void DrawHomeBase(Painter& p, const BoardDesc& board, int areaIndex, bool highli
   auto inner = RoundPolygonPath(innerCorners, s * 0.55f, scale);
   p.FillPolygon(inner, st.homeInner);
   p.StrokePolyline(inner, std::max(1.0f, s * 0.04f), Faded(Darker(st.homePanel, 0.1f), 0.35f), true);
+  // The seat's shape between the home spots.
+  DrawEmblem(p, static_cast<SeatEmblem>(area.emblem), area.homeCenter, s * 0.62f, Faded(st.homePanel, 0.55f),
+             Faded(Darker(st.homePanel, 0.25f), 0.8f));
   for (const BoardCell* spot : board.HomeSpots(areaIndex)) {
     p.FillEllipse(spot->pos + Vec2{0, s * 0.06f}, {s * 0.5f, s * 0.5f}, Color{0, 0, 0, 0.12f});
     p.FillEllipse(spot->pos, {s * 0.5f, s * 0.5f}, Color::White());

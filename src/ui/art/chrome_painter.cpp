@@ -94,11 +94,13 @@ void PaintBackdrop(Painter& p, const Rect& screen) {
 }
 
 void PaintRankBadge(Painter& p, const Rect& r, int rank) {
-  Color c = rank == 1 ? palette::kGold : rank == 2 ? palette::kSilver : palette::kBronze;
+  // Medals for the first three; a plain steel plaque, without ribbons, for every later rank.
+  const bool medal = rank >= 1 && rank <= 3;
+  Color c = rank == 1 ? palette::kGold : rank == 2 ? palette::kSilver : medal ? palette::kBronze : Rgb(0x7D889C);
   float rad = std::min(r.w, r.h) * 0.36f;
   Vec2 center{r.Center().x, r.y + rad + r.h * 0.04f};
   // Ribbon tails.
-  for (int side = -1; side <= 1; side += 2) {
+  for (int side = -1; side <= 1 && medal; side += 2) {
     float x = center.x + side * rad * 0.45f;
     std::vector<Vec2> tail = {{x - rad * 0.3f, center.y}, {x + rad * 0.3f, center.y},
                               {x + rad * 0.3f, r.Bottom()}, {x, r.Bottom() - rad * 0.3f},

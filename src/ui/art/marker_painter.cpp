@@ -298,11 +298,13 @@ Motion ComputeMotion(float S, const MarkerLook& look, float fine) {
     m.armRight = -20 + swing;
   }
   m.blink = std::fmod(t + 1.7f, 3.4f) < 0.13f;
-  m.air = Quantize(std::clamp(m.lift / (0.6f * S), 0.0f, 1.0f), fine / std::max(0.12f * S, 1e-3f));
   if (look.selectable) {
     m.pulse = Quantize(0.5f + 0.5f * std::sin(t * 6.0f), fine / std::max(0.04f * S, 1e-3f));
     m.bob = std::fabs(std::sin(t * 5.0f)) * 0.08f * S;
+    // A marker that may be chosen stands lifted and bobs, so it reads as "pick me" on every board.
+    if (look.hop < 0) m.lift = std::max(m.lift, Quantize(0.14f * S + 0.5f * m.bob, fine * 5.0f));
   }
+  m.air = Quantize(std::clamp(m.lift / (0.6f * S), 0.0f, 1.0f), fine / std::max(0.12f * S, 1e-3f));
   return m;
 }
 
@@ -342,6 +344,10 @@ void DrawBody(Painter& p, float S, const MarkerLook& look, const Motion& m) {
   p.PopTransform();
 
   DrawNeckWear(p, S, look.wear, base);
+  if (look.emblem != SeatEmblem::None) {
+    // The seat's shape on the belly: white with a dark edge, large enough on the smallest board.
+    DrawEmblem(p, look.emblem, {0, -0.2f * S}, 0.13f * S, Color{1, 1, 1, 0.92f}, Darker(base, 0.45f));
+  }
 
   // Face.
   if (!dead) {
@@ -378,6 +384,7 @@ std::uint64_t BodyKey(float S, const MarkerLook& look, const Motion& m) {
       .Add(static_cast<int>(look.pose))
       .Add(static_cast<int>(look.facing))
       .Add(look.number)
+      .Add(static_cast<int>(look.emblem))
       .Add(m.lean)
       .Add(m.sx)
       .Add(m.sy)
@@ -405,12 +412,12 @@ void DrawMarker(Painter& p, Vec2 feet, float S, const MarkerLook& look) {
 
   // Ground: selection ring and shadow.
   if (look.selectable) {
-    float grow = 1 + 0.08f * m.pulse;
-    Vec2 radii{0.46f * S * grow, 0.16f * S * grow};
-    Rect bounds = Rect::Centered({0, 0}, {0.46f * S * 2.4f + 4, 0.16f * S * 2.4f + 4});
+    float grow = 1 + 0.14f * m.pulse;
+    Vec2 radii{0.56f * S * grow, 0.21f * S * grow};
+    Rect bounds = Rect::Centered({0, 0}, {0.56f * S * 2.4f + 8, 0.21f * S * 2.4f + 8});
     p.DrawPicture(PictureKey("marker ring").Add(S).Add(m.pulse).value(), bounds, [&](Painter& q) {
-      q.FillEllipse({0, 0}, radii, Color{1, 1, 0.6f, 0.35f + 0.25f * m.pulse});
-      q.StrokeEllipse({0, 0}, radii, 0.035f * S, Color{1, 1, 1, 0.9f});
+      q.FillEllipse({0, 0}, radii, Color{1, 0.93f, 0.3f, 0.45f + 0.3f * m.pulse});
+      q.StrokeEllipse({0, 0}, radii, std::max(2.0f, 0.06f * S), Color{1, 1, 1, 0.95f});
     });
   }
   {
@@ -437,14 +444,18 @@ void DrawMarker(Painter& p, Vec2 feet, float S, const MarkerLook& look) {
   p.PopTransform();
 
   if (look.selectable) {
-    // A bouncing pointer above the head.
-    Vec2 tip{0, -1.08f * S - m.lift - m.bob};
+    // A bouncing pointer above the head, never smaller than a fingertip's mark. Whole pixels: its
+    // flat top edge would otherwise blur differently from frame to frame.
+    const float px = PixelStep(p, 1.0f);
+    const float k = Quantize(std::max(0.3f * S, 24.0f), px);
+    Vec2 tip{0, Quantize(-1.08f * S - m.lift - m.bob, px)};
     p.PushTransform(Transform2D::Translate(tip));
-    Rect bounds{-0.16f * S, -0.18f * S, 0.32f * S, 0.22f * S};
-    p.DrawPicture(PictureKey("marker pointer").Add(S).value(), bounds, [&](Painter& q) {
-      std::vector<Vec2> arrow = {{0, 0}, {-0.12f * S, -0.14f * S}, {0.12f * S, -0.14f * S}};
+    const float left = std::floor(0.7f * k) + 2, top = std::floor(1.1f * k) + 2;
+    Rect bounds{-left, -top, 2 * left, top + std::floor(0.1f * k) + 2};
+    p.DrawPicture(PictureKey("marker pointer").Add(k).value(), bounds, [&](Painter& q) {
+      std::vector<Vec2> arrow = {{0, 0}, {-0.6f * k, -k}, {0.6f * k, -k}};
       q.FillPolygon(arrow, Rgb(0xFFE066));
-      q.StrokePolyline(arrow, 0.025f * S, Darker(Rgb(0xFFB800), 0.2f), true);
+      q.StrokePolyline(arrow, std::max(2.0f * px, Quantize(0.08f * k, 2.0f * px)), Darker(Rgb(0xFFB800), 0.25f), true);
     });
     p.PopTransform();
   }

@@ -2,12 +2,18 @@
 // The game's colours. Seat colours follow the player colour numbering (0 blue, 1 red, 2 green,
 // 3 yellow) and extend it for five- and six-seat boards (4 purple, 5 orange); 6 is the neutral body
 // of the accessory preview.
+#include <vector>
+
 #include "ui/color.h"
 
 namespace ui::art {
 
 inline constexpr int kSeatColorCount = 7;
 Color SeatColor(int colorIndex);
+// Replaces the first seat colours (the game's colour table sets them); the rest keep the built-in
+// ones. ResetSeatColors goes back to the built-in colours.
+void SetSeatColors(const std::vector<Color>& colors);
+void ResetSeatColors();
 
 // Shades derived from a seat colour for the board and panels.
 struct AreaShades {
