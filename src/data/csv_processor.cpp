@@ -26,6 +26,33 @@ std::unique_ptr<CSVFile> ParseText(std::string_view text, std::string* error) {
   return file;
 }
 
+// The text has no way to hold some fields (a line break, white space at either end, text the
+// decoding changes): reads the written text back as the reader will and names the first field that
+// does not come back as it was. Empty when every line reads back (cut to line 0's width).
+std::string ReadBackProblem(const std::string& text, const CSVFile& file) {
+  std::string parseError;
+  const auto back = ParseText(StringHelpers::DecodeText(text), &parseError);
+  const int width = file.FieldCount();
+  for (int line = 0; line < file.LineCount(); ++line) {
+    if (!back || line >= back->LineCount()) {
+      return "CSV line " + std::to_string(line) + " cannot be written: the text would end before it";
+    }
+    const auto& read = back->m_textLines[static_cast<std::size_t>(line)].textFields;
+    if (static_cast<int>(read.size()) != width) {
+      return "CSV line " + std::to_string(line) + " cannot be written: it would read back as " +
+             std::to_string(read.size()) + " fields, not " + std::to_string(width);
+    }
+    for (int f = 0; f < width; ++f) {
+      if (read[static_cast<std::size_t>(f)] != file.GetFieldText(line, f)) {
+        return "CSV line " + std::to_string(line) + " field " + std::to_string(f) +
+               " cannot be written so that it reads back (line breaks, white space at its ends or invalid text)";
+      }
+    }
+  }
+  if (back && back->LineCount() != file.LineCount()) return "CSV text would read back with more lines";
+  return {};
+}
+
 }  // namespace
 
 std::string CSVProcessor::CleanField(std::string_view raw) {
@@ -69,6 +96,8 @@ std::unique_ptr<CSVFile> CSVProcessor::ReadBytes(std::optional<std::string_view>
 }
 
 std::string CSVProcessor::GetFormattedLineText(std::span<const std::string> textFields_) {
+  // A line of one empty field would be an empty line, which ends the file for the reader.
+  if (textFields_.size() == 1 && textFields_[0].empty()) return std::string(FORMATTED_DQM);
   std::string out;
   bool first = true;
   for (const std::string& field : textFields_) {
@@ -95,6 +124,31 @@ std::string CSVProcessor::GetFormattedLineText(std::span<const std::string> text
   return out;
 }
 
+std::optional<std::string> CSVProcessor::FormatText(const CSVFile& file, std::string* error) {
+  if (file.LineCount() == 0) {
+    SetError(error, "no lines to write");
+    return std::nullopt;
+  }
+  std::string text = "\xEF\xBB\xBF";
+  try {
+    const int width = file.FieldCount();
+    std::vector<std::string> fields(static_cast<std::size_t>(width));
+    for (int line = 0; line < file.LineCount(); ++line) {
+      for (int f = 0; f < width; ++f) fields[static_cast<std::size_t>(f)] = file.GetFieldText(line, f);
+      text += GetFormattedLineText(fields);
+      text += '\n';
+    }
+  } catch (const std::out_of_range& e) {
+    SetError(error, e.what());
+    return std::nullopt;
+  }
+  if (std::string problem = ReadBackProblem(text, file); !problem.empty()) {
+    SetError(error, std::move(problem));
+    return std::nullopt;
+  }
+  return text;
+}
+
 bool CSVProcessor::WriteFile(const std::filesystem::path& filePath_, const CSVFile* csvFileToWite_,
                              bool isOverwrite_, std::string* error) {
   if (!csvFileToWite_ || csvFileToWite_->LineCount() == 0) {
@@ -106,18 +160,7 @@ bool CSVProcessor::WriteFile(const std::filesystem::path& filePath_, const CSVFi
     SetError(error, "file exists and overwriting was not asked for: " + filePath_.string());
     return false;
   }
-  std::string text = "\xEF\xBB\xBF";
-  try {
-    const int width = csvFileToWite_->FieldCount();
-    std::vector<std::string> fields(static_cast<std::size_t>(width));
-    for (int line = 0; line < csvFileToWite_->LineCount(); ++line) {
-      for (int f = 0; f < width; ++f) fields[static_cast<std::size_t>(f)] = csvFileToWite_->GetFieldText(line, f);
-      text += GetFormattedLineText(fields);
-      text += '\n';
-    }
-  } catch (const std::out_of_range& e) {
-    SetError(error, e.what());
-    return false;
-  }
-  return data::ReplaceFile(filePath_, text, isOverwrite_, error);
+  const std::optional<std::string> text = FormatText(*csvFileToWite_, error);
+  if (!text) return false;
+  return data::ReplaceFile(filePath_, *text, isOverwrite_, error);
 }

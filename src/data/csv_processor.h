@@ -35,13 +35,17 @@ class CSVProcessor {
 
   // Writes the file as UTF-8 with a byte-order mark, every line as wide as line 0. False when nothing
   // was written: no file or no lines, an existing file without isOverwrite_, a line shorter than line 0,
-  // or an input/output error (*error says which). An existing file is only replaced once the new text
-  // is complete.
+  // a field the text cannot hold so that the reader gets it back (a line break, white space at either
+  // end, invalid UTF-8), or an input/output error (*error says which). An existing file is only
+  // replaced once the new text is complete.
   static bool WriteFile(const std::filesystem::path& filePath_, const CSVFile* csvFileToWite_, bool isOverwrite_,
                         std::string* error = nullptr);
+  // The text WriteFile writes, or none (with *error) when the file cannot be written.
+  static std::optional<std::string> FormatText(const CSVFile& file, std::string* error = nullptr);
 
   // One line of comma-separated text: a field holding a double quote has its quotes doubled and is
-  // wrapped in quotes; otherwise a field holding a comma is wrapped in quotes.
+  // wrapped in quotes; otherwise a field holding a comma is wrapped in quotes. A line of one empty
+  // field is written as "\"\"" (an empty line would end the file).
   static std::string GetFormattedLineText(std::span<const std::string> textFields_);
 
   // The fields of one line, split and cleaned as described above.

@@ -28,11 +28,17 @@ class INIProcessor {
   // Reads decoded text (every line, empty ones included).
   static std::unique_ptr<INIFile> ReadText(std::string_view text);
 
-  // Writes UTF-8 without a byte-order mark: per section "[name]", one "key=value" line per key, then an
-  // empty line. False when nothing was written: no file or no sections, an existing file without
-  // isOverwrite_, or an input/output error (*error says which).
+  // Writes UTF-8 without a byte-order mark (unless the text would start with bytes that read as one):
+  // the keys of the section "" first without a header, then per
+  // section "[name]", one "key=value" line per key, then an empty line. Only what reads back is
+  // written: False when nothing was written: no file or no sections, a section without keys, a name,
+  // key or value the text cannot hold (empty keys or values, spaces, line breaks, '=' in a key,
+  // brackets that make a line a header), an existing file without isOverwrite_, or an input/output
+  // error (*error says which).
   static bool WriteFile(const std::filesystem::path& filePath_, const INIFile* iniFileToWrite_, bool isOverwrite_,
                         std::string* error = nullptr);
+  // The text WriteFile writes, or none (with *error) when the file cannot be written.
+  static std::optional<std::string> FormatText(const INIFile& file, std::string* error = nullptr);
 
   // The rules above for one line: the section name of a header line, or the key and value of a
   // key/value line (spaces not yet removed).

@@ -124,6 +124,8 @@ class SerializableDictionary {
   bool empty() const { return m_entries.empty(); }
   auto begin() const { return m_entries.begin(); }
   auto end() const { return m_entries.end(); }
+  // Same entries in the same order.
+  bool operator==(const SerializableDictionary&) const = default;
 
   void WriteXml(pugi::xml_node node) const {
     for (const Entry& e : m_entries) {

@@ -20,8 +20,9 @@ class XmlHelpers {
   template <class T>
   static bool DeserializeObject(std::string_view xml, T& obj, std::string* error = nullptr) {
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
+    // A text of white space only is kept when it is all an element holds (a field " " reads as " ").
+    const pugi::xml_parse_result parsed = doc.load_buffer(
+        xml.data(), xml.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_utf8);
     if (!parsed) return Fail(error, std::string("XML does not parse: ") + parsed.description() + " at offset " +
                                         std::to_string(parsed.offset));
     const pugi::xml_node root = doc.document_element();
@@ -37,7 +38,7 @@ class XmlHelpers {
     return true;
   }
 
-  // The value as an XML document in UTF-8, with an XML declaration.
+  // The value as an XML document in UTF-8, with an XML declaration; every text reads back as written.
   template <class T>
   static std::string SerializeToString(const T& o) {
     pugi::xml_document doc;
@@ -48,7 +49,7 @@ class XmlHelpers {
     XmlUtil::XmlTraits<T>::Write(root, o);
     std::ostringstream out;
     doc.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    return out.str();
+    return EscapeCarriageReturns(out.str());
   }
 
   // Writes the value as an XML document in UTF-8 to a file (replacing it atomically).
@@ -58,6 +59,23 @@ class XmlHelpers {
   }
 
  private:
+  // A reader turns a raw carriage return into a line feed (XML line-end handling); as a character
+  // reference it survives. The writer puts raw carriage returns only in texts and attribute values,
+  // where the reference means the same character.
+  static std::string EscapeCarriageReturns(std::string text) {
+    if (text.find('\r') == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (char c : text) {
+      if (c == '\r') {
+        out += "&#13;";
+      } else {
+        out.push_back(c);
+      }
+    }
+    return out;
+  }
+
   static bool Fail(std::string* error, std::string message) {
     if (error) *error = std::move(message);
     return false;

@@ -107,11 +107,11 @@ void SecureStore::Load() {
   std::string error;
   const auto data = ReadWholeFile(m_path, &error);
   if (!data) {
-    DebugUtil::Error("SecureStore: " + error + "; starting with no settings");
+    SetAside(m_path, "SecureStore", "could not be read (" + error + ")");
     return;
   }
   if (data->size() < kHeader + crypto_secretbox_MACBYTES || std::memcmp(data->data(), kMagic, sizeof kMagic) != 0) {
-    DebugUtil::Error("SecureStore: " + m_path.string() + " is not a settings file; starting with no settings");
+    SetAside(m_path, "SecureStore", "is not a settings file");
     return;
   }
   const unsigned char* nonce = data->data() + sizeof kMagic;
@@ -119,14 +119,10 @@ void SecureStore::Load() {
   const std::size_t boxSize = data->size() - kHeader;
   std::string plain(boxSize - crypto_secretbox_MACBYTES, '\0');
   if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), box, boxSize, nonce, m_key) != 0) {
-    DebugUtil::Error("SecureStore: " + m_path.string() +
-                     " failed verification (changed or written with another key); starting with no settings");
+    SetAside(m_path, "SecureStore", "failed verification (changed or written with another key)");
     return;
   }
-  if (!FromJson(plain, &error)) {
-    DebugUtil::Error("SecureStore: " + m_path.string() + " holds unreadable settings (" + error +
-                     "); starting with no settings");
-  }
+  if (!FromJson(plain, &error)) SetAside(m_path, "SecureStore", "holds unreadable settings (" + error + ")");
   sodium_memzero(plain.data(), plain.size());
 }
 
@@ -135,6 +131,7 @@ bool SecureStore::Save() {
     DebugUtil::Error("SecureStore: no usable key; settings were not saved");
     return false;
   }
+  if (!MaySave("SecureStore")) return false;
   std::string plain = ToJson();
   std::vector<std::uint8_t> out(kHeader + crypto_secretbox_MACBYTES + plain.size());
   std::memcpy(out.data(), kMagic, sizeof kMagic);

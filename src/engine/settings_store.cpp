@@ -1,7 +1,12 @@
 #include "engine/settings_store.h"
 
+#include <cstdint>
 #include <limits>
 #include <system_error>
+
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <nlohmann/json.hpp>
 
@@ -83,8 +88,11 @@ bool KeyValueStore::FromJson(std::string_view text, std::string* error) {
     if (value.is_string()) {
       values.emplace(key, value.get<std::string>());
     } else if (value.is_number_integer()) {
-      const auto n = value.get<std::int64_t>();
-      if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+      // Integers above 2^63 are kept unsigned by the JSON library; read as signed they would wrap.
+      const bool tooLarge = value.is_number_unsigned() &&
+                            value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+      const auto n = tooLarge ? std::int64_t{0} : value.get<std::int64_t>();
+      if (tooLarge || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
         if (error) *error = "integer out of range for key '" + key + "'";
         return false;
       }
@@ -99,6 +107,32 @@ bool KeyValueStore::FromJson(std::string_view text, std::string* error) {
   return true;
 }
 
+void KeyValueStore::SetAside(const fs::path& file, const std::string& what, std::string problem) {
+  m_loadProblem = std::move(problem);
+  // link() never replaces an existing file, so an earlier unreadable file is kept too.
+  for (int n = 1; n < 1000; ++n) {
+    fs::path aside = file;
+    aside += n == 1 ? ".unreadable" : ".unreadable-" + std::to_string(n);
+    if (::link(file.c_str(), aside.c_str()) == 0) {
+      ::unlink(file.c_str());
+      m_unreadablePath = aside;
+      DebugUtil::Error(what + ": " + file.string() + " " + m_loadProblem + "; it was moved to " + aside.string() +
+                       " and the settings start empty");
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  m_saveBlocked = true;
+  DebugUtil::Error(what + ": " + file.string() + " " + m_loadProblem +
+                   "; it could not be moved aside, so it will not be overwritten (settings are kept in memory only)");
+}
+
+bool KeyValueStore::MaySave(const char* what) const {
+  if (!m_saveBlocked) return true;
+  DebugUtil::Error(std::string(what) + ": not saved, the unreadable settings file it would replace is kept");
+  return false;
+}
+
 // ---- plain store --------------------------------------------------------------------------------
 
 PlainStore::PlainStore(fs::path path) : m_path(std::move(path)) {
@@ -107,15 +141,16 @@ PlainStore::PlainStore(fs::path path) : m_path(std::move(path)) {
   std::string error;
   const auto data = ReadWholeFile(m_path, &error);
   if (!data) {
-    DebugUtil::Error("PlainStore: " + error + "; starting with no settings");
+    SetAside(m_path, "PlainStore", "could not be read (" + error + ")");
     return;
   }
   if (!FromJson(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()), &error)) {
-    DebugUtil::Error("PlainStore: " + m_path.string() + " is unreadable (" + error + "); starting with no settings");
+    SetAside(m_path, "PlainStore", "is unreadable (" + error + ")");
   }
 }
 
 bool PlainStore::Save() {
+  if (!MaySave("PlainStore")) return false;
   std::error_code ec;
   if (!m_path.parent_path().empty()) fs::create_directories(m_path.parent_path(), ec);
   std::string error;

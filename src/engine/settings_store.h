@@ -7,8 +7,10 @@
 //   (file: "LSS1", a fresh 24-byte nonce per write, then the box). The 32-byte key lives in its own
 //   file, created on first run readable by the user only (0600).
 // Both load when constructed and write only on Save(), atomically (atomic_file.h). A file that is
-// missing reads as empty; one that is unreadable, malformed or tampered with reads as empty and is
-// reported with DebugUtil::Error. The file is replaced on the next successful Save().
+// missing reads as empty. One that is unreadable, malformed or tampered with reads as empty, is
+// reported with DebugUtil::Error and through loadProblem(), and is never overwritten: it is moved
+// aside to "<file>.unreadable" (or "<file>.unreadable-2", ... when that exists), so the next Save()
+// starts a fresh file beside it. If it cannot be moved, Save() refuses to replace it.
 
 #include <filesystem>
 #include <map>
@@ -36,6 +38,11 @@ class KeyValueStore {
   std::vector<std::string> Keys() const;
   bool dirty() const { return m_dirty; }
 
+  // Empty while the stored file read fine (or there was none yet); otherwise what was wrong with it.
+  const std::string& loadProblem() const { return m_loadProblem; }
+  // Where the unreadable file was moved; empty when it was not moved.
+  const std::filesystem::path& unreadablePath() const { return m_unreadablePath; }
+
   // Writes the settings to disk; false (and an error log) if that failed, the old file staying intact.
   virtual bool Save() = 0;
 
@@ -43,9 +50,17 @@ class KeyValueStore {
   // The settings as JSON text, and back (false for malformed text; nothing is changed then).
   std::string ToJson() const;
   bool FromJson(std::string_view text, std::string* error);
+  // The stored file could not be read: keeps `problem`, logs it and moves the file aside (never over
+  // another file). When it cannot be moved, saving is refused from then on.
+  void SetAside(const std::filesystem::path& file, const std::string& what, std::string problem);
+  // False (with an error log) when saving would overwrite an unreadable file that could not be moved.
+  bool MaySave(const char* what) const;
 
   std::map<std::string, Value, std::less<>> m_values;
   bool m_dirty = false;
+  std::string m_loadProblem;
+  std::filesystem::path m_unreadablePath;
+  bool m_saveBlocked = false;
 };
 
 class PlainStore : public KeyValueStore {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/scene/login_network.h"
 #include "app/shell/app_bootstrap.h"
 #include "app/shell/command_script.h"
 #include "engine/app_runner.h"
@@ -24,7 +25,9 @@ constexpr const char* kUsage =
     "  --frames N         frames to run (window: quit after N)\n"
     "  --scene NAME       start in that scene instead of Scene_Init (e.g. Scene_Lobby)\n"
     "  --script FILE      run scripted input first (see app/shell/command_script.h); '-' is stdin\n"
-    "  --seed N           random seed of the run\n";
+    "  --seed N           random seed of the run\n"
+    "  --config-url URL   content server of the remote configuration (default: the shipped CdnUrl)\n"
+    "  --channel-port N   port of the channel server (default: the shipped channel list's)\n";
 
 struct ClientOptions {
   bool headless = false;
@@ -34,6 +37,7 @@ struct ClientOptions {
   std::string script;
   std::uint64_t seed = 0;
   bool seedGiven = false;
+  LoginNetwork::Endpoints endpoints;
 };
 
 bool ParsePositive(const std::string& text, long long& out) {
@@ -73,6 +77,12 @@ std::optional<std::string> Parse(std::span<const std::string> args, ClientOption
       if (!value(v) || !ParsePositive(v, n)) return "--seed needs a non-negative number";
       o.seed = static_cast<std::uint64_t>(n);
       o.seedGiven = true;
+    } else if (a == "--config-url") {
+      if (!value(o.endpoints.configUrl) || o.endpoints.configUrl.empty()) return "--config-url needs an address";
+    } else if (a == "--channel-port") {
+      long long n = 0;
+      if (!value(v) || !ParsePositive(v, n) || n < 1 || n > 65535) return "--channel-port needs a port from 1 to 65535";
+      o.endpoints.channelPort = static_cast<int>(n);
     } else {
       return "unknown option '" + a + "'";
     }
@@ -104,6 +114,7 @@ int RunClient(std::span<const std::string> args) {
     std::fprintf(stderr, "ludo: %s\n%s", error->c_str(), kUsage);
     return 2;
   }
+  LoginNetwork::SetEndpointOverrides(o.endpoints);
   eng::AppRunner::Options runnerOptions;
   if (o.seedGiven) runnerOptions.seed = o.seed;
   eng::AppRunner runner(runnerOptions);

@@ -73,6 +73,7 @@ HeadlessMatch::HeadlessMatch(const HeadlessMatchOptions& options) {
     }
   }
   setup.SetPlayers(std::move(records));
+  if (options.loadGame) setup.SetLoadGame(*options.loadGame);
   m_manager = std::make_unique<IngameManager>(std::move(setup));
   IngameManager& manager = *m_manager;
 

@@ -14,6 +14,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "match/match_restore.h"
 #include "match/rules/match_events.h"
 #include "match/rules/playout.h"
 #include "match/rules/seat_rules.h"
@@ -45,6 +46,8 @@ struct HeadlessMatchOptions {
   float diceRollTime = 0.5f;
   float diceResultWaitTime = 0.5f;
   rules::MatchEventSink* eventSink = nullptr;
+  // Continue this saved state instead of starting a new match (playerCount is taken from it).
+  const MatchRestore* loadGame = nullptr;
 };
 
 // The seats HeadlessMatch builds for these options, for playing the same match with the pure rules.

@@ -1,5 +1,7 @@
 #include "match/ingame_manager.h"
 
+#include <algorithm>
+
 #include "engine/game_object.h"
 #include "engine/world.h"
 #include "engine/random.h"
@@ -41,6 +43,7 @@ void IngameManager::Init(match::DiceView* dice) {
     if (!isLocalPlay()) playerController->SetZoneIndex(m_lstZoneInfoList);
   }
   playerController->Init();
+  if (roomInfo.loadGame && loadGameData) playerController->LoadGame_Names(*loadGameData);
   _ownTurnPlayer = nullptr;
   _nextTurnPlayer = nullptr;
   diceMaxCount = 0;
@@ -176,18 +179,27 @@ void IngameManager::StartGame_Local() {
   m_waitMarker.Reset();
   int first = firstTurnSeat;
   int pendingDie = 0;
+  int pendingSixes = 0;
   if (roomInfo.loadGame && loadGameData) {
     playerController->LoadGame_Player(*loadGameData);
     for (const auto& p : playerController->playerList) {
       if (p->userId == loadGameData->ownTurnUserId) first = p->listIndex;
     }
-    pendingDie = loadGameData->pendingDiceValue;
+    pendingDie = loadGameData->diceValue;
+    pendingSixes = loadGameData->diceMaxCount;
   }
   rules::StartPosition pos = PositionFromBoard();
   pos.firstTurn = first;
   pos.pendingDie = pendingDie;
-  if (pendingDie > 0) diceValue = pendingDie;
+  pos.sixes = pendingSixes;
   m_rules.Start(SetupFromSeats(), &m_rulesEvents, &pos);
+  if (pendingDie > 0 && m_rules.die() == pendingDie && !m_pending.empty() &&
+      m_pending.front().kind == PendingEvent::Kind::Turn) {
+    // The face the player had thrown is shown again before it goes on from it (no new roll: the
+    // rules took it as thrown).
+    m_pending.insert(m_pending.begin() + 1, PendingEvent{PendingEvent::Kind::Roll, m_pending.front().seat, pendingDie, {}, {}});
+    diceMaxCount = pendingSixes - (pendingDie == IngameVariables::DiceMaxValue ? 1 : 0);
+  }
   PlayEvents();
 }
 
@@ -509,7 +521,10 @@ match::MatchRestore IngameManager::CaptureMatch() const {
   // they have on turn, and a throw waiting for its marker keeps its face.
   if (isLocalPlay() && m_rules.turn() >= 0) {
     if (const Player* p = playerController->SeatAt(m_rules.turn())) out.ownTurnUserId = p->userId;
-    if (m_rules.phase() == rules::Phase::Choose) out.pendingDiceValue = m_rules.die();
+    if (m_rules.phase() == rules::Phase::Choose) {
+      out.diceValue = m_rules.die();
+      out.diceMaxCount = m_rules.sixes();
+    }
   } else {
     const Player* turn = _ownTurnPlayer;
     if (turn && (turn->isRollable() || turn->isMovable())) {
@@ -530,8 +545,14 @@ match::MatchRestore IngameManager::CaptureMatch() const {
     seat.state = p->state;
     for (const MarkerCom* m : p->Markers()) {
       const rules::CellRef at = m->CellRefOf(m->moveEndCell.Get());
-      seat.markerList.push_back({m->state, m->markerIndex, at.area, at.index});
+      // A captured marker still walking home is out of the match once it arrives.
+      const bool dead = m->_isDie || m->_backHome;
+      seat.markerList.push_back({m->state, m->markerIndex, at.area, at.index, dead, m->m_goalScore});
     }
+    seat.name = p->name;
+    const auto& finished = playerController->endPlayerList;
+    const auto place = std::find(finished.begin(), finished.end(), p.get());
+    if (place != finished.end()) seat.finishOrder = static_cast<int>(place - finished.begin()) + 1;
     out.playerList.push_back(std::move(seat));
   }
   return out;

@@ -147,6 +147,19 @@ void MarkerCom::PasteData(MarkerState savedState, int savedMarkerIndex, int area
   SetOnCell(board ? board->GetCell(IngameVariables::AreaFromNumber(area), cellIndex, this) : nullptr);
 }
 
+void MarkerCom::PasteData(const match::MarkerRestore& saved) {
+  _isDie = saved.isDie;  // before placing, so the home spot shows it out
+  if (saved.onCellIndex == 0 && spawnCell) {
+    // Its own home spot, whatever area the save names.
+    state = saved.state;
+    markerIndex = saved.markerIndex;
+    SetOnCell(spawnCell.Get());
+  } else {
+    PasteData(saved.state, saved.markerIndex, saved.onCellArea, saved.onCellIndex);
+  }
+  if (isGoalIn() && saved.goalScore > 0) m_goalScore = saved.goalScore;
+}
+
 // --- choosing and moving ---
 
 void MarkerCom::OnClick() {

@@ -13,6 +13,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "match/marker_times.h"
+#include "match/match_restore.h"
 #include "match/rules/match_events.h"
 #include "match/rules/match_vocabulary.h"
 #include "net/wire/records.h"
@@ -112,6 +113,9 @@ class MarkerCom : public eng::Component {
   void SetOnCell(CellCom* cell);
   // Restores a saved marker: its state and index, then placed at once on (area, cell index).
   void PasteData(MarkerState savedState, int savedMarkerIndex, int area, int cellIndex);
+  // The same for a saved marker that was captured (it stays home, out of the match) or that took a
+  // goal score (kept instead of a fresh one).
+  void PasteData(const match::MarkerRestore& saved);
 
   void SetActiveCollider(bool active);
   void SetSelectable(bool isSelectable);

@@ -4,6 +4,7 @@
 // restored from (IngameManager::SetLoadGame) and what saving takes from a running match
 // (IngameManager::CaptureMatch). The save games turn it into their stored form.
 
+#include <string>
 #include <vector>
 
 #include "match/rules/match_vocabulary.h"
@@ -15,6 +16,8 @@ struct MarkerRestore {
   int markerIndex = 1;
   int onCellArea = 1;   // area of the cell the marker's move ends on
   int onCellIndex = 0;  // its cell index (0: the home spot)
+  bool isDie = false;   // captured: stays at home, out of the match
+  int goalScore = 0;    // the score it took on reaching the goal
   bool operator==(const MarkerRestore&) const = default;
 };
 
@@ -28,6 +31,8 @@ struct PlayerRestore {
   int ownArea = 1;
   PlayerState state = PlayerState::Wait;
   std::vector<MarkerRestore> markerList;  // empty for an empty seat
+  std::string name;
+  int finishOrder = 0;  // place in the order seats finished, 1 first; 0 while playing
   bool operator==(const PlayerRestore&) const = default;
 };
 
@@ -35,9 +40,10 @@ struct MatchRestore {
   RoomInfo roomInfo;
   std::vector<PlayerRestore> playerList;
   int ownTurnUserId = IngameVariables::EmptyPlayerUserId;
-  // The face the player on turn had thrown when the match was saved while it had to choose a marker
-  // (0: it rolls). A continued match goes on from that face instead of a new throw.
-  int pendingDiceValue = 0;
+  // The player on turn still has to choose a marker for this die value (0: the turn starts with a
+  // roll), with this many sixes thrown in the turn. A continued match goes on from that face.
+  int diceValue = 0;
+  int diceMaxCount = 0;
   bool operator==(const MatchRestore&) const = default;
 };
 

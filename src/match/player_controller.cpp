@@ -115,9 +115,21 @@ void PlayerController::LoadGame_Player(const match::MatchRestore& data) {
     Player& seat = *playerList[i];
     seat.PasteData(saved);
     const auto markers = seat.Markers();
+    seat.dieMarkerCount = 0;
     for (std::size_t k = 0; k < saved.markerList.size() && k < markers.size(); ++k) {
-      const match::MarkerRestore& m = saved.markerList[k];
-      markers[k]->PasteData(m.state, m.markerIndex, m.onCellArea, m.onCellIndex);
+      markers[k]->PasteData(saved.markerList[k]);
+      if (saved.markerList[k].isDie) ++seat.dieMarkerCount;
+    }
+    // Counted from the markers: a save taken while a marker walked into the goal has it there already.
+    if (!saved.markerList.empty()) {
+      seat.goalInMarkerCount = 0;
+      for (const MarkerCom* m : markers) seat.goalInMarkerCount += m->isGoalIn() ? 1 : 0;
+    }
+    // A save taken while its last playable marker was on its way (home or to the goal): the seat
+    // finishes now, as it would have when the move ended.
+    if (!seat.isEmpty() && seat.rank == 0 && !saved.markerList.empty() && seat.PlayableMarkerCount() == 0) {
+      int rank = 0;
+      Notify_PlayEnd(seat, rank);
     }
     if (seat.rank > 0) {
       if (board) {
@@ -125,6 +137,26 @@ void PlayerController::LoadGame_Player(const match::MatchRestore& data) {
       }
       seat.ChangeState(PlayerState::PlayEnd);
     }
+  }
+  // The seats that had finished, in the order they finished (saves without that order: by rank), so
+  // the end of the match counts them.
+  endPlayerList.clear();
+  std::vector<std::pair<int, int>> finished;  // (place, seat)
+  for (std::size_t i = 0; i < data.playerList.size() && i < playerList.size(); ++i) {
+    const match::PlayerRestore& saved = data.playerList[i];
+    const Player& seat = *playerList[i];
+    if (seat.rank <= 0 || seat.isEmpty()) continue;
+    const int place = saved.finishOrder > 0 ? saved.finishOrder : saved.rank > 0 ? 100 + saved.rank : 1000;
+    finished.emplace_back(place, static_cast<int>(i));
+  }
+  std::stable_sort(finished.begin(), finished.end());
+  for (const auto& [place, seat] : finished) endPlayerList.push_back(playerList[static_cast<std::size_t>(seat)].get());
+}
+
+void PlayerController::LoadGame_Names(const match::MatchRestore& data) {
+  for (std::size_t i = 0; i < data.playerList.size() && i < playerList.size(); ++i) {
+    // By seat position: the seats take the saved user ids only when the save is pasted over them.
+    if (data.playerList[i].userId != IngameVariables::EmptyPlayerUserId) playerList[i]->name = data.playerList[i].name;
   }
 }
 

@@ -33,6 +33,8 @@ class PlayerController {
   void SetZoneIndex(const std::vector<INGAME_USER_ZONE_INFO>& zoneInfoList);
   // Pastes saved seat i into seat i (with its markers) for every seat that has a saved entry.
   void LoadGame_Player(const match::MatchRestore& data);
+  // Gives the seats the saved players' names (before the panels show them).
+  void LoadGame_Names(const match::MatchRestore& data);
 
   Player* GetPlayer(int playerOrder) const;
   Player* GetNextTurnPlayer(const Player* turnPlayer) const;

@@ -7,8 +7,11 @@
 // of the game layers replace those calls handler by handler. The handlers live in one file per
 // message group: channel_receiver_<group>.cpp.
 
+#include <functional>
+
 #include "engine/component.h"
 #include "engine/singletons.h"
+#include "net/account_shell.h"
 #include "net/channel_receiver_interface.h"
 #include "net/packet_log.h"
 
@@ -75,11 +78,16 @@ class Channel_Receiver : public eng::Component,
   HandleStatus HandlePacket(const SC_ACCESSORY_EQUIP_ERR& message) override;
   HandleStatus HandlePacket(const SC_ACCESSORY_BUY_RES& message) override;
 
+  // The application shell the login and account reactions act on (see net/account_shell.h). The
+  // provider is asked on every use, so a shell that goes away is never called.
+  void SetAccountShell(std::function<IAccountShell*()> provider) { m_accountShell = std::move(provider); }
+
   const PacketLog& log() const { return m_log; }
   void ClearLog() { m_log.Clear(); }
 
  private:
   NetworkHandler* Handler() const;
+  IAccountShell* AccountShell(const char* reaction) const;
   // Records a message that has no reaction yet.
   template <class T>
   HandleStatus Unwired(const T& message) {
@@ -88,4 +96,5 @@ class Channel_Receiver : public eng::Component,
   }
 
   PacketLog m_log;
+  std::function<IAccountShell*()> m_accountShell;
 };

@@ -42,9 +42,10 @@ bool Channel_Sender::ConnectChannel_REQ() {
   ChannelSocket* socket = handler->Get_ChannelSocket();
   if (!channel || !socket) {
     DebugUtil::Error("[Channel_Sender] no {0} to connect to", channel ? "channel socket" : "channel entry");
-    return false;
   }
-  if (!socket->Connect(channel->ip, channel->port, 5)) {
+  // Without a channel to try, the user sees the same as for a failed connect instead of an overlay
+  // that never closes.
+  if (!channel || !socket || !socket->Connect(channel->ip, channel->port, 5)) {
     handler->ui().CloseSmall();
     handler->ui().ConfirmBox(handler->ui().Text("Error"), handler->ui().Text("Server_Socket_Error"));
     return false;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/server_process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -40,7 +41,14 @@ class ClientCommand : public ::testing::Test {
 };
 
 TEST_F(ClientCommand, HeadlessRunsTheScenesFromLaunchToTheLobby) {
-  const Outcome run = Ludo("--headless --frames 5 --script -", "wait-scene Scene_Lobby\nscene\n");
+  // A first start against a real server: the guest button, the registration, then the lobby.
+  test_support::ServerProcess server;
+  const std::string endpoints = " --config-url http://127.0.0.1:" + std::to_string(server.httpPort()) +
+                                " --channel-port " + std::to_string(server.channelPort());
+  const Outcome run = Ludo("--headless --frames 5" + endpoints + " --script -",
+                           "click Btn_LoginGuest\nclick InputNickName\ntext Script Runner\nclick Pic_2/Btn\n"
+                           "click Btn_SelectFlag\nclick Country_US/Btn\nclick UIPopup_SetProfile/Panel/Btn_Continue\n"
+                           "wait-scene Scene_Lobby\nscene\n");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("Scene_Lobby"), std::string::npos) << run.output;
 }

@@ -9,6 +9,8 @@
 
 #include "app/save/load_game_popup.h"
 #include "engine/input.h"
+#include "match/board_manager.h"
+#include "match/cell_com.h"
 #include "match/ingame_manager.h"
 #include "match/marker_com.h"
 #include "match/player.h"
@@ -82,6 +84,46 @@ class PassAndPlayFlow : public ShellFixture {
       break;
     }
     ASSERT_TRUE(runner->RunUntil([&] { return !roller->isMovable(); }, 60)) << "the marker tap was not taken";
+  }
+
+  // Sets up a pass-and-play match with typed names from the lobby, by taps.
+  void SetUpNamedMatch(const std::vector<std::string>& names) {
+    Click("Btn_PlayLocal");
+    Click("UIPopup_SetPlayer_Local/Panel/Tab_" + std::to_string(names.size()) + "P/Btn");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      Click("UIPopup_SetPlayer_Local/Panel/Slot" + std::to_string(i + 1) + "/NameInput");
+      Run("clear");
+      Run("text " + names[i]);
+    }
+    Click("UIPopup_SetPlayer_Local/Panel/Btn_Continue");
+    Run("wait-scene Scene_Stage_4player");
+    runner->Step(2);
+  }
+
+  // Leaves the match through the top bar and saves it under `name`; then continues the newest save
+  // from the saved-games list.
+  void LeaveSaveAndContinue(const std::string& name) {
+    Click("TopPanelUI/Exit");
+    ASSERT_TRUE(Box().isShown());
+    Click("MessageBox/Panel/Btn_Ok");
+    Click("SaveGamePopup/Frame/Input");
+    Run("clear");
+    Run("text " + name);
+    Click("SaveGamePopup/Frame/Yes");
+    Run("wait-scene Scene_Lobby");
+    Click("Btn_PlayLocal");
+    Click("UIPopup_SetPlayer_Local/Panel/Btn_LoadGame");
+    Click("UIPopup_LoadGame_Local/Panel/ScrollView/Content/Rows/Row0/Btn_Load");
+    Run("wait-scene Scene_Stage_4player");
+    runner->Step(2);
+  }
+
+  static MarkerCom* MarkerOf(int seat, int marker) {
+    return StageMatch()->playerController->SeatAt(seat)->Markers()[static_cast<std::size_t>(marker - 1)];
+  }
+  static void Place(int seat, int marker, IngameVariables::BoardArea area, int cell) {
+    MarkerCom* m = MarkerOf(seat, marker);
+    m->SetOnCell(BoardManager::Instance()->GetCell(area, cell, m));
   }
 };
 
@@ -165,6 +207,72 @@ TEST_F(PassAndPlayFlow, ThreePlayersSaveLeaveAndContinueOnTheSameBoard) {
     EXPECT_NEAR(after.markerPlaces[i].x, before.markerPlaces[i].x, 0.5f) << "marker " << i;
     EXPECT_NEAR(after.markerPlaces[i].y, before.markerPlaces[i].y, 0.5f) << "marker " << i;
   }
+}
+
+// A continued save is the same match: the names typed at set-up are on the panels again, a
+// captured marker stays out of the match, and a player who had to choose a marker chooses for the
+// same die value instead of rolling again.
+TEST_F(PassAndPlayFlow, AContinuedSaveKeepsNamesDeadMarkersAndThePendingDieValue) {
+  StartAt("Scene_Lobby");
+  const std::vector<std::string> names{"Ann", "Ben", "Cat"};
+  SetUpNamedMatch(names);
+  IngameManager* match = StageMatch();
+  ASSERT_NE(match, nullptr);
+  ASSERT_TRUE(runner->RunUntil([&] { return ReadyToRoll(); }, 900));
+  ASSERT_EQ(TurnPlayer()->listIndex, 0);
+
+  // Ann's marker three cells behind one of Ben's: a 3 captures it (her only marker that can move).
+  using IngameVariables::BoardArea;
+  Place(0, 1, BoardArea::Area1, 9);
+  Place(1, 1, BoardArea::Area1, 12);
+  match->ScriptDice({3, 6});
+  ASSERT_TRUE(CommandScript::Tap("IngameUI/Dice"));
+  MarkerCom* victim = MarkerOf(1, 1);
+  ASSERT_TRUE(runner->RunUntil([&] { return victim->_isDie && ReadyToRoll(); }, 1800)) << "the capture never ended";
+  ASSERT_EQ(TurnPlayer()->listIndex, 0) << "a capture earns another roll";
+  // The extra roll is a six: a marker may leave home or the one on the board walks on. Ann must choose.
+  ASSERT_TRUE(CommandScript::Tap("IngameUI/Dice"));
+  Player* ann = TurnPlayer();
+  ASSERT_TRUE(runner->RunUntil([&] { return ann->isMovable(); }, 900));
+  ASSERT_EQ(match->diceValue, 6);
+  const match::MatchRestore before = match->CaptureMatch();
+
+  LeaveSaveAndContinue("Capture and a six");
+  match = StageMatch();
+  ASSERT_NE(match, nullptr);
+  IngameUIHandler* ui = Scene_Stage::Current()->uiHandler.Get();
+  ASSERT_NE(ui, nullptr);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    LocalPlayerUI* panel = ui->localUiList[i].Get();
+    ASSERT_TRUE(panel && panel->IsShown());
+    EXPECT_EQ(panel->nameLabel->text, names[i]) << "panel " << i;
+  }
+  // Dead and shown dead at home; a six does not bring it out.
+  MarkerCom* dead = MarkerOf(1, 1);
+  EXPECT_TRUE(dead->_isDie);
+  EXPECT_EQ(dead->onCell.Get(), dead->spawnCell.Get());
+  EXPECT_EQ(dead->m_bodyData.pose, EntityResInfo::Pose::Die);
+  EXPECT_EQ(match->playerController->SeatAt(1)->dieMarkerCount, 1);
+
+  // Ann chooses for the same six; no die is thrown.
+  match->ScriptDice({1, 1, 1});
+  ASSERT_TRUE(runner->RunUntil([&] { return TurnPlayer() && TurnPlayer()->isMovable(); }, 900));
+  EXPECT_EQ(TurnPlayer()->listIndex, 0);
+  EXPECT_EQ(match->diceValue, 6);
+  EXPECT_EQ(match->rollCount(), 0);
+  const match::MatchRestore after = match->CaptureMatch();
+  EXPECT_EQ(after.diceValue, 6);
+  for (std::size_t i = 0; i < before.playerList.size(); ++i) {
+    EXPECT_EQ(after.playerList[i].markerList, before.playerList[i].markerList) << "seat " << i;
+    EXPECT_EQ(after.playerList[i].name, names[i]);
+  }
+  // A tap on the marker on the board moves it six cells on.
+  MarkerCom* walker = MarkerOf(0, 1);
+  const eng::Rect r = walker->gameObject()->GetComponent<eng::TapTarget>()->WorldRect();
+  eng::Input::PushTap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+  runner->Step(1);
+  ASSERT_TRUE(runner->RunUntil([&] { return !walker->isMoving() && !TurnPlayer()->isMovable(); }, 900));
+  EXPECT_EQ(walker->CellRefOf(walker->onCell.Get()), (rules::CellRef{2, 5})) << "12 + 6 on a four-area board";
 }
 
 }  // namespace

@@ -107,8 +107,8 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
       {"Btn_PlayOnline", "Lobby_PlayOnline"}, {"Btn_PlayFriend", "Lobby_PlayFriend"},
       {"Btn_FriendsInfo", "Lobby_Friends"},   {"Btn_EquipShop", "Lobby_EquipShop"},
       {"Btn_EquipInven", "Lobby_Inventory"},  {"Btn_Store", "Lobby_Store"},
-      {"Btn_Setting", "Option_Title"},        {"Btn_EditProfile", "Lobby_Profile"},
-      {"Btn_RewardVideo", "Lobby_FreeCoins"}, {"Btn_Spin", "Lobby_SpinWheel"},
+      {"Btn_Setting", "Option_Title"},        {"Btn_RewardVideo", "Lobby_FreeCoins"},
+      {"Btn_Spin", "Lobby_SpinWheel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -122,6 +122,10 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
   // Built screens open without a notice.
   Click("Btn_PlayAI");
   EXPECT_TRUE(IsOpen(POPUP_TYPE::AI_STEP));
+  EXPECT_FALSE(Box().isShown());
+  Popups().CloseAllPopup();
+  Click("Btn_EditProfile");
+  EXPECT_TRUE(IsOpen(POPUP_TYPE::STATISTICS));
   EXPECT_FALSE(Box().isShown());
 }
 

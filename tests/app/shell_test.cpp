@@ -57,14 +57,15 @@ TEST(ApplicationManagerTest, PhoneScreensAreSetTo1280HighTruncatingTheWidth) {
   }
 }
 
-TEST_F(ShellTest, LaunchGoesFromTheInitialSceneThroughTheLoginToTheLobby) {
+// The way on from the login to the lobby, against a real server, is in tests/app/login_flow_test.cpp.
+TEST_F(ShellTest, LaunchGoesFromTheInitialSceneToTheLoginScene) {
   StartAt("Scene_Init");
-  Run("wait-scene Scene_Lobby");
+  Run("wait-scene Scene_Login");
   IBaseScene* scene = SceneControlManager::Get()->m_curScene();
   ASSERT_NE(scene, nullptr);
-  EXPECT_EQ(scene->GetSceneType(), SCENE_TYPE::Scene_Lobby);
-  EXPECT_NE(SceneControlManager::Get()->CurrentSceneAs<Scene_Lobby>(), nullptr);
-  EXPECT_EQ(SceneControlManager::Get()->CurrentSceneAs<Scene_Login>(), nullptr);
+  EXPECT_EQ(scene->GetSceneType(), SCENE_TYPE::Scene_Login);
+  EXPECT_NE(SceneControlManager::Get()->CurrentSceneAs<Scene_Login>(), nullptr);
+  EXPECT_EQ(SceneControlManager::Get()->CurrentSceneAs<Scene_Lobby>(), nullptr);
 }
 
 TEST_F(ShellTest, SceneChangesKeepTheRunLongObjectsAndReplaceTheSceneOnes) {
@@ -79,6 +80,7 @@ TEST_F(ShellTest, SceneChangesKeepTheRunLongObjectsAndReplaceTheSceneOnes) {
   runner->Step(1);
   EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "Scene_Login");
   EXPECT_FALSE(lobby);  // the lobby's controller went with its scene
+  SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
   Run("wait-scene Scene_Lobby");
   EXPECT_TRUE(app);
   EXPECT_TRUE(popups);
@@ -178,13 +180,14 @@ TEST_F(ShellTest, LobbyButtonsOpenTheirPopupsWherePanelsExist) {
       {"Btn_EquipInven", POPUP_TYPE::EQUIPINVENTORY, false},
       {"Btn_Store", POPUP_TYPE::STORE, false},
       {"Btn_Setting", POPUP_TYPE::OPTION, false},
-      {"Btn_EditProfile", POPUP_TYPE::STATISTICS, false},
+      {"Btn_EditProfile", POPUP_TYPE::STATISTICS, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     Click(c.button);
     EXPECT_EQ(IsOpen(c.popup), c.hasPanel);
     Popups().CloseAllPopup();
+    if (Box().isShown()) Box().OnClick_Confirm();  // the notice of a screen not built yet
     runner->Step(1);
   }
 }

@@ -106,6 +106,31 @@ TEST(ConfigXml, WritesEveryFieldInOrderAndReadsBack) {
   EXPECT_EQ(fromFile, record);
 }
 
+// Texts come back as they were written: carriage returns (which an XML reader turns into line feeds
+// when they stand raw), a text of spaces only, line feeds and tabs; in records and in containers.
+TEST(ConfigXml, EveryTextReadsBackAsWritten) {
+  const std::string texts[] = {"a\rb", "\r\n", "\r", " ", "  two  ", "\t", "line\nbreak", "<&>\"'", ""};
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(::testing::PrintToString(t));
+    ConfigXmlData record{t, "chan", t, 1, 2, 0, t};
+    ConfigXmlData back;
+    std::string error;
+    ASSERT_TRUE(XmlHelpers::DeserializeObject(XmlHelpers::SerializeToString(record), back, &error)) << error;
+    EXPECT_EQ(back, record);
+
+    XmlUtil::SerializableDictionary<std::string, XmlUtil::SerializableList<std::string>> dict;
+    dict.Add(t, {t, "x"});
+    dict.Add("k", {});
+    decltype(dict) dictBack;
+    ASSERT_TRUE(XmlHelpers::DeserializeObject(XmlHelpers::SerializeToString(dict), dictBack, &error)) << error;
+    EXPECT_EQ(dictBack, dict);
+  }
+  // A file written on another system with CR LF line ends still reads its values without them.
+  ConfigXmlData crlf;
+  ASSERT_TRUE(XmlHelpers::DeserializeObject("<ConfigXmlData>\r\n  <CdnUrl>http://cdn</CdnUrl>\r\n</ConfigXmlData>\r\n", crlf));
+  EXPECT_EQ(crlf.CdnUrl, "http://cdn");
+}
+
 TEST(ConfigXml, ShippedCopiesParse) {
   for (const char* file : {"game_status.xml", "Status/Android_game_status.xml"}) {
     ConfigXmlData record;

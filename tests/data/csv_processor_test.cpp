@@ -232,4 +232,36 @@ TEST(CsvWrite, UnwritableFolderFails) {
   EXPECT_FALSE(error.empty());
 }
 
+// A line of one empty field is written as "" (an empty line would end the file for the reader).
+TEST(CsvWrite, ALineOfOneEmptyFieldReadsBack) {
+  CSVFile file;
+  file.m_textLines = {{{"Name"}}, {{""}}, {{"after"}}};
+  std::string error;
+  const auto text = CSVProcessor::FormatText(file, &error);
+  ASSERT_TRUE(text) << error;
+  EXPECT_EQ(*text, "\xEF\xBB\xBFName\n\"\"\nafter\n");
+  const auto back = CSVProcessor::ReadBytes(*text, &error);
+  ASSERT_NE(back, nullptr) << error;
+  ASSERT_EQ(back->LineCount(), 3);
+  EXPECT_EQ(back->m_textLines[1].textFields, Fields{""});
+  EXPECT_EQ(back->GetFieldText(2, 0), "after");
+}
+
+// Fields the text cannot hold so that they read back are refused with an error, and nothing is
+// written.
+TEST(CsvWrite, FieldsThatWouldNotReadBackAreRefused) {
+  const Fields cases[] = {{"a\nb", "x"}, {"x", "line\r"}, {" padded", "x"}, {"x", "trailing\t"}, {"\xff", "x"}};
+  datatest::TempDir dir;
+  for (const Fields& bad : cases) {
+    SCOPED_TRACE(bad[0] + "|" + bad[1]);
+    CSVFile file;
+    file.m_textLines = {{{"A", "B"}}, {bad}};
+    std::string error;
+    EXPECT_FALSE(CSVProcessor::FormatText(file, &error));
+    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+    EXPECT_FALSE(CSVProcessor::WriteFile(dir / "out.csv", &file, true, &error));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.csv"));
+  }
+}
+
 }  // namespace

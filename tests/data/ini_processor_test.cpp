@@ -115,4 +115,53 @@ TEST(IniWrite, WritesSectionsInOrderAndReadsBack) {
   EXPECT_FALSE(std::filesystem::exists(dir / "e.ini"));
 }
 
+// The writer writes only what its reader reads back: keys before any header (the section "") come
+// first without a header; a key or value the text cannot hold is refused with an error.
+TEST(IniWrite, KeysWithoutASectionComeFirstAndReadBack) {
+  INIFile file;
+  file.SetValue("S", "a", "1");
+  file.SetValue("", "top", "x=y");
+  std::string error;
+  const auto text = INIProcessor::FormatText(file, &error);
+  ASSERT_TRUE(text) << error;
+  EXPECT_EQ(*text, "top=x=y\n\n[S]\na=1\n\n");
+  const auto back = INIProcessor::ReadText(*text);
+  EXPECT_EQ(back->GetValue("", "top"), std::optional<std::string>("x=y"));
+  EXPECT_EQ(back->GetValue("S", "a"), std::optional<std::string>("1"));
+}
+
+TEST(IniWrite, PairsTheReaderWouldIgnoreOrMisreadAreRefused) {
+  struct Case {
+    const char* name;
+    std::string section, key, value;
+  };
+  const Case cases[] = {
+      {"empty value (k=)", "S", "k", ""},
+      {"empty key (=v)", "S", "", "v"},
+      {"space in a value", "S", "k", "a b"},
+      {"space in a key", "S", "a b", "v"},
+      {"'=' in a key", "S", "a=b", "v"},
+      {"key starting with '='", "S", "=k", "v"},
+      {"line break in a value", "S", "k", "a\nb"},
+      {"a pair that reads as a header", "S", "a[b", "c]"},
+      {"section with ']'", "a]b", "k", "v"},
+      {"section with a line break", "a\rb", "k", "v"},
+  };
+  datatest::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    INIFile file;
+    file.SetValue(c.section, c.key, c.value);
+    std::string error;
+    EXPECT_FALSE(INIProcessor::FormatText(file, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(INIProcessor::WriteFile(dir / "o.ini", &file, true, &error));
+    EXPECT_FALSE(std::filesystem::exists(dir / "o.ini"));
+  }
+  INIFile noKeys;
+  noKeys.m_iniSections["Empty"];
+  std::string error;
+  EXPECT_FALSE(INIProcessor::FormatText(noKeys, &error)) << "a section without keys does not read back";
+}
+
 }  // namespace

@@ -106,6 +106,47 @@ TEST_P(EveryStore, AnInterruptedWriteLeavesTheOldFileIntact) {
   EXPECT_TRUE(leftover);
 }
 
+// The file a store wrote, whichever kind it is.
+fs::path StoreFile(const fs::path& dir) {
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().extension() != ".key") return e.path();
+  }
+  return {};
+}
+
+TEST_P(EveryStore, AnUnreadableFileIsMovedAsideNeverOverwrittenAndReported) {
+  {
+    auto store = GetParam().open(dir.path());
+    store->SetString("SavedRoomInfoData", "[]");
+    ASSERT_TRUE(store->Save());
+  }
+  const fs::path file = StoreFile(dir.path());
+  const std::string damaged[] = {std::string("{\"SavedRoomInfoData\": \"[", 22), std::string("\x00\x01garbage", 9)};
+  for (std::size_t n = 0; n < 2; ++n) {
+    SCOPED_TRACE(n);
+    WriteAll(file, damaged[n]);
+    DebugUtil::ScopedErrorCapture errors;
+    auto store = GetParam().open(dir.path());
+    EXPECT_TRUE(store->Keys().empty()) << "the game starts fresh";
+    EXPECT_FALSE(store->loadProblem().empty());
+    EXPECT_EQ(errors.Count(), 1u);
+    // Kept byte for byte beside the fresh file; a second damaged file does not replace the first.
+    const fs::path aside = fs::path(file.string() + (n == 0 ? ".unreadable" : ".unreadable-2"));
+    EXPECT_EQ(store->unreadablePath(), aside);
+    EXPECT_EQ(ReadAll(aside), damaged[n]);
+    EXPECT_FALSE(fs::exists(file));
+    store->SetInt("BGMSound_Option", 1);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(ReadAll(aside), damaged[n]);
+    EXPECT_EQ(GetParam().open(dir.path())->GetInt("BGMSound_Option"), 1);
+  }
+  EXPECT_EQ(ReadAll(fs::path(file.string() + ".unreadable")), damaged[0]);
+  // A store that read its file fine reports nothing.
+  auto fine = GetParam().open(dir.path());
+  EXPECT_TRUE(fine->loadProblem().empty());
+  EXPECT_TRUE(fine->unreadablePath().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engine, EveryStore,
                          ::testing::Values(StoreKind{"Plain", &OpenPlain}, StoreKind{"Secure", &OpenSecure}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -202,6 +243,26 @@ TEST(PlainStore, AMalformedFileReadsAsEmptyAndIsLogged) {
     EXPECT_TRUE(store.Keys().empty());
     EXPECT_EQ(errors.Count(), 1u);
   }
+}
+
+// The JSON library keeps integers above 2^63 unsigned; they must not wrap into other values.
+TEST(PlainStore, IntegersOutsideThe32BitRangeAreRejectedAsOutOfRange) {
+  const char* bad[] = {"{\"a\": 18446744073709551615}", "{\"a\": 9223372036854775808}", "{\"a\": 2147483648}",
+                       "{\"a\": -2147483649}"};
+  for (const char* content : bad) {
+    SCOPED_TRACE(content);
+    test_support::TempDir dir;
+    WriteAll(dir / "s.json", content);
+    DebugUtil::ScopedErrorCapture errors;
+    eng::PlainStore store(dir / "s.json");
+    EXPECT_FALSE(store.HasKey("a"));
+    EXPECT_NE(store.loadProblem().find("out of range"), std::string::npos) << store.loadProblem();
+  }
+  test_support::TempDir dir;
+  WriteAll(dir / "s.json", "{\"a\": 2147483647, \"b\": -2147483648}");
+  eng::PlainStore store(dir / "s.json");
+  EXPECT_EQ(store.GetInt("a"), 2147483647);
+  EXPECT_EQ(store.GetInt("b"), -2147483647 - 1);
 }
 
 TEST(PlainStore, ASaveThatCannotWriteFailsAndKeepsTheValues) {

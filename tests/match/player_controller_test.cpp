@@ -225,7 +225,7 @@ TEST_F(SeatsTest, SaveAndContinueRestoresSeatsAndMarkers) {
   manager().StartGame();
   Place(0, 1, 2, 5);
   Place(2, 3, 3, 19);  // in the goal
-  Kill(2, 4);          // dead: the save does not keep it
+  Kill(2, 4);          // dead: it stays out of the match
   const match::MatchRestore saved = manager().CaptureMatch();
   EXPECT_EQ(saved.ownTurnUserId, 0);
   ASSERT_EQ(saved.playerList.size(), 3u);
@@ -253,12 +253,16 @@ TEST_F(SeatsTest, SaveAndContinueRestoresSeatsAndMarkers) {
   EXPECT_EQ(seat(2).userId, 1);
   EXPECT_EQ(marker(0, 1).onCell.Get(), cell(2, 5));
   EXPECT_EQ(marker(2, 3).state, MarkerState::Goal);
-  EXPECT_EQ(marker(2, 3).m_goalScore, 116);  // goal scores are taken again
-  // The captured marker is alive again at home.
-  EXPECT_FALSE(marker(2, 4)._isDie);
+  // The goal score is the one it took before the save, not a fresh one.
+  ASSERT_GT(saved.playerList[2].markerList[2].goalScore, 0);
+  EXPECT_EQ(marker(2, 3).m_goalScore, saved.playerList[2].markerList[2].goalScore);
+  // The captured marker stays dead at home: a six does not bring it out.
+  EXPECT_TRUE(saved.playerList[2].markerList[3].isDie);
+  EXPECT_TRUE(marker(2, 4)._isDie);
+  EXPECT_EQ(seat(2).dieMarkerCount, 1);
   EXPECT_EQ(marker(2, 4).onCell.Get(), marker(2, 4).spawnCell.Get());
   m.diceValue = 6;
-  EXPECT_TRUE(marker(2, 4).isStartable());
+  EXPECT_FALSE(marker(2, 4).isStartable());
   EXPECT_EQ(m.TurnPlayer(), &seat(0));
 }
 
@@ -276,7 +280,7 @@ TEST_F(SeatsTest, SavingDuringAMoveKeepsWhereTheMoveEnds) {
   // While a marker moves the save names the seat the rules have given the turn to: a 5 earns no
   // extra roll, so the next seat (user 1) continues.
   EXPECT_EQ(saved.ownTurnUserId, 1);
-  EXPECT_EQ(saved.pendingDiceValue, 0);
+  EXPECT_EQ(saved.diceValue, 0);
   EXPECT_EQ(saved.playerList[0].markerList[0].state, MarkerState::Moving);
 }
 

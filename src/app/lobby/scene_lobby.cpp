@@ -5,9 +5,12 @@
 #include "app/room/main_user_data_info.h"
 #include "app/shell/application_manager.h"
 #include "app/shell/store_links.h"
+#include "app/shell/stored_data_notice.h"
 #include "data/platform_manager.h"
 #include "data/localize_manager.h"
 #include "data/sound_manager.h"
+#include "net/channel_sender.h"
+#include "net/network_handler.h"
 #include "util/string_util.h"
 
 namespace {
@@ -29,6 +32,8 @@ void Scene_Lobby::ShowComingSoon(const char* featureKey) {
 }
 
 void Scene_Lobby::EnterScene() {
+  // A settings file that could not be read was kept aside; the user hears of it here, once.
+  StoredDataNotice::ShowIfNeeded();
   if (SoundManager* sound = SoundManager::Get()) {
     sound->PlayBGM(BGM_TYPE::LOBBY);
     m_musicPlaying = true;
@@ -48,9 +53,17 @@ void Scene_Lobby::StopMusic() {
 
 void Scene_Lobby::Update() {
   if (state != STATE::FIRST) return;
-  // The server requests of the lobby entry (lobby-enter and accessory inventory once per run, the
-  // buddy list until one arrived, invitation banners, rejoining a running online match) join with
-  // the channel connection.
+  // Lobby-enter and the accessory inventory go out once per run, while signed in to the channel.
+  MainUserDataInfo* user = MainUserDataInfo::Get();
+  NetworkHandler* network = NetworkHandler::Get();
+  if (user && !user->receiveLobbyInfo && network && network->IsAvailableChannelSocket()) {
+    if (Channel_Sender* sender = Channel_Sender::Get()) {
+      sender->LOBBY_ENTER_REQ();
+      sender->ACCESSORY_INVEN_REQ();
+      user->receiveLobbyInfo = true;
+    }
+  }
+  // The buddy list, invitation banners and rejoining a running online match join with their flows.
   state = STATE::WAIT_NEXT;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/popup/ui_popup_handler.h"
 #include "app/scene/scene_control_manager.h"
 #include "app/scene/ui_scene.h"
 #include "engine/game_object.h"
@@ -35,6 +36,36 @@ void MainUserDataInfo::RefreshPlayerInfo() {
 
 void MainUserDataInfo::UserPhotoComplete() {
   if (IUIScene* lobby = LobbyScreen()) lobby->MarkProfileDirty();
+  if (UIPopupHandler* popups = UIPopupHandler::Get()) popups->UpdateDirtyInfo(POPUP_TYPE::STATISTICS);
+}
+
+void MainUserDataInfo::SetUserGameInfo(const SC_USER_GAME_INFO& info) {
+  m_level = info.sLevel;
+  m_exp = info.iExp;
+  m_expMinThisLevel = info.iExpMinThisLevel;
+  m_expMaxThisLevel = info.iExpMaxThisLevel;
+  iWinCount = info.iWinCount;
+  iLoseCount = info.iLoseCount;
+  iWinCountAI = info.iWinCountAI;
+  iLoseCountAI = info.iLoseCountAI;
+  RefreshPlayerInfo();
+  if (UIPopupHandler* popups = UIPopupHandler::Get()) popups->UpdateDirtyInfo(POPUP_TYPE::STATISTICS);
+}
+
+void MainUserDataInfo::SetLobbyInfo(const SC_LOBBY_ENTER_RES& info) {
+  m_maxBuddyCount = info.sMaxBuddiesCount;
+  m_adsEnableCount = info.byAdsFreeCount;
+  m_adsNextWaitSec = static_cast<float>(info.iAdsNextWaitSec);
+  m_adsCrystalEnableCount = info.byAdsCrystalFreeCount;
+  m_adsCrystalNextWaitSec = static_cast<float>(info.iAdsCrystalNextWaitSec);
+  m_spinEnableCount = info.bySpinFreeCount;
+  m_spinNextWaitSec = static_cast<float>(info.iSpinNextWaitSec);
+  m_spinAdsEnableCount = info.bySpinAdsCount;
+  m_spinAdsNextWaitSec = static_cast<float>(info.iSpinAdsNextWaitSec);
+  m_equipHead = info.iEquipHead;
+  m_equipFace = info.iEquipFace;
+  m_equipNeck = info.iEquipNeck;
+  RefreshPlayerInfo();
 }
 
 void MainUserDataInfo::Start() { m_basicInfo.szNationCode = std::string(StringConst::UN); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/singletons.h"
+#include "net/wire/messages.h"
 #include "net/wire/records.h"
 
 class MainUserDataInfo : public eng::Component, public eng::TaggedManager<MainUserDataInfo, "game_info"> {
@@ -27,6 +28,10 @@ class MainUserDataInfo : public eng::Component, public eng::TaggedManager<MainUs
   float m_spinNextWaitSec = 0.0f;
   std::int32_t m_spinAdsEnableCount = 0;
   float m_spinAdsNextWaitSec = 0.0f;
+  // Equipped accessories from the lobby-enter reply, for the accessory manager.
+  std::int32_t m_equipHead = 0;
+  std::int32_t m_equipFace = 0;
+  std::int32_t m_equipNeck = 0;
   bool receiveLobbyInfo = false;
   bool isReLoginReq = false;  // never cleared once set
 
@@ -35,9 +40,15 @@ class MainUserDataInfo : public eng::Component, public eng::TaggedManager<MainUs
 
   // Sets coins and crystals, then RefreshPlayerInfo().
   void SetAssetInfo(std::int32_t gameMoney, std::int32_t cash);
+  // Level, experience and win/loss counts pushed by the server (m_basicInfo.iLevel is not changed).
+  void SetUserGameInfo(const SC_USER_GAME_INFO& info);
+  // The counters of the lobby-enter reply (wait times become seconds counted down each frame) and
+  // the equipped accessories, then RefreshPlayerInfo().
+  void SetLobbyInfo(const SC_LOBBY_ENTER_RES& info);
   // In the lobby, marks the lobby screen's numbers for refresh.
   void RefreshPlayerInfo();
-  // In the lobby, marks the lobby screen's profile for refresh.
+  // In the lobby, marks the lobby screen's profile for refresh; the statistics popup refreshes its
+  // player slot.
   void UserPhotoComplete();
 
   void Start() override;

@@ -29,6 +29,16 @@ class PlayerSlotInfo {
   void ClearInfo();
   // Shows a user record: its avatar picture (when the picture table has that row), nickname and flag.
   void SetInfo(const USER_INFO_RECORD& record);
+  // Shows a friend: nickname and flag; the picture at its address (downloaded) when it has one, else
+  // its avatar picture.
+  void SetInfo(const BUDDY_INFO& buddy);
+  // Shows a social-network friend: nickname (no flag) and the photo at its address, downloaded.
+  void SetInfoSocialFriend(const std::string& name, const std::string& photoUrl, const std::string& socialId);
+
+  // Downloads the picture at `url` into the picture view: a routine of the application object, so it
+  // goes on when the slot's panel is hidden. A download that fails (or is no picture) leaves the
+  // picture as it was.
+  void DownloadPicture(const std::string& url);
 
   // The picture id shown for an avatar number, or empty when the picture table lacks the row.
   static std::string AvatarPicture(int avatarIcon);

@@ -1,7 +1,11 @@
 #include "app/scene/scene_login.h"
 
 #include "app/room/main_user_data_info.h"
+#include "app/scene/login_network.h"
+#include "app/scene/login_states.h"
 #include "app/scene/ui_scene_login.h"
+#include "engine/game_object.h"
+#include "util/constants.h"
 #include "util/build_target.h"
 
 UIScene_Login* ILoginState::GetLoginUI() const { return m_sceneLogin ? m_sceneLogin->m_loginUI.Get() : nullptr; }
@@ -34,4 +38,15 @@ void Scene_Login::SetState(LOGINSTATE state) {
 
 void Scene_Login::Update() {
   if (m_curState) m_curState->UpdateEx();
+}
+
+Scene_Login* Scene_Login::Build() {
+  LoginNetwork::EnsureObjects();
+  eng::GameObject* object = eng::GameObject::Create("Scene_Login").Get();
+  object->tag = std::string(SW_TAG::Scene);
+  auto* scene = object->AddComponent<Scene_Login>();
+  scene->m_states = LoginStates::MakeDefault();
+  auto* login = dynamic_cast<LoginState*>(scene->m_states[static_cast<std::size_t>(LOGINSTATE::LOGIN)].get());
+  scene->m_loginUI = eng::HandleOf(UIScene_Login::Build(login));
+  return scene;
 }

@@ -22,6 +22,9 @@ class Scene_Login : public IBaseScene {
   LOGINSTATE currentState() const { return m_curStateIndex; }
 
   void Start() override;
+
+  // Builds the login scene: its controller with the three states and the login screen.
+  static Scene_Login* Build();
   void Update() override;
 
  private:

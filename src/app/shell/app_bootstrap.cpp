@@ -7,10 +7,10 @@
 #include "app/popup/popup_root.h"
 #include "app/room/game_data_info.h"
 #include "app/room/main_user_data_info.h"
+#include "app/scene/login_network.h"
 #include "app/scene/login_states.h"
 #include "app/scene/scene_init.h"
 #include "app/scene/scene_login.h"
-#include "app/scene/ui_scene_login.h"
 #include "app/shell/application_manager.h"
 #include "app/shell/stage_link.h"
 #include "app/view/shell_icons.h"
@@ -65,10 +65,7 @@ void BuildInit() {
 
 void BuildLogin() {
   AppBootstrap::EnsureRunLongObjects();
-  auto* scene = SceneController<Scene_Login>("Scene_Login");
-  auto* view = BuildTitleScreen("UIScene_Login")->AddComponent<UIScene_Login>();
-  scene->m_loginUI = eng::HandleOf(view);
-  scene->m_states = LoginStates::MakeDefault();
+  Scene_Login::Build();
 }
 
 void BuildLobby() {
@@ -106,6 +103,7 @@ void EnsureRunLongObjects() {
   if (!TableLoaderManager::Get()) TableLoaderManager::CreateTablesObject();
   LocalizeManager::Get();  // loads the texts before the first screen is built
   PopupRoot::Ensure();
+  LoginNetwork::EnsureObjects();
 }
 
 bool Start(eng::AppRunner& runner, std::string_view firstScene) {

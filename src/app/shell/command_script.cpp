@@ -1,11 +1,14 @@
 #include "app/shell/command_script.h"
 
 #include <charconv>
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <istream>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/popup/ui_popup_handler.h"
@@ -23,6 +26,23 @@ namespace {
 
 constexpr int kClickWaitFrames = 300;
 constexpr int kSceneWaitFrames = 1200;
+// Answers from real servers (the configuration download, the channel login) come in real time,
+// while headless frames run as fast as they can: a wait that has used its frames goes on, a frame
+// per millisecond, until this much real time has passed since it began.
+constexpr auto kRealTimeGrace = std::chrono::seconds(10);
+
+// Runs frames until pred() holds: at least `frames` frames, then on until the real-time grace is
+// over. False when it never held (or the application asked to quit).
+bool WaitFor(eng::AppRunner& runner, const std::function<bool()>& pred, int frames) {
+  const auto start = std::chrono::steady_clock::now();
+  if (runner.RunUntil(pred, frames)) return true;
+  while (!runner.world().quitRequested() && std::chrono::steady_clock::now() - start < kRealTimeGrace) {
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    runner.Step(1);
+  }
+  return pred();
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -116,7 +136,7 @@ Result RunLine(eng::AppRunner& runner, std::string_view line, std::ostream& out)
   if (command == "click") {
     if (rest.empty()) return Fail("click needs an object name");
     const std::string path(rest);
-    if (!runner.RunUntil([&] { return FindTappable(path) != nullptr; }, kClickWaitFrames)) {
+    if (!WaitFor(runner, [&] { return FindTappable(path) != nullptr; }, kClickWaitFrames)) {
       return Fail("nothing to click named '" + path + "'");
     }
     // One frame for what just appeared to settle (widgets made this frame sync their targets late).
@@ -154,7 +174,7 @@ Result RunLine(eng::AppRunner& runner, std::string_view line, std::ostream& out)
     const std::string name(rest);
     if (name.empty()) return Fail(std::string(command) + " needs a scene name");
     if (command == "wait-scene") {
-      runner.RunUntil([&] { return eng::SceneManager::ActiveSceneName() == name; }, kSceneWaitFrames);
+      WaitFor(runner, [&] { return eng::SceneManager::ActiveSceneName() == name; }, kSceneWaitFrames);
     }
     if (eng::SceneManager::ActiveSceneName() != name) {
       return Fail("the active scene is '" + eng::SceneManager::ActiveSceneName() + "', not '" + name + "'");

@@ -7,12 +7,14 @@
 //   tap X Y            tap a point of the logical screen (720 x 1280)
 //   click PATH         tap the centre of the active tap target on the object named PATH ("Btn_Play",
 //                      or the end of its path, "UIPopup_AiStep/Panel/Btn_Play"); waits up to 300
-//                      frames for it to appear, and one more before tapping
+//                      frames (and up to 10 s of real time, for servers' answers) for it to appear,
+//                      and one more before tapping
 //   back               press the back key
 //   text WORDS         type the rest of the line into the focused field
 //   clear              empty the focused text field
 //   popup TYPE         open a popup by its POPUP_TYPE name
-//   wait-scene NAME    run frames until NAME is the active scene (at most 1200)
+//   wait-scene NAME    run frames until NAME is the active scene (at most 1200, and up to 10 s of
+//                      real time)
 //   expect-scene NAME  fail unless NAME is the active scene
 //   scene              print the active scene's name
 //   language NAME      English or Korean: keeps the choice and builds the active scene again

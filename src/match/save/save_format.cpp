@@ -17,7 +17,11 @@ using Json = nlohmann::ordered_json;
 // ---- the stored fields ---------------------------------------------------------------------------
 
 // Each record's stored fields in stored order, listed once; writing and reading both follow the list.
-// S is the record, const when writing.
+// S is the record, const when writing. Fields added after the first version are marked optional: a
+// save written before lacks them and reads them as the record's defaults.
+enum class Presence { Required, Optional };
+constexpr Presence kOptional = Presence::Optional;
+
 template <class T>
 struct StoredFields;
 
@@ -26,7 +30,7 @@ struct StoredFields<SaveDataPlayerFormat> {
   template <class S, class V>
   static void Visit(S& s, V& v) {
     v("userId", s.userId);
-    v("name", s.name);  // always written empty: see ToJson
+    v("name", s.name);
     v("colorIndex", s.colorIndex);
   }
 };
@@ -60,6 +64,8 @@ struct StoredFields<MarkerData> {
     v("markerIndex", s.markerIndex);
     v("onCellArea", s.onCellArea);
     v("onCellIndex", s.onCellIndex);
+    v("isDie", s.isDie, kOptional);
+    v("goalScore", s.goalScore, kOptional);
   }
 };
 
@@ -76,6 +82,7 @@ struct StoredFields<PlayerData> {
     v("ownArea", s.ownArea);
     v("state", s.state);
     v("markerList", s.markerList);
+    v("finishOrder", s.finishOrder, kOptional);
   }
 };
 
@@ -86,6 +93,8 @@ struct StoredFields<GameDataFormat> {
     v("roomInfo", s.roomInfo);
     v("playerList", s.playerList);
     v("ownTurnUserId", s.ownTurnUserId);
+    v("diceValue", s.diceValue, kOptional);
+    v("diceMaxCount", s.diceMaxCount, kOptional);
   }
 };
 
@@ -99,8 +108,8 @@ Json ToJson(const T& record);
 struct JsonWriter {
   Json j = Json::object();
 
-  void operator()(const char* key, const int& value) { j[key] = value; }
-  void operator()(const char* key, const bool& value) { j[key] = value; }
+  void operator()(const char* key, const int& value, Presence = Presence::Required) { j[key] = value; }
+  void operator()(const char* key, const bool& value, Presence = Presence::Required) { j[key] = value; }
   void operator()(const char* key, const std::string& value) { j[key] = value; }
   template <class T>
   void operator()(const char* key, const std::vector<T>& list) {
@@ -117,13 +126,7 @@ struct JsonWriter {
 template <class T>
 Json ToJson(const T& record) {
   JsonWriter w;
-  if constexpr (std::is_same_v<T, SaveDataPlayerFormat>) {
-    SaveDataPlayerFormat unnamed = record;
-    unnamed.name.clear();  // names are never stored
-    StoredFields<T>::Visit(unnamed, w);
-  } else {
-    StoredFields<T>::Visit(record, w);
-  }
+  StoredFields<T>::Visit(record, w);
   return std::move(w.j);
 }
 
@@ -140,16 +143,19 @@ class FieldReader {
   bool ok() const { return m_error.empty(); }
   const std::string& path() const { return m_path; }
 
-  void Int(const char* key, int& out) {
-    const Json* v = Find(key);
+  void Int(const char* key, int& out, Presence presence = Presence::Required) {
+    const Json* v = Find(key, presence);
     if (!v) return;
     if (!v->is_number_integer()) return Fail(key, "is not an integer");
+    // The JSON library keeps integers above 2^63 unsigned; read as signed they would wrap.
+    if (v->is_number_unsigned() && v->get<std::uint64_t>() > static_cast<std::uint64_t>(INT32_MAX))
+      return Fail(key, "is out of range");
     const auto n = v->get<std::int64_t>();
     if (n < INT32_MIN || n > INT32_MAX) return Fail(key, "is out of range");
     out = static_cast<int>(n);
   }
-  void Bool(const char* key, bool& out) {
-    const Json* v = Find(key);
+  void Bool(const char* key, bool& out, Presence presence = Presence::Required) {
+    const Json* v = Find(key, presence);
     if (!v) return;
     if (!v->is_boolean()) return Fail(key, "is not true or false");
     out = v->get<bool>();
@@ -180,10 +186,11 @@ class FieldReader {
   }
 
  private:
-  const Json* Find(const char* key) {
+  const Json* Find(const char* key, Presence presence = Presence::Required) {
     if (!ok()) return nullptr;
     auto it = m_obj.find(key);
     if (it == m_obj.end()) {
+      if (presence == Presence::Optional) return nullptr;
       m_error = m_path + ": missing \"" + key + "\"";
       return nullptr;
     }
@@ -206,8 +213,12 @@ class JsonReader {
   JsonReader(const Json& obj, std::string path, std::string childPrefix, std::string& error)
       : m_fields(obj, std::move(path), error), m_childPrefix(std::move(childPrefix)), m_error(error) {}
 
-  void operator()(const char* key, int& value) { m_fields.Int(key, value); }
-  void operator()(const char* key, bool& value) { m_fields.Bool(key, value); }
+  void operator()(const char* key, int& value, Presence presence = Presence::Required) {
+    m_fields.Int(key, value, presence);
+  }
+  void operator()(const char* key, bool& value, Presence presence = Presence::Required) {
+    m_fields.Bool(key, value, presence);
+  }
   void operator()(const char* key, std::string& value) { m_fields.String(key, value); }
   template <class T>
   void operator()(const char* key, std::vector<T>& list) {
@@ -311,6 +322,7 @@ std::string ValidateGameData(const GameDataFormat& data) {
     return "the save has " + std::to_string(data.playerList.size()) + " seats (1 to " + std::to_string(seats) +
            " expected)";
   std::set<int> userIds;
+  std::set<int> finishOrders;
   for (std::size_t i = 0; i < data.playerList.size(); ++i) {
     const PlayerData& p = data.playerList[i];
     const std::string where = "seat " + std::to_string(i + 1);
@@ -321,8 +333,20 @@ std::string ValidateGameData(const GameDataFormat& data) {
     if (p.rank < 0 || p.rank > 6) return where + " has rank " + std::to_string(p.rank);
     if (p.goalInMarkerCount < 0 || p.goalInMarkerCount > 4)
       return where + " has " + std::to_string(p.goalInMarkerCount) + " markers in the goal";
+    if (p.finishOrder < 0 || p.finishOrder > seats) return where + " has finishing place " + std::to_string(p.finishOrder);
+    if (p.finishOrder > 0 && p.rank == 0) return where + " has a finishing place but no rank";
+    if (p.finishOrder > 0 && !finishOrders.insert(p.finishOrder).second)
+      return where + " repeats finishing place " + std::to_string(p.finishOrder);
+    // The continued board is filled as for a new match: two players in seats 1 and 3 of four,
+    // otherwise every seat. A saved seat must match, or a player would sit there without markers
+    // (or markers without a player).
+    const bool seatFilled = count != 2 || i % 2 == 0;
+    if (seatFilled != (p.userId != -1))
+      return where + (seatFilled ? " is empty" : " has a player") + " where a " + std::to_string(count) +
+             "-player board " + (seatFilled ? "has a player" : "has none");
     if (p.userId == -1) {
       if (!p.markerList.empty()) return where + " is empty but has markers";
+      if (p.finishOrder != 0) return where + " is empty but has a finishing place";
       continue;
     }
     if (!userIds.insert(p.userId).second) return where + " repeats user id " + std::to_string(p.userId);
@@ -334,6 +358,8 @@ std::string ValidateGameData(const GameDataFormat& data) {
       if (m.state < 0 || m.state > 3) return mw + " has state " + std::to_string(m.state);
       if (m.onCellIndex < 0 || m.onCellIndex > kMaxCellIndex)
         return mw + " stands on cell index " + std::to_string(m.onCellIndex);
+      if (m.goalScore < 0) return mw + " has goal score " + std::to_string(m.goalScore);
+      if (m.isDie && m.onCellIndex != 0) return mw + " is out of the match but stands on the board";
       if (m.onCellIndex == 0) continue;  // its own home spot, whatever the area
       if (m.onCellArea < 1 || m.onCellArea > areas) return mw + " stands in area " + std::to_string(m.onCellArea);
       if (m.onCellIndex >= kColorCellStartIndex && m.onCellArea != p.ownArea)
@@ -343,6 +369,9 @@ std::string ValidateGameData(const GameDataFormat& data) {
     }
   }
   if (userIds.empty()) return "the save has no players";
+  if (data.diceValue < 0 || data.diceValue > 6) return "the save has die value " + std::to_string(data.diceValue);
+  if (data.diceMaxCount < 0 || data.diceMaxCount > 2)
+    return "the save has " + std::to_string(data.diceMaxCount) + " sixes in the turn";
   return {};
 }
 

@@ -101,11 +101,20 @@ bool SaveManager::WriteIndex(std::string* error) {
 
 std::optional<SaveDataFormat> SaveManager::SaveGame(const std::string& saveName, const GameDataFormat& board,
                                                     std::string* error) {
+  return SaveGame(saveName, board, {}, error);
+}
+
+std::optional<SaveDataFormat> SaveManager::SaveGame(const std::string& saveName, const GameDataFormat& board,
+                                                    const std::vector<std::string>& playerNames, std::string* error) {
   EnsureIndexRead();
   SaveDataFormat entry;
   entry.saveName = saveName;
   entry.saveDate = UniqueSaveDate(FormatSaveDate(m_clock()));
-  for (const PlayerData& p : board.playerList) entry.playerList.push_back({p.userId, "", p.colorIndex});
+  for (std::size_t i = 0; i < board.playerList.size(); ++i) {
+    const PlayerData& p = board.playerList[i];
+    const bool named = p.userId != -1 && i < playerNames.size();
+    entry.playerList.push_back({p.userId, named ? playerNames[i] : std::string(), p.colorIndex});
+  }
 
   // The board state goes in first, so an index entry never points at nothing.
   m_store.SetString(SaveFormat::GameDataKey(entry.saveDate), SaveFormat::WriteGameData(board));

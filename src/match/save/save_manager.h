@@ -42,6 +42,9 @@ class SaveManager {
   // written, or none when the store could not be written (the error says why).
   std::optional<SaveDataFormat> SaveGame(const std::string& saveName, const GameDataFormat& board,
                                          std::string* error = nullptr);
+  // The same, with the players' names for the index entry, seat by seat (missing ones stay empty).
+  std::optional<SaveDataFormat> SaveGame(const std::string& saveName, const GameDataFormat& board,
+                                         const std::vector<std::string>& playerNames, std::string* error = nullptr);
 
   // The index, or none when there are no saves yet (or the index could not be read).
   std::optional<std::vector<SaveDataFormat>> LoadSaveDataList();

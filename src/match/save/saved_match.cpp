@@ -40,10 +40,14 @@ GameDataFormat ToStored(const match::MatchRestore& restore) {
     d.ownArea = p.ownArea;
     d.state = static_cast<int>(p.state);
     for (const match::MarkerRestore& m : p.markerList)
-      d.markerList.push_back({static_cast<int>(m.state), m.markerIndex, m.onCellArea, m.onCellIndex});
+      d.markerList.push_back(
+          {static_cast<int>(m.state), m.markerIndex, m.onCellArea, m.onCellIndex, m.isDie, m.goalScore});
+    d.finishOrder = p.finishOrder;
     g.playerList.push_back(std::move(d));
   }
   g.ownTurnUserId = restore.ownTurnUserId;
+  g.diceValue = restore.diceValue;
+  g.diceMaxCount = restore.diceMaxCount;
   return g;
 }
 
@@ -64,10 +68,17 @@ match::MatchRestore FromStored(const GameDataFormat& g) {
     p.ownArea = d.ownArea;
     p.state = static_cast<PlayerState>(d.state);
     for (const MarkerData& m : d.markerList)
-      p.markerList.push_back({static_cast<MarkerState>(m.state), m.markerIndex, m.onCellArea, m.onCellIndex});
+      p.markerList.push_back(
+          {static_cast<MarkerState>(m.state), m.markerIndex, m.onCellArea, m.onCellIndex, m.isDie, m.goalScore});
+    p.finishOrder = d.finishOrder;
     r.playerList.push_back(std::move(p));
   }
   r.ownTurnUserId = TurnUserId(r.playerList, g.ownTurnUserId);
+  // The pending die belongs to the player the save names; a save whose turn moved on rolls anew.
+  if (r.ownTurnUserId == g.ownTurnUserId && g.diceValue >= 1 && g.diceValue <= IngameVariables::DiceMaxValue) {
+    r.diceValue = g.diceValue;
+    r.diceMaxCount = g.diceMaxCount;
+  }
   return r;
 }
 
@@ -78,8 +89,12 @@ std::optional<SaveDataFormat> SaveRunningMatch(SaveManager& saves, const IngameM
     return std::nullopt;
   }
   match::MatchRestore state = match.CaptureMatch();
-  state.ownTurnUserId = TurnUserId(state.playerList, state.ownTurnUserId);
-  return saves.SaveGame(saveName, ToStored(state), error);
+  const int turn = TurnUserId(state.playerList, state.ownTurnUserId);
+  if (turn != state.ownTurnUserId) state.diceValue = state.diceMaxCount = 0;
+  state.ownTurnUserId = turn;
+  std::vector<std::string> names;
+  for (const match::PlayerRestore& p : state.playerList) names.push_back(p.name);
+  return saves.SaveGame(saveName, ToStored(state), names, error);
 }
 
 int PrepareContinue(SaveManager& saves, match::MatchSetup& setup, const std::string& saveDate, std::string* error) {
@@ -88,7 +103,16 @@ int PrepareContinue(SaveManager& saves, match::MatchSetup& setup, const std::str
     if (error) *error = board.error;
     return 0;
   }
-  setup.SetLoadGame(FromStored(*board.value));
+  match::MatchRestore restore = FromStored(*board.value);
+  // The players' names are kept in the save's index entry, seat by seat.
+  for (const SaveDataFormat& entry : saves.saveList()) {
+    if (entry.saveDate != saveDate) continue;
+    for (std::size_t i = 0; i < entry.playerList.size() && i < restore.playerList.size(); ++i) {
+      if (entry.playerList[i].userId == restore.playerList[i].userId) restore.playerList[i].name = entry.playerList[i].name;
+    }
+    break;
+  }
+  setup.SetLoadGame(std::move(restore));
   return board.value->roomInfo.playerCount;
 }
 

@@ -12,6 +12,7 @@
 #include "app/stage/save_game_popup.h"
 #include "app/stage/stage_test_support.h"
 #include "ui/controls.h"
+#include "ui/label.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST_F(SavedMatchTest, ASaveTakenMidMoveRestoresTheMarkerAtItsMovesEnd) {
   EXPECT_TRUE(match().TurnPlayer()->isRollable());
 }
 
-TEST_F(SavedMatchTest, ACapturedMarkerWalkingHomeComesBackAlive) {
+TEST_F(SavedMatchTest, ACapturedMarkerWalkingHomeStaysOutOfTheMatch) {
   StartMatch(GameType::Local, 2);
   Arrange(0, 1, BoardArea::Area1, 9);
   Arrange(2, 1, BoardArea::Area1, 12);
@@ -159,12 +160,83 @@ TEST_F(SavedMatchTest, ACapturedMarkerWalkingHomeComesBackAlive) {
   ContinueNewestSave();
   MarkerCom* back = MarkerOf(2, 1);
   EXPECT_EQ(back->state, MarkerState::Wait);
-  EXPECT_FALSE(back->_isDie) << "the dead flag is not saved: a captured marker plays again";
+  EXPECT_TRUE(back->_isDie) << "a captured marker is out of the match for good";
   EXPECT_EQ(back->onCell.Get(), back->spawnCell.Get());
+  EXPECT_EQ(seats().SeatAt(2)->dieMarkerCount, 1);
   EXPECT_EQ(MarkerOf(0, 1)->CellRefOf(MarkerOf(0, 1)->onCell.Get()), (rules::CellRef{1, 12}));
-  // Alive again, it may leave home with a six.
+  // Dead, it does not leave home on a six; the seat's other markers do.
   match().diceValue = 6;
-  EXPECT_TRUE(back->isStartable());
+  EXPECT_FALSE(back->isStartable());
+  EXPECT_TRUE(MarkerOf(2, 2)->isStartable());
+}
+
+TEST_F(SavedMatchTest, NamesFinishedSeatsAndGoalScoresComeBackWithTheSave) {
+  StartMatch(GameType::Local, 3);
+  const char* names[] = {"Ann", "Ben", "Cat"};
+  for (int i = 0; i < 3; ++i) seats().SeatAt(i)->name = names[i];
+  // Seat 1 has finished first: all four markers in the goal.
+  for (int k = 1; k <= 4; ++k) Arrange(1, k, BoardArea::Area2, 19);
+  Player& finished = *seats().SeatAt(1);
+  int rank = 0;
+  seats().Notify_PlayEnd(finished, rank);
+  finished.ChangeState(PlayerState::PlayEnd);
+  std::vector<int> scores;
+  for (MarkerCom* m : finished.Markers()) scores.push_back(m->m_goalScore);
+
+  auto entry = SavedMatch::SaveRunningMatch(SaveManager::Get(), match(), "named");
+  ASSERT_TRUE(entry);
+  RestartRun();
+  auto list = SaveManager::Get().LoadSaveDataList();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->front().playerList.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(list->front().playerList[static_cast<std::size_t>(i)].name, names[i]);
+
+  ContinueNewestSave();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(seats().SeatAt(i)->name, names[i]);
+  // The panels show the names too.
+  const auto panels = ui().PanelsInUse();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(panels[static_cast<std::size_t>(i)]->nameLabel->text, names[i]);
+  Player& again = *seats().SeatAt(1);
+  EXPECT_TRUE(again.isPlayEnd());
+  EXPECT_EQ(again.rank, rank);
+  ASSERT_EQ(seats().endPlayerList.size(), 1u) << "the end of the match counts the seat that finished before";
+  EXPECT_EQ(seats().endPlayerList.front(), &again);
+  std::vector<int> scoresAgain;
+  for (MarkerCom* m : again.Markers()) scoresAgain.push_back(m->m_goalScore);
+  EXPECT_EQ(scoresAgain, scores) << "goal scores are the ones taken before the save";
+  ASSERT_NE(match().TurnPlayer(), nullptr);
+  EXPECT_NE(match().TurnPlayer(), &again);
+}
+
+TEST_F(SavedMatchTest, ASaveTakenWhileAPlayerMustChooseContinuesWithTheSameDieValue) {
+  StartMatch(GameType::Local, 2);
+  Arrange(0, 1, BoardArea::Area1, 9);
+  Arrange(0, 2, BoardArea::Area1, 11);
+  match().ScriptDice({4});
+  TapObject(*dice().gameObject());
+  Player* turn = match().TurnPlayer();
+  ASSERT_NE(turn, nullptr);
+  for (int i = 0; i < 600 && !turn->isMovable(); ++i) runner.Step(1);
+  ASSERT_TRUE(turn->isMovable()) << "two markers may move: the player must choose";
+  const int user = turn->userId;
+  const int rolls = match().rollCount();
+
+  ASSERT_TRUE(SavedMatch::SaveRunningMatch(SaveManager::Get(), match(), "choosing"));
+  RestartRun();
+  ContinueNewestSave();
+  match().ScriptDice({1, 1, 1});  // a new roll would show a 1
+  for (int i = 0; i < 600 && !(match().TurnPlayer() && match().TurnPlayer()->isMovable()); ++i) runner.Step(1);
+  Player* continued = match().TurnPlayer();
+  ASSERT_NE(continued, nullptr);
+  EXPECT_EQ(continued->userId, user);
+  ASSERT_TRUE(continued->isMovable()) << "the player chooses again, without a new roll";
+  EXPECT_EQ(match().diceValue, 4);
+  EXPECT_EQ(match().rollCount(), 0) << "no die was thrown in the continued match (" << rolls << " before)";
+  // Choosing moves the marker by the saved value.
+  MarkerCom* mover = MarkerOf(0, 1);
+  TapObject(*mover->gameObject());
+  for (int i = 0; i < 600 && (mover->isMoving() || continued->isMovable()); ++i) runner.Step(1);
+  EXPECT_EQ(mover->CellRefOf(mover->onCell.Get()), (rules::CellRef{1, 13}));
 }
 
 TEST_F(SavedMatchTest, AFivePlayerSaveContinuesOnTheFiveSeatBoard) {
@@ -202,18 +274,48 @@ TEST_F(SavedMatchTest, ADamagedSaveIsReportedAndTheOthersStillContinue) {
   EXPECT_TRUE(setup.roomInfo.loadGame);
 }
 
+// A marker saved on its home spot is at home whatever area (or state) the save names with it.
+TEST_F(SavedMatchTest, AMarkerSavedOnItsHomeSpotIsAtHomeWhateverTheSavedArea) {
+  GameDataFormat g;
+  g.roomInfo = {1, 4, false, 0};
+  for (int i = 0; i < 4; ++i) {
+    PlayerData p{i, i, i, 0, 0, false, i + 1, 0, {{1, 1, i + 1, 9}, {1, 2, 0, 0}, {0, 3, 3, 0}, {0, 4, i + 1, 0}}};
+    g.playerList.push_back(p);
+  }
+  g.ownTurnUserId = 0;
+  ASSERT_EQ(SaveFormat::ValidateGameData(g), "");
+  ASSERT_TRUE(SaveManager::Get().SaveGame("homes", g));
+  RestartRun();
+  ContinueNewestSave();
+  for (int seat = 0; seat < 4; ++seat) {
+    for (int k = 2; k <= 4; ++k) {
+      MarkerCom* m = MarkerOf(seat, k);
+      EXPECT_EQ(m->onCell.Get(), m->spawnCell.Get()) << seat << "/" << k;
+      EXPECT_EQ(m->state, MarkerState::Wait) << seat << "/" << k;
+    }
+  }
+  match().diceValue = 6;
+  EXPECT_TRUE(MarkerOf(0, 2)->isStartable());
+}
+
 TEST(SavedMatchForm, StoredAndMatchFormsMapFieldForField) {
   match::MatchRestore r;
   r.roomInfo = RoomInfo(GameType::Local, 2);
   r.roomInfo.loadGameIndex = 3;
-  r.playerList = {{0, 0, 0, 1, 0, false, 1, PlayerState::Movable, {{MarkerState::Goal, 1, 1, 19}, {MarkerState::Idle, 2, 2, 7}}},
+  r.playerList = {{0, 0, 0, 1, 0, false, 1, PlayerState::Movable, {{MarkerState::Goal, 1, 1, 19, false, 118}, {MarkerState::Idle, 2, 2, 7}}},
                   {-1, 1, 1, 0, 0, false, 2, PlayerState::Wait, {}},
-                  {1, 2, 2, 0, 0, true, 3, PlayerState::Wait, {{MarkerState::Wait, 1, 3, 0}}}};
+                  {1, 2, 2, 0, 2, true, 3, PlayerState::PlayEnd, {{MarkerState::Wait, 1, 3, 0, true, 0}}, "", 1}};
   r.ownTurnUserId = 0;
+  r.diceValue = 6;
+  r.diceMaxCount = 1;
   const GameDataFormat g = SavedMatch::ToStored(r);
   EXPECT_EQ(g.roomInfo, (RoomInfoData{1, 2, false, 3}));
   EXPECT_EQ(g.playerList[0].state, 4);
-  EXPECT_EQ(g.playerList[0].markerList[0], (MarkerData{3, 1, 1, 19}));
+  EXPECT_EQ(g.playerList[0].markerList[0], (MarkerData{3, 1, 1, 19, false, 118}));
+  EXPECT_EQ(g.playerList[2].markerList[0], (MarkerData{0, 1, 3, 0, true, 0}));
+  EXPECT_EQ(g.playerList[2].finishOrder, 1);
+  EXPECT_EQ(g.diceValue, 6);
+  EXPECT_EQ(g.diceMaxCount, 1);
   EXPECT_TRUE(g.playerList[2].isAI);
   match::MatchRestore back = SavedMatch::FromStored(g);
   EXPECT_TRUE(back.roomInfo.loadGame);
