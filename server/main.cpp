@@ -15,7 +15,7 @@
 #include "http/content_server.h"
 #include "log/log.h"
 #include "channel/channel_server.h"
-#include "match/match_tables.h"
+#include "matchdata/match_tables.h"
 #include "rooms/room_service.h"
 #include "session/identity.h"
 #include "storage/login_time_writer.h"
