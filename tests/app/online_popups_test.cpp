@@ -14,6 +14,7 @@
 #include "app/stage/online_chat_ui.h"
 #include "app/stage/online_match_link.h"
 #include "app/stage/online_player_ui.h"
+#include "app/stage/result_ui.h"
 #include "app/stage/scene_stage.h"
 #include "data/localize_manager.h"
 #include "data/tables/table_bet_money.h"
@@ -284,6 +285,38 @@ TEST_F(OnlinePopupsTest, TheGameStartEntersTheStageWithFourOnlinePanelsAndShowsR
   runner->Step(1);
   EXPECT_EQ(match->TurnPlayer(), match->playerController->Me());
   EXPECT_TRUE(match->playerController->Me()->isRollable());
+}
+
+TEST_F(OnlinePopupsTest, TheServersAnswerToAComputerMatchGivesTheUserAFinishRecordAndTheResult) {
+  Click("Btn_PlayAI");
+  Click("UIPopup_AiStep/Panel/Btn_Play");
+  Run("wait-scene Scene_Stage_4player");
+  runner->Step(2);
+  IngameManager* match = Scene_Stage::Current() ? Scene_Stage::Current()->match() : nullptr;
+  ASSERT_NE(match, nullptr);
+  ::Player* me = match->playerController->Me();
+  ASSERT_NE(me, nullptr);
+  ASSERT_EQ(me->rank, 0);
+  SC_PLAY_COM_END_RES refused;
+  refused.sErrorCode = 3;
+  Receive(refused);
+  EXPECT_FALSE(me->finishData.has_value()) << "a refusal changes nothing";
+  SC_PLAY_COM_END_RES answer;
+  answer.iRewardGameMoney = 50;
+  answer.iGameMoney = 777;
+  answer.iWinCountAI = 3;
+  answer.iLoseCountAI = 4;
+  Receive(answer);
+  ASSERT_TRUE(me->finishData.has_value());
+  EXPECT_EQ(me->finishData->byRankOrder, match->roomInfo.playerCount) << "no rank yet: the last place";
+  EXPECT_EQ(me->finishData->iRewardGameMoney, 50);
+  EXPECT_EQ(MainUserDataInfo::Get()->m_basicInfo.iGameMoney, 777);
+  EXPECT_EQ(MainUserDataInfo::Get()->iWinCountAI, 3);
+  EXPECT_EQ(MainUserDataInfo::Get()->iLoseCountAI, 4);
+  IngameUIHandler* ui = Scene_Stage::Current()->uiHandler.Get();
+  ASSERT_NE(ui, nullptr);
+  ASSERT_NE(ui->resultUI.Get(), nullptr);
+  EXPECT_TRUE(ui->resultUI->IsShown()) << "the user's result screen";
 }
 
 }  // namespace
