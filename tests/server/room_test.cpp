@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <set>
 
 #include "server/match_client.h"
@@ -184,6 +186,33 @@ TEST(ServerRooms, MatchmakingFillsARoomAndStartsIt) {
   EXPECT_EQ(std::abs(start->zoneInfoList[0].byZoneIndex - start->zoneInfoList[1].byZoneIndex), 2);
   // The stake was taken when the match started.
   EXPECT_EQ(a.coins(), coinsBefore - 100);
+}
+
+TEST(ServerRooms, TheRoomAnnouncesTheStoredWornAccessories) {
+  ServerProcess server(FastMatchFlags());
+  int32_t uid = 0;
+  {
+    MatchClient a(server.channelPort(), "equip-a");
+    uid = a.SignIn();
+  }
+  ASSERT_EQ(server.Stop(), 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(server.databasePath().c_str(), &db), SQLITE_OK);
+  const std::string sql = "UPDATE lobby_counters SET equip_head=3, equip_face=7, equip_neck=12 WHERE uid=" +
+                          std::to_string(uid);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  server.Start();
+  MatchClient a(server.channelPort(), "equip-a");
+  a.SignIn();
+  ASSERT_TRUE(a.Queue(0, 4));
+  const auto info = a.WaitFor<SC_ROOM_INFO_SND>();
+  ASSERT_TRUE(info);
+  ASSERT_EQ(info->lstEquips.size(), 1u);
+  EXPECT_EQ(info->lstEquips[0].iUid, uid);
+  EXPECT_EQ(info->lstEquips[0].iEquipHead, 3);
+  EXPECT_EQ(info->lstEquips[0].iEquipFace, 7);
+  EXPECT_EQ(info->lstEquips[0].iEquipNeck, 12);
 }
 
 TEST(ServerRooms, RequestsThatCannotBeServedAreRefusedWithACode) {
