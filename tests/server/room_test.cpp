@@ -346,6 +346,50 @@ TEST(ServerRooms, ADroppedPlayerRejoinsWithTheBoardAndPlaysOn) {
   EXPECT_GT(rejoined.Count(SC_GAME_DICE_RESULT::kPacketId), 0);
 }
 
+TEST(ServerRooms, LeavingARunningMatchGivesItUp) {
+  ServerProcess server(FastMatchFlags({"--turn-seconds", "5"}));
+  MatchClient a(server.channelPort(), "quit-a"), b(server.channelPort(), "quit-b");
+  a.SignIn();
+  b.SignIn();
+  const auto orders = StartRoom({&a, &b}, 2);
+  ASSERT_TRUE(a.WaitFor<SC_GAME_TURN_DICE_READY>());
+  ASSERT_TRUE(a.Send(CS_ROOM_EXIT_REQ{}));
+  EXPECT_EQ(a.WaitFor<SC_ROOM_MATCH_EXIT_RES>()->sErrorCode, 0);
+  Device db{b, orders[1]};
+  ASSERT_TRUE(PlayToTheEnd({&db}));
+  ASSERT_EQ(db.giveUps.size(), 1u);
+  EXPECT_EQ(db.giveUps[0].byPlayerOrder, orders[0]);
+  EXPECT_EQ(db.giveUps[0].byGiveUpType, 2);
+  for (const auto& f : db.finishes) EXPECT_EQ(f.byRankOrder, f.byPlayerOrder == orders[1] ? 1 : 2);
+  // The leaver is free to queue again at once.
+  ASSERT_TRUE(a.Queue(0, 2));
+  EXPECT_EQ(a.WaitFor<SC_ROOM_MATCH_RES>()->sErrorCode, 0);
+}
+
+TEST(ServerRooms, APopularChanceRollNamesTheFaceForCrystals) {
+  ServerProcess server(FastMatchFlags({"--turn-seconds", "5"}));
+  MatchClient a(server.channelPort(), "chance-a"), b(server.channelPort(), "chance-b");
+  a.SignIn();
+  b.SignIn();
+  const auto orders = StartRoom({&a, &b}, 2, /*mode=*/1);
+  MatchClient& first = orders[0] == 1 ? a : b;
+  const auto ready = first.WaitFor<SC_GAME_TURN_DICE_READY>();
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(ready->byPlayerOrder, 1);
+  EXPECT_EQ(ready->iChancePriceGem, 2);
+  CS_GAME_DICE_ROLL chance;
+  chance.byDiceGague = 104;
+  ASSERT_TRUE(first.Send(chance));
+  const auto result = first.WaitFor<SC_GAME_DICE_RESULT>();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->byDiceEye, 4);
+  EXPECT_EQ(result->byPlayerOrder, 1);
+  // The price left in one change: the crystals pushed after the roll are 2 fewer than at the start.
+  std::optional<SC_USER_MONEY_INFO> money = first.Taken<SC_USER_MONEY_INFO>();
+  ASSERT_TRUE(money);
+  EXPECT_EQ(money->iCash, 18);
+}
+
 TEST(ServerRooms, HostileMatchMessagesChangeNothingAndPersistentOffendersAreCut) {
   ServerProcess server(FastMatchFlags({"--turn-seconds", "5", "--max-offences", "6"}));
   MatchClient a(server.channelPort(), "hostile-a"), b(server.channelPort(), "hostile-b");
