@@ -285,6 +285,21 @@ TEST_F(OnlinePopupsTest, TheGameStartEntersTheStageWithFourOnlinePanelsAndShowsR
   runner->Step(1);
   EXPECT_EQ(match->TurnPlayer(), match->playerController->Me());
   EXPECT_TRUE(match->playerController->Me()->isRollable());
+
+  // Leaving for the lobby: the stage goes, and the event queue is emptied, released and left
+  // without a match to play into.
+  SC_GAME_DICE_RESULT die;
+  die.byPlayerOrder = 2;
+  die.byDiceEye = 4;
+  Receive(die);
+  EXPECT_TRUE(IngamePacketManager::Get()->isLock);
+  Receive(ready);
+  stage->ExcuteGoToLobby();
+  Run("wait-scene Scene_Lobby");
+  EXPECT_EQ(Scene_Stage::Current(), nullptr);
+  EXPECT_TRUE(IngamePacketManager::Get()->eventQueue.empty());
+  EXPECT_FALSE(IngamePacketManager::Get()->isLock);
+  EXPECT_EQ(IngamePacketManager::Get()->executor(), nullptr);
 }
 
 TEST_F(OnlinePopupsTest, TheServersAnswerToAComputerMatchGivesTheUserAFinishRecordAndTheResult) {
