@@ -35,6 +35,9 @@ class SqliteStorage final : public Storage {
   StoreStatus LinkLogin(int32_t uid, const LoginKey& login) override;
   MoneyResult ApplyMoney(int32_t uid, int32_t deltaGameMoney, int32_t deltaCash, std::string_view reason) override;
   std::optional<LobbyCounters> LoadLobbyCounters(int32_t uid) override;
+  std::optional<EconomyState> LoadEconomy(int32_t uid) override;
+  MoneyResult CommitEconomy(int32_t uid, const EconomyChange& change) override;
+  std::vector<InventoryItem> LoadInventory(int32_t uid) override;
   StoreStatus RecordLogins(std::span<const LoginTime> logins) override;
 
  private:
