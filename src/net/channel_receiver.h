@@ -13,6 +13,7 @@
 #include "engine/singletons.h"
 #include "net/account_shell.h"
 #include "net/channel_receiver_interface.h"
+#include "net/economy_shell.h"
 #include "net/packet_log.h"
 
 class NetworkHandler;
@@ -82,12 +83,17 @@ class Channel_Receiver : public eng::Component,
   // provider is asked on every use, so a shell that goes away is never called.
   void SetAccountShell(std::function<IAccountShell*()> provider) { m_accountShell = std::move(provider); }
 
+  // The shell's economy screens the economy reactions act on (see net/economy_shell.h).
+  void SetEconomyShell(std::function<IEconomyShell*()> provider) { m_economyShell = std::move(provider); }
+
   const PacketLog& log() const { return m_log; }
   void ClearLog() { m_log.Clear(); }
 
  private:
   NetworkHandler* Handler() const;
   IAccountShell* AccountShell(const char* reaction) const;
+  IEconomyShell* EconomyShell(const char* reaction) const;
+  void CloseSmallOverlay() const;
   // Records a message that has no reaction yet.
   template <class T>
   HandleStatus Unwired(const T& message) {
@@ -97,4 +103,5 @@ class Channel_Receiver : public eng::Component,
 
   PacketLog m_log;
   std::function<IAccountShell*()> m_accountShell;
+  std::function<IEconomyShell*()> m_economyShell;
 };

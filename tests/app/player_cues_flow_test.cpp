@@ -100,9 +100,8 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
   const Case cases[] = {
       {"Btn_PlayOnline", "Lobby_PlayOnline"}, {"Btn_PlayFriend", "Lobby_PlayFriend"},
       {"Btn_FriendsInfo", "Lobby_Friends"},   {"Btn_EquipShop", "Lobby_EquipShop"},
-      {"Btn_EquipInven", "Lobby_Inventory"},  {"Btn_Store", "Lobby_Store"},
-      {"Btn_Setting", "Option_Title"},        {"Btn_RewardVideo", "Lobby_FreeCoins"},
-      {"Btn_Spin", "Lobby_SpinWheel"},
+      {"Btn_EquipInven", "Lobby_Inventory"},
+      {"Btn_Setting", "Option_Title"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -120,6 +119,10 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
   Popups().CloseAllPopup();
   Click("Btn_EditProfile");
   EXPECT_TRUE(IsOpen(POPUP_TYPE::STATISTICS));
+  EXPECT_FALSE(Box().isShown());
+  Popups().CloseAllPopup();
+  Click("Btn_Store");
+  EXPECT_TRUE(IsOpen(POPUP_TYPE::STORE));
   EXPECT_FALSE(Box().isShown());
 }
 

@@ -178,7 +178,7 @@ TEST_F(ShellTest, LobbyButtonsOpenTheirPopupsWherePanelsExist) {
       {"Btn_FriendsInfo", POPUP_TYPE::FRIENDS_INFO, false},
       {"Btn_EquipShop", POPUP_TYPE::EQUIPSHOP, false},
       {"Btn_EquipInven", POPUP_TYPE::EQUIPINVENTORY, false},
-      {"Btn_Store", POPUP_TYPE::STORE, false},
+      {"Btn_Store", POPUP_TYPE::STORE, true},
       {"Btn_Setting", POPUP_TYPE::OPTION, false},
       {"Btn_EditProfile", POPUP_TYPE::STATISTICS, true},
   };
