@@ -76,9 +76,11 @@ void AdManager_Reward::ShowVideo(REWARDVIDEOTYPE type) {
     DebugUtil::Log("[AdManager_Reward] ShowVideo: no rewarded video configured");
     return;
   }
+  // The kind is set before the load starts: an SDK that reports a failed load at once reports it
+  // for this request.
+  m_curRewardType = type;
   // A fresh load starts even when a video is loaded already.
   if (!requestingVideo) RequestVideo();
-  m_curRewardType = type;
   StartRoutine(ShowRoutine());
 }
 

@@ -224,6 +224,12 @@ void UISpin_Board::EndSpin() {
 
 void UIPopup_Spin::OnOpenPopup(OnCloseCallback callback) {
   IUIPopup::OnOpenPopup(std::move(callback));
+  // The panel is built before the tables load: its slot labels are filled on the first opening.
+  if (UISpin_Board* board = boardCom.Get(); board && !board->boardLabelList.empty() &&
+                                            board->boardLabelList.front().Get() &&
+                                            board->boardLabelList.front()->text.empty()) {
+    board->SetData();
+  }
   Refresh();
 }
 
@@ -277,7 +283,6 @@ IUIPopup* UIPopup_Spin::Build(eng::GameObject* root) {
   auto* pointer = Child(c, "Pointer", {0.0f, -360.0f}, 3)->AddComponent<SpinPointerArt>();
   pointer->size = {60.0f, 60.0f};
   popup->boardCom = eng::HandleOf(board);
-  board->SetData();
 
   ui::Button* spin = AddWide(c, "Btn_Spin", {0.0f, 330.0f}, Txt("Btn_Spin"), ui::ButtonStyle::Yellow);
   spin->Bind(popup, &UIPopup_Spin::OnClick_Spin);
