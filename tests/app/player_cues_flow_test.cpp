@@ -99,8 +99,7 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
   };
   const Case cases[] = {
       {"Btn_PlayOnline", "Lobby_PlayOnline"}, {"Btn_PlayFriend", "Lobby_PlayFriend"},
-      {"Btn_FriendsInfo", "Lobby_Friends"},   {"Btn_EquipShop", "Lobby_EquipShop"},
-      {"Btn_EquipInven", "Lobby_Inventory"},
+      {"Btn_FriendsInfo", "Lobby_Friends"},
       {"Btn_Setting", "Option_Title"},
   };
   for (const Case& c : cases) {
@@ -121,9 +120,14 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
   EXPECT_TRUE(IsOpen(POPUP_TYPE::STATISTICS));
   EXPECT_FALSE(Box().isShown());
   Popups().CloseAllPopup();
-  Click("Btn_Store");
-  EXPECT_TRUE(IsOpen(POPUP_TYPE::STORE));
-  EXPECT_FALSE(Box().isShown());
+  for (auto [button, popup] : {std::pair{"Btn_Store", POPUP_TYPE::STORE}, std::pair{"Btn_EquipShop", POPUP_TYPE::EQUIPSHOP},
+                                std::pair{"Btn_EquipInven", POPUP_TYPE::EQUIPINVENTORY}}) {
+    SCOPED_TRACE(button);
+    Popups().CloseAllPopup();
+    Click(button);
+    EXPECT_TRUE(IsOpen(popup));
+    EXPECT_FALSE(Box().isShown());
+  }
 }
 
 TEST_F(PlayerCuesFlow, ComputersAreNumberedFromOneWhateverSeatsTheyTake) {

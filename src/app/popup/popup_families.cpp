@@ -1,6 +1,7 @@
 #include "app/popup/popup_families.h"
 
 #include "app/economy/economy_popups.h"
+#include "app/economy/equip_popups.h"
 #include "app/profile/profile_popups.h"
 
 void PopupFamilies::RegisterAll() {
@@ -8,4 +9,5 @@ void PopupFamilies::RegisterAll() {
   SaveGamePopups::Register();
   ProfilePopups::Register();
   EconomyPopups::Register();
+  EquipPopups::Register();
 }
