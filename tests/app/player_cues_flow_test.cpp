@@ -100,7 +100,6 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
   const Case cases[] = {
       {"Btn_PlayOnline", "Lobby_PlayOnline"}, {"Btn_PlayFriend", "Lobby_PlayFriend"},
       {"Btn_FriendsInfo", "Lobby_Friends"},
-      {"Btn_Setting", "Option_Title"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -121,7 +120,8 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
   EXPECT_FALSE(Box().isShown());
   Popups().CloseAllPopup();
   for (auto [button, popup] : {std::pair{"Btn_Store", POPUP_TYPE::STORE}, std::pair{"Btn_EquipShop", POPUP_TYPE::EQUIPSHOP},
-                                std::pair{"Btn_EquipInven", POPUP_TYPE::EQUIPINVENTORY}}) {
+                                std::pair{"Btn_EquipInven", POPUP_TYPE::EQUIPINVENTORY},
+                                std::pair{"Btn_Setting", POPUP_TYPE::OPTION}}) {
     SCOPED_TRACE(button);
     Popups().CloseAllPopup();
     Click(button);

@@ -179,7 +179,7 @@ TEST_F(ShellTest, LobbyButtonsOpenTheirPopupsWherePanelsExist) {
       {"Btn_EquipShop", POPUP_TYPE::EQUIPSHOP, true},
       {"Btn_EquipInven", POPUP_TYPE::EQUIPINVENTORY, true},
       {"Btn_Store", POPUP_TYPE::STORE, true},
-      {"Btn_Setting", POPUP_TYPE::OPTION, false},
+      {"Btn_Setting", POPUP_TYPE::OPTION, true},
       {"Btn_EditProfile", POPUP_TYPE::STATISTICS, true},
   };
   for (const Case& c : cases) {

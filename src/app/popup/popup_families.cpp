@@ -2,6 +2,7 @@
 
 #include "app/economy/economy_popups.h"
 #include "app/economy/equip_popups.h"
+#include "app/options/option_popups.h"
 #include "app/profile/profile_popups.h"
 
 void PopupFamilies::RegisterAll() {
@@ -10,4 +11,5 @@ void PopupFamilies::RegisterAll() {
   ProfilePopups::Register();
   EconomyPopups::Register();
   EquipPopups::Register();
+  OptionPopups::Register();
 }
