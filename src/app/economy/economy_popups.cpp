@@ -93,7 +93,7 @@ class SpinPointerArt : public ui::Widget {
 };
 
 ui::Button* AddWide(eng::GameObject* parent, std::string name, Vec2 position, std::string text, ui::ButtonStyle style) {
-  return AddButton(parent, std::move(name), position, {300.0f, 96.0f}, std::move(text), style, 32.0f);
+  return AddButton(parent, std::move(name), position, {244.0f, 92.0f}, std::move(text), style, 30.0f);
 }
 
 }  // namespace
@@ -148,15 +148,15 @@ IUIPopup* UIPopup_DailyBonus::Build(eng::GameObject* root) {
       eng::HandleOf(AddLabel(c, "CurCoin", {0.0f, 80.0f}, {520.0f, 60.0f}, "", 46.0f, ui::Rgb(0xE08A00), true));
   popup->m_nextCoinLabel = eng::HandleOf(
       AddLabel(c, "NextCoin", {0.0f, 140.0f}, {520.0f, 40.0f}, "", 28.0f, palette::kInkSoft, false));
-  ui::Button* doubleUp = AddWide(c, "Btn_DoubleUp", {-150.0f, 260.0f}, Txt("Btn_DoubleUp"), ui::ButtonStyle::Purple);
+  ui::Button* doubleUp = AddWide(c, "Btn_DoubleUp", {-135.0f, 260.0f}, Txt("Btn_DoubleUp"), ui::ButtonStyle::Purple);
   doubleUp->icon = "icon_video";
   doubleUp->Bind(popup, &UIPopup_DailyBonus::OnClick_DoubleUp);
-  ui::Box* remain = AddBox(doubleUp->gameObject(), "RemainCount", {130.0f, -40.0f}, {44.0f, 44.0f}, ui::Rgb(0xFF4757), 22.0f);
+  ui::Box* remain = AddBox(doubleUp->gameObject(), "RemainCount", {104.0f, -38.0f}, {44.0f, 44.0f}, ui::Rgb(0xFF4757), 22.0f);
   remain->gameObject()->depth = 5;
   popup->m_remainCountOb = remain->gameObject()->handle();
   popup->m_remainCountLabel =
       eng::HandleOf(AddLabel(remain->gameObject(), "Count", {}, {40.0f, 30.0f}, "0", 24.0f, Color::White(), true));
-  AddWide(c, "Btn_Claim", {150.0f, 260.0f}, Txt("Btn_Claim"), ui::ButtonStyle::Green)
+  AddWide(c, "Btn_Claim", {135.0f, 260.0f}, Txt("Btn_Claim"), ui::ButtonStyle::Green)
       ->Bind(popup, &UIPopup_DailyBonus::OnClick_Close);
   return popup;
 }
@@ -286,7 +286,7 @@ IUIPopup* UIPopup_Spin::Build(eng::GameObject* root) {
 
   ui::Button* spin = AddWide(c, "Btn_Spin", {0.0f, 330.0f}, Txt("Btn_Spin"), ui::ButtonStyle::Yellow);
   spin->Bind(popup, &UIPopup_Spin::OnClick_Spin);
-  ui::Box* badge = AddBox(spin->gameObject(), "FreeCount", {130.0f, -40.0f}, {70.0f, 44.0f}, ui::Rgb(0xFF4757), 22.0f);
+  ui::Box* badge = AddBox(spin->gameObject(), "FreeCount", {104.0f, -38.0f}, {70.0f, 44.0f}, ui::Rgb(0xFF4757), 22.0f);
   badge->gameObject()->depth = 5;
   popup->freeCountLabel =
       eng::HandleOf(AddLabel(badge->gameObject(), "Count", {}, {66.0f, 30.0f}, "x0", 24.0f, Color::White(), true));
@@ -361,15 +361,15 @@ IUIPopup* UIPopup_SpinResult::Build(eng::GameObject* root) {
       eng::HandleOf(AddLabel(c, "CurCoin", {0.0f, 0.0f}, {500.0f, 60.0f}, "", 44.0f, ui::Rgb(0xE08A00), true));
   popup->m_nextAdsTime =
       eng::HandleOf(AddLabel(c, "NextAdsTime", {0.0f, 70.0f}, {500.0f, 40.0f}, "", 26.0f, palette::kInkSoft, false));
-  ui::Button* again = AddWide(c, "Btn_SpinAgain", {-150.0f, 180.0f}, Txt("Btn_SpinAgain"), ui::ButtonStyle::Purple);
+  ui::Button* again = AddWide(c, "Btn_SpinAgain", {-130.0f, 180.0f}, Txt("Btn_SpinAgain"), ui::ButtonStyle::Purple);
   again->icon = "icon_video";
   again->Bind(popup, &UIPopup_SpinResult::OnClick_SpinAgain);
   popup->m_watchAgain = again->gameObject()->handle();
-  ui::Box* badge = AddBox(again->gameObject(), "AdsCount", {130.0f, -40.0f}, {44.0f, 44.0f}, ui::Rgb(0xFF4757), 22.0f);
+  ui::Box* badge = AddBox(again->gameObject(), "AdsCount", {104.0f, -38.0f}, {44.0f, 44.0f}, ui::Rgb(0xFF4757), 22.0f);
   badge->gameObject()->depth = 5;
   popup->m_adsCountLabel =
       eng::HandleOf(AddLabel(badge->gameObject(), "Count", {}, {40.0f, 30.0f}, "0", 24.0f, Color::White(), true));
-  AddWide(c, "Btn_Confirm", {150.0f, 180.0f}, Txt("Btn_Confirm"), ui::ButtonStyle::Green)
+  AddWide(c, "Btn_Confirm", {130.0f, 180.0f}, Txt("Btn_Confirm"), ui::ButtonStyle::Green)
       ->Bind(popup, &UIPopup_SpinResult::OnClick_Confirm);
   return popup;
 }
@@ -408,15 +408,15 @@ IUIPopup* BuildRewardResult(eng::GameObject* root, const char* name, bool crysta
   AddIcon(c, "Icon", {0.0f, -110.0f}, 120.0f, crystal ? "crystal" : "coin");
   popup->m_curCoinLabel = eng::HandleOf(
       AddLabel(c, "CurCoin", {0.0f, 10.0f}, {500.0f, 60.0f}, "", 44.0f, crystal ? ui::Rgb(0x1E88E5) : ui::Rgb(0xE08A00), true));
-  ui::Button* again = AddWide(c, "Btn_WatchAgain", {-150.0f, 170.0f}, Txt("Btn_WatchVideo"), ui::ButtonStyle::Purple);
+  ui::Button* again = AddWide(c, "Btn_WatchAgain", {-130.0f, 170.0f}, Txt("Btn_WatchVideo"), ui::ButtonStyle::Purple);
   again->icon = "icon_video";
   again->Bind(static_cast<UIPopup_RewardResultBase*>(popup), &UIPopup_RewardResultBase::OnClick_WatchAgain);
   popup->m_watchAgain = again->gameObject()->handle();
-  ui::Box* badge = AddBox(again->gameObject(), "AdsCount", {130.0f, -40.0f}, {44.0f, 44.0f}, ui::Rgb(0xFF4757), 22.0f);
+  ui::Box* badge = AddBox(again->gameObject(), "AdsCount", {104.0f, -38.0f}, {44.0f, 44.0f}, ui::Rgb(0xFF4757), 22.0f);
   badge->gameObject()->depth = 5;
   popup->m_adsCountLabel =
       eng::HandleOf(AddLabel(badge->gameObject(), "Count", {}, {40.0f, 30.0f}, "0", 24.0f, Color::White(), true));
-  AddWide(c, "Btn_Confirm", {150.0f, 170.0f}, Txt("Btn_Confirm"), ui::ButtonStyle::Green)
+  AddWide(c, "Btn_Confirm", {130.0f, 170.0f}, Txt("Btn_Confirm"), ui::ButtonStyle::Green)
       ->Bind(static_cast<UIPopup_RewardResultBase*>(popup), &UIPopup_RewardResultBase::OnClick_Confirm);
   return popup;
 }
@@ -497,7 +497,7 @@ Page* BuildStorePage(eng::GameObject* parent, const char* name, bool crystal, UI
   watchButton->gameObject()->depth = 2;
   watchButton->Bind(popup, watch);
   page->m_videoButton = watchButton->gameObject()->handle();
-  ui::Box* badge = AddBox(watchButton->gameObject(), "AdsCount", {130.0f, -40.0f}, {44.0f, 44.0f}, ui::Rgb(0xFF4757), 22.0f);
+  ui::Box* badge = AddBox(watchButton->gameObject(), "AdsCount", {104.0f, -38.0f}, {44.0f, 44.0f}, ui::Rgb(0xFF4757), 22.0f);
   badge->gameObject()->depth = 5;
   page->m_adsEnableCountLabel =
       eng::HandleOf(AddLabel(badge->gameObject(), "Count", {}, {40.0f, 30.0f}, "0", 24.0f, Color::White(), true));

@@ -59,11 +59,10 @@ ui::Button* AddKeyButton(eng::GameObject* parent, std::string name, Vec2 positio
 }
 
 // A round switch: the icon, and a red bar across it while the sound is off (the mute icon).
-eng::GameObject* AddSoundSwitch(eng::GameObject* parent, std::string name, Vec2 position, std::string icon,
+eng::GameObject* AddSoundSwitch(eng::GameObject* parent, std::string name, Vec2 position, std::string glyph,
                                 std::string_view captionKey, UIPopup_Option* popup, void (UIPopup_Option::*op)()) {
-  ui::Button* button = AddButton(parent, std::move(name), position, {110.0f, 110.0f}, "", ui::ButtonStyle::Blue);
-  button->icon = std::move(icon);
-  button->iconSize = 62.0f;
+  ui::Button* button = AddButton(parent, std::move(name), position, {110.0f, 110.0f}, std::move(glyph),
+                                 ui::ButtonStyle::Blue, 56.0f);
   button->Bind(popup, op);
   AddKeyLabel(button->gameObject(), "Caption", {0.0f, 82.0f}, {200.0f, 34.0f}, captionKey, 24.0f, palette::kInk);
   ui::Box* bar = AddBox(button->gameObject(), "Mute", {}, {120.0f, 14.0f}, ui::Rgb(0xE53935), 7.0f);
@@ -129,7 +128,9 @@ void UILocalizedText::OnDestroy() {
 }
 
 void UILocalizedText::Refresh() {
-  if (auto* label = GetComponent<ui::Label>()) label->SetText(LocalizeManager::Get()->GetTXT(m_key));
+  const std::string& text = LocalizeManager::Get()->GetTXT(m_key);
+  if (auto* label = GetComponent<ui::Label>()) label->SetText(text);
+  if (auto* frame = GetComponent<AppView::PopupFrame>()) frame->title = text;
 }
 
 // ---- language entries ---------------------------------------------------------------------------------
@@ -265,10 +266,10 @@ IUIPopup* UIPopup_Option::Build(eng::GameObject* root) {
   eng::GameObject* c = panel.content;
   AppView::AddCloseButton(panel)->Bind(popup, &UIPopup_Option::OnClick_Close);
 
-  popup->m_muteBGMIcon = AddSoundSwitch(c, "Btn_Music", {-120.0f, -300.0f}, "icon_rules", "Option_Music", popup,
+  popup->m_muteBGMIcon = AddSoundSwitch(c, "Btn_Music", {-120.0f, -300.0f}, "\u266A", "Option_Music", popup,
                                         &UIPopup_Option::OnClick_Mute_BackMusic)
                              ->handle();
-  popup->m_muteEffectSoundIcon = AddSoundSwitch(c, "Btn_Effects", {120.0f, -300.0f}, "icon_video", "Option_Effects",
+  popup->m_muteEffectSoundIcon = AddSoundSwitch(c, "Btn_Effects", {120.0f, -300.0f}, "\u266B", "Option_Effects",
                                                 popup, &UIPopup_Option::OnClick_Mute_EffectSound)
                                      ->handle();
 
