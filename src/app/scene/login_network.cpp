@@ -59,7 +59,7 @@ class PopupAdapter final : public ILoadingOverlay, public IMessageBox {
 // In a match, the user's own player panel shows the new amounts.
 void SetMatchPanelMoney(std::int32_t uid, std::int32_t gameMoney, std::int32_t cash) {
   Scene_Stage* stage = Scene_Stage::Current();
-  IngameManager* match = IngameManager::Get();
+  IngameManager* match = stage ? stage->match() : nullptr;
   IngameUIHandler* view = stage ? stage->uiHandler.Get() : nullptr;
   if (!match || !view || !match->playerController) return;
   const auto& players = match->playerController->playerList;

@@ -4,6 +4,7 @@
 // it every frame, and leaves it. All three stage scenes (4, 5 and 6 seats) use it.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/scene/base_scene.h"
@@ -13,6 +14,7 @@
 
 class BoardManager;
 class DiceCom;
+class IngameManager;
 class IngameUIHandler;
 class IngameManager;
 
@@ -55,6 +57,9 @@ class Scene_Stage : public IBaseScene {
   void SendAIResultToServer();
 
   bool entered() const { return m_entered; }
+  // The match this stage plays: built when the stage is entered from the set-up handed over to it,
+  // owned by the stage and gone with it.
+  IngameManager* match() const { return m_match.get(); }
 
   void Awake() override;
   void Update() override;
@@ -64,6 +69,7 @@ class Scene_Stage : public IBaseScene {
   void ColourBoard();
   // Computer seats are "Computer 1", "Computer 2"... in seat order.
   static void NameComputerSeats(IngameManager& match);
+  std::unique_ptr<IngameManager> m_match;
   bool m_entered = false;
   bool m_resultReported = false;
 };
