@@ -23,6 +23,18 @@ INVEN_INFO InvenInfo(const InventoryItem& item, const LobbyCounters& c) {
   return info;
 }
 
+// The video answer has no code field; its last byte says why nothing was granted: 0 granted,
+// 1 none left today, 2 too early, 3 a kind the client never sends, 4 the economy is off or failed.
+uint8_t VideoRefusalByte(int16_t code) {
+  switch (code) {
+    case codes::kOk: return 0;
+    case codes::kNoneLeft: return 1;
+    case codes::kTooEarly: return 2;
+    case codes::kBadKind: return 3;
+    default: return 4;
+  }
+}
+
 int32_t& WornSlot(LobbyCounters& c, uint8_t equipType) {
   return equipType == 0 ? c.equipHead : equipType == 1 ? c.equipFace : c.equipNeck;
 }
@@ -96,7 +108,7 @@ bool Session::OnAdsRewardReq(const CS_ADS_REWARD_REQ& m) {
   res.iAdsRewardCoin = m_context.tables.AdsRewardCoin();
   auto state = m_context.economy ? m_context.storage.LoadEconomy(m_uid) : std::nullopt;
   if (!state || m.byIsCrystal > 1) {
-    res.byReserved = static_cast<uint8_t>(state ? codes::kBadKind - 1300 : codes::kEconomyOff - 1300);
+    res.byReserved = VideoRefusalByte(state ? codes::kBadKind : codes::kEconomyOff);
     Send(SC_ADS_REWARD_RES::kPacketId, res);
     return true;
   }
@@ -112,8 +124,7 @@ bool Session::OnAdsRewardReq(const CS_ADS_REWARD_REQ& m) {
   if (stored && grant.code == codes::kOk) {
     res.iReward = crystal ? grant.cash : grant.gameMoney;
   } else {
-    // The byte after the amounts carries why nothing was granted (the code less 1300).
-    res.byReserved = static_cast<uint8_t>((stored ? grant.code : codes::kEconomyOff) - 1300);
+    res.byReserved = VideoRefusalByte(stored ? grant.code : codes::kEconomyOff);
   }
   Send(SC_ADS_REWARD_RES::kPacketId, res);
   return true;
