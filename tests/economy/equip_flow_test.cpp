@@ -85,6 +85,9 @@ TEST_F(EquipFlowTest, BuyingWithAndWithoutCrystalsThenWearingAndTakingOff) {
   EXPECT_EQ(wardrobe->m_characterInfo->look.wear.head, ui::art::HeadWear::Cap);
   EXPECT_TRUE(headPage->m_itemSlotList[0]->m_equiped->activeSelf());
   EXPECT_FALSE(UIHandler_LoadingPopup::Get()->isSmallLoadingShown());
+  // The lobby's own character behind the popup wears it too.
+  ASSERT_NE(LobbyScreen()->m_heroMarker.Get(), nullptr);
+  EXPECT_EQ(LobbyScreen()->m_heroMarker->look.wear.head, ui::art::HeadWear::Cap);
 
   // Taking it off.
   Click("UIPopup_EquipInventory/Panel/Pages/Page_Head/Cells/Slot_2/Btn");
@@ -93,6 +96,7 @@ TEST_F(EquipFlowTest, BuyingWithAndWithoutCrystalsThenWearingAndTakingOff) {
   EXPECT_EQ(EquipItemManger::Get()->GetEquipedItem(EQUIPTYPE::HEAD), 0);
   EXPECT_EQ(wardrobe->m_characterInfo->look.wear.head, ui::art::HeadWear::None);
   EXPECT_FALSE(headPage->m_itemSlotList[0]->m_equiped->activeSelf());
+  EXPECT_EQ(LobbyScreen()->m_heroMarker->look.wear.head, ui::art::HeadWear::None);
 }
 
 }  // namespace

@@ -146,6 +146,8 @@ void EnsureObjects(eng::GameObject& manager) {
     if (!popups) return;
     if (shop) popups->UpdateDirtyInfo(POPUP_TYPE::EQUIPSHOP);
     if (inventory) popups->UpdateDirtyInfo(POPUP_TYPE::EQUIPINVENTORY);
+    // The lobby's character wears the new set.
+    if (MainUserDataInfo* user = MainUserDataInfo::Get()) user->RefreshPlayerInfo();
   };
 }
 
