@@ -57,7 +57,7 @@ shot equip_shop c 30 "${reg_c[@]}" "popup EQUIPSHOP" \
   "click UIPopup_EquipShop/Panel/Pages/Page_Head/Cells/Slot_2/Btn" "click MessageBox/Panel/Btn_Ok" "step 30" \
   "click MessageBox/Panel/Btn_Confirm" "step 10"
 shot wardrobe c 30 "${lobby[@]}" "popup EQUIPINVENTORY" \
-  "click UIPopup_EquipInventory/Panel/Pages/Page_Head/Cells/Slot_2/Btn" "step 30"
+  "click UIPopup_EquipInventory/Panel/Pages/Page_Head/Cells/Slot_2/Btn" "wait-answer" "step 40"
 shot match_with_accessory c 60 "${lobby[@]}" "popup AI_STEP" "click UIPopup_AiStep/Panel/Btn_Play" \
   "wait-scene Scene_Stage_4player" "step 30"
 shot options_english c 20 "${lobby[@]}" "popup OPTION"
