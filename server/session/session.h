@@ -38,6 +38,7 @@ struct SC_EQUIPPED_ACCESSORY_INFO;
 
 namespace server {
 
+class RoomService;
 class Session;
 class EconomyTables;
 namespace economy {
@@ -60,6 +61,8 @@ struct SessionContext {
   const EconomyTables* economy = nullptr;
   // Called when a signed-in account's worn accessories changed (the rooms announce them).
   std::function<void(Session&, const SC_EQUIPPED_ACCESSORY_INFO&)> onEquipChanged;
+  // Rooms and online matches; none: their messages are not served.
+  RoomService* rooms = nullptr;
 };
 
 class Session {
@@ -84,6 +87,9 @@ class Session {
   std::vector<uint8_t>& Output() { return m_output; }
   // Queues a server-to-client message, scrambled with the connection key once it is agreed.
   void Send(uint16_t pktId, const IXBinaryWritable& message);
+  // Called whenever output is queued (the connection sends it on its next turn); messages caused by
+  // other sessions or by timers reach the socket this way.
+  void SetOutputHook(std::function<void()> hook) { m_outputHook = std::move(hook); }
 
   // Ends the session from outside (for example a newer sign-in of the same account).
   void Cut(std::string reason);
@@ -148,6 +154,7 @@ class Session {
   LoginKey m_pendingLogin;  // the id awaiting registration
   std::vector<uint8_t> m_held;    // the start of a packet not yet complete
   std::vector<uint8_t> m_output;
+  std::function<void()> m_outputHook;
   std::string m_closeReason;
   bool m_wasCut = false;
   double m_floodWindowStart = 0;
