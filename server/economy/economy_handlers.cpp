@@ -185,8 +185,8 @@ void Session::SendEquipped(const LobbyCounters& c) {
   info.iEquipHead = c.equipHead;
   info.iEquipFace = c.equipFace;
   info.iEquipNeck = c.equipNeck;
+  // Rooms read the worn set from storage when the account joins one.
   Send(SC_EQUIPPED_ACCESSORY_INFO::kPacketId, info);
-  if (m_context.onEquipChanged) m_context.onEquipChanged(*this, info);
 }
 
 bool Session::OnAccessoryBuy(const CS_ACCESSORY_BUY& m) {

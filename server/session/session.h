@@ -34,7 +34,6 @@ struct CS_SPIN_REQ;
 struct CS_ACCESSORY_INFO;
 struct CS_ACCESSORY_EQUIP;
 struct CS_ACCESSORY_BUY;
-struct SC_EQUIPPED_ACCESSORY_INFO;
 
 namespace server {
 
@@ -59,8 +58,6 @@ struct SessionContext {
   std::vector<LoginTime> pendingLoginTimes;
   // The economy's tables; none: economy requests are refused.
   const EconomyTables* economy = nullptr;
-  // Called when a signed-in account's worn accessories changed (the rooms announce them).
-  std::function<void(Session&, const SC_EQUIPPED_ACCESSORY_INFO&)> onEquipChanged;
   // Rooms and online matches; none: their messages are not served.
   RoomService* rooms = nullptr;
 };

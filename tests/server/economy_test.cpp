@@ -12,6 +12,7 @@
 #include <memory>
 #include <sstream>
 
+#include "server/match_client.h"
 #include "server/wire_client.h"
 #include "support/server_process.h"
 
@@ -267,6 +268,38 @@ TEST(ServerEconomy, AccessoriesAreBoughtWithCrystalsOnceAndOnlyOwnedOnesAreWorn)
   EXPECT_EQ(Await<SC_LOBBY_ENTER_RES>(c)->iEquipHead, 2);
   ASSERT_EQ(equip(2, 0)->sErrorCode, 0);
   EXPECT_EQ(Await<SC_EQUIPPED_ACCESSORY_INFO>(c)->iEquipHead, 0);
+}
+
+// An accessory bought and put on is what the other player of a room is shown on the character.
+TEST(ServerEconomy, AWornAccessoryIsSeenByTheOtherPlayerOfARoom) {
+  ServerProcess server({"--log-level", "warn"});
+  MatchClient a(server.channelPort(), "wearer"), b(server.channelPort(), "watcher");
+  const int32_t uid = a.SignIn();
+  b.SignIn();
+  CS_ACCESSORY_BUY buy;
+  buy.nAccId = 9;  // a 10-crystal face part
+  ASSERT_TRUE(a.Send(buy));
+  ASSERT_EQ(a.WaitFor<SC_ACCESSORY_BUY_RES>()->sErrorCode, 0);
+  CS_ACCESSORY_EQUIP wear;
+  wear.nAccId = 9;
+  wear.byIsEquip = 1;
+  ASSERT_TRUE(a.Send(wear));
+  ASSERT_EQ(a.WaitFor<SC_ACCESSORY_EQUIP_ERR>()->sErrorCode, 0);
+  ASSERT_EQ(a.WaitFor<SC_EQUIPPED_ACCESSORY_INFO>()->iEquipFace, 9);
+  ASSERT_TRUE(a.Queue(0, 2, 0, 1));
+  ASSERT_TRUE(b.Queue(0, 2, 0, 2));
+  std::optional<SC_ROOM_INFO_SND> info;
+  for (int i = 0; i < 5 && (!info || info->lstEquips.size() < 2); ++i) info = b.WaitFor<SC_ROOM_INFO_SND>();
+  ASSERT_TRUE(info);
+  ASSERT_EQ(info->lstEquips.size(), 2u);
+  bool seen = false;
+  for (const EQUIP_INFO& e : info->lstEquips) {
+    if (e.iUid != uid) continue;
+    seen = true;
+    EXPECT_EQ(e.iEquipFace, 9);
+    EXPECT_EQ(e.iEquipHead, 0);
+  }
+  EXPECT_TRUE(seen);
 }
 
 // Many clients at once send every economy request twice or more; afterwards every account's balance
