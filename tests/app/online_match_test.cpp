@@ -124,7 +124,7 @@ class OnlineMatchTest : public ::testing::Test {
   static std::string JoinScript(const std::string& name, int players) {
     return "click Btn_LoginGuest\nclick InputNickName\ntext " + name +
            "\nclick Pic_2/Btn\nclick Btn_SelectFlag\nclick Country_US/Btn\n"
-           "click UIPopup_SetProfile/Panel/Btn_Continue\nwait-scene Scene_Lobby\npause 1.5\n"
+           "click UIPopup_SetProfile/Panel/Btn_Continue\nwait-scene Scene_Lobby\npause 1.5\nclose-popups\n"
            "click Btn_PlayOnline\nclick UIPopup_Matching_MultiMode/Panel/Btn_Next\n"
            "click Player_" + std::to_string(players) + "/Btn\nclick UIPopup_Matching_MultiStep02/Panel/Btn_Play\n"
            "wait-scene Scene_Stage_4player\n";

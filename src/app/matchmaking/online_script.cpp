@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "app/popup/ui_popup_handler.h"
 #include "app/room/main_user_data_info.h"
 #include "app/scene/scene_control_manager.h"
 #include "net/network_handler.h"
@@ -162,10 +163,18 @@ Result Pause(eng::AppRunner& runner, std::string_view args, std::ostream& /*out*
   return {};
 }
 
+// Closes every open popup (a daily bonus or a notice the lobby opened on entry).
+Result ClosePopups(eng::AppRunner& runner, std::string_view /*args*/, std::ostream& /*out*/) {
+  if (UIPopupHandler* popups = UIPopupHandler::Get()) popups->CloseAllPopup();
+  runner.Step(1);
+  return {};
+}
+
 }  // namespace
 
 void Register() {
   CommandScript::AddCommand("pause", &Pause);
+  CommandScript::AddCommand("close-popups", &ClosePopups);
   CommandScript::AddCommand("play-online", &PlayOnline);
   CommandScript::AddCommand("reconnect", &Reconnect);
 }

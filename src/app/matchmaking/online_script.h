@@ -5,6 +5,7 @@
 //   play-online [tap|idle] [SECONDS] [frames=N]
 //   reconnect
 //   pause SECONDS
+//   close-popups
 //
 // runs frames (in real time, a frame about every quarter millisecond) until the online match's
 // table of all players is shown. With `tap` (the default) it plays the user's turns by taps: the die
@@ -17,7 +18,7 @@
 // fails when SECONDS (default 300) of real time pass first. With frames=N it stops after N frames of
 // the match instead, printing "online-paused". `reconnect` drops the connection and signs in again
 // from the login scene, as after a lost connection (the lobby then re-enters the running match).
-// `pause` runs frames for SECONDS of real time.
+// `pause` runs frames for SECONDS of real time; `close-popups` closes every open popup.
 
 namespace OnlineScript {
 void Register();
