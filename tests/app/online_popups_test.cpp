@@ -286,6 +286,29 @@ TEST_F(OnlinePopupsTest, TheGameStartEntersTheStageWithFourOnlinePanelsAndShowsR
   EXPECT_EQ(match->TurnPlayer(), match->playerController->Me());
   EXPECT_TRUE(match->playerController->Me()->isRollable());
 
+  // The auto-play answers: a refusal shows the alert, an acceptance switches the user's button and
+  // shows the new amounts.
+  OnlinePlayerUI* myPanel = link->MyPanel();
+  ASSERT_NE(myPanel, nullptr);
+  while (Box().isShown()) Box().OnClick_Confirm();
+  SC_GAME_DICE_AUTO_ROLL refusedAuto;
+  refusedAuto.byOnOff = 1;
+  refusedAuto.byError = 1;
+  Receive(refusedAuto);
+  ASSERT_TRUE(Box().isShown());
+  EXPECT_EQ(Box().title(), Txt("Alert"));
+  EXPECT_EQ(Box().message(), Txt("Multi_0043"));
+  EXPECT_FALSE(myPanel->autoPlay.isPlaying);
+  Box().OnClick_Confirm();
+  SC_GAME_DICE_AUTO_ROLL acceptedAuto;
+  acceptedAuto.byOnOff = 1;
+  acceptedAuto.iCash = 17;
+  acceptedAuto.iGameMoney = 4321;
+  Receive(acceptedAuto);
+  EXPECT_TRUE(myPanel->autoPlay.isPlaying);
+  EXPECT_EQ(myPanel->targetPlayer->gameMoney, 4321);
+  EXPECT_EQ(MainUserDataInfo::Get()->m_basicInfo.iCash, 17);
+
   // Leaving for the lobby: the stage goes, and the event queue is emptied, released and left
   // without a match to play into.
   SC_GAME_DICE_RESULT die;
