@@ -264,7 +264,9 @@ void Referee::SendEvents(bool serverProc) {
         break;
       }
       case Collector::Kind::Finish:
-        FinishOrder(OrderOfSeat(e.seat), e.value, e.score);
+        // The rank at finishing is the local badge; online the seat is told its final place once
+        // that can no longer change.
+        if (SeatState* s = Seat(OrderOfSeat(e.seat)); s && s->leftAt == 0) s->leftAt = ++m_leftCount;
         break;
       case Collector::Kind::Turn:
         m_turnEnded = true;
@@ -272,18 +274,37 @@ void Referee::SendEvents(bool serverProc) {
       case Collector::Kind::End:
         m_turnEnded = true;
         m_matchEnded = true;
-        // Players still playing when the match ends take their final standing.
-        for (int i = 0; i < m_config.playerCount; ++i) {
-          const uint8_t order = static_cast<uint8_t>(i + 1);
-          const SeatState& s = m_seats[static_cast<std::size_t>(i)];
-          if (!s.finished) {
-            FinishOrder(order, e.ranks[static_cast<std::size_t>(s.seat)], e.scores[static_cast<std::size_t>(s.seat)]);
-          }
-        }
         break;
     }
   }
   m_events->events.clear();
+  TellSettledPlaces();
+}
+
+void Referee::TellSettledPlaces() {
+  std::array<SeatStanding, 4> seats{};
+  for (int i = 0; i < m_config.playerCount; ++i) {
+    const SeatState& s = m_seats[static_cast<std::size_t>(i)];
+    SeatStanding& st = seats[static_cast<std::size_t>(i)];
+    st.seated = s.seat >= 0;
+    if (!st.seated) continue;
+    st.done = m_match.SeatFinished(s.seat);
+    st.gaveUp = m_match.SeatGaveUp(s.seat);
+    st.score = m_match.SeatScore(s.seat);
+    st.bestScore = st.done ? st.score : BestReachableScore(m_match, s.seat);
+    st.leftAt = s.leftAt;
+  }
+  const auto places =
+      SettledPlaces(std::span<const SeatStanding>(seats.data(), static_cast<std::size_t>(m_config.playerCount)),
+                    m_matchEnded || m_match.over());
+  for (int place = 1; place <= m_config.playerCount; ++place) {
+    for (int i = 0; i < m_config.playerCount; ++i) {
+      const SeatState& s = m_seats[static_cast<std::size_t>(i)];
+      if (places[static_cast<std::size_t>(i)] == place && !s.finished) {
+        FinishOrder(static_cast<uint8_t>(i + 1), place, m_match.SeatScore(s.seat));
+      }
+    }
+  }
 }
 
 void Referee::FinishOrder(uint8_t order, int rank, int score) {
@@ -566,7 +587,7 @@ SC_ROOM_PLAY_INFO Referee::PlayInfo(int32_t roomNumber, uint8_t forOrder) const 
     const uint8_t order = static_cast<uint8_t>(i + 1);
     ROOM_PLAYER_INFO p;
     p.byPlayerOrder = order;
-    p.byPlayerState = s.finished ? 1 : 0;
+    p.byPlayerState = m_match.SeatFinished(s.seat) ? 1 : 0;
     p.byTimeOverPoint = static_cast<uint8_t>(s.waitPoints);
     info.lstPlayerInfo.push_back(p);
     for (int k = 0; k < 4; ++k) {

@@ -26,6 +26,7 @@
 
 #include "matchdata/die_source.h"
 #include "matchdata/match_tables.h"
+#include "referee/standings.h"
 #include "match/rules/match_state.h"
 #include "net/wire/binary_interfaces.h"
 #include "net/wire/messages.h"
@@ -114,8 +115,9 @@ class Referee {
     int waitPoints = 0;
     bool autoRoll = false;
     bool loaded = false;
-    bool finished = false;
+    bool finished = false;  // its final place has been told (PLAYER_FINISH)
     bool awaitingNext = false;
+    int leftAt = 0;         // 1, 2, ...: when it finished or gave up (0 while playing)
   };
   class Collector;
 
@@ -136,6 +138,9 @@ class Referee {
   void TimeOut(double now);
   void ServerPlays(double now);
   void SetTurnDeadline(double now);
+  // Tells every seat whose final place can no longer change its place (all of them once the match is
+  // over), best place first.
+  void TellSettledPlaces();
   void FinishOrder(uint8_t order, int rank, int score);
 
   RefereeHost& m_host;
@@ -151,6 +156,7 @@ class Referee {
   std::size_t m_oldCodeNext = 0;
   bool m_turnEnded = false;
   bool m_matchEnded = false;
+  int m_leftCount = 0;
   double m_deadline = kNoDeadline;
   uint64_t m_sent = 0;
 };

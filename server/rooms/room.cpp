@@ -78,14 +78,23 @@ void Room::Remove(int32_t uid) {
 }
 
 void Room::Announce() {
+  uint8_t order = 1;
+  for (Player& p : m_players) p.order = order++;  // orders follow arrival, from 1
+  const SC_ROOM_INFO_SND info = Info();
+  for (Player& p : m_players) {
+    if (p.session) p.session->Send(SC_ROOM_INFO_SND::kPacketId, info);
+  }
+}
+
+void Room::SendInfo(Session& session) const { session.Send(SC_ROOM_INFO_SND::kPacketId, Info()); }
+
+SC_ROOM_INFO_SND Room::Info() const {
   SC_ROOM_INFO_SND info;
   info.iRoomNumber = m_number;
   info.iBetIndex = m_bet.index;
   info.byMaxPlayer = static_cast<uint8_t>(m_maxPlayers);
   info.byGameMode = static_cast<uint8_t>(m_mode);
-  uint8_t order = 1;
-  for (Player& p : m_players) {
-    p.order = order++;  // orders follow arrival, from 1
+  for (const Player& p : m_players) {
     info.lstPlayers.push_back(RecordOf(p.account));
     MATCHINGROOM_USER_INFO u;
     u.iUid = p.uid;
@@ -107,9 +116,7 @@ void Room::Announce() {
     r.iRewardGameMoney = tables.Reward(m_bet, m_maxPlayers, rank);
     info.lstRewards.push_back(r);
   }
-  for (Player& p : m_players) {
-    if (p.session) p.session->Send(SC_ROOM_INFO_SND::kPacketId, info);
-  }
+  return info;
 }
 
 bool Room::Start(double now) {

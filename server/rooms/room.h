@@ -54,8 +54,12 @@ class Room final : public RefereeHost {
   // --- waiting ---
   void Add(Session& session, const Account& account, const LobbyCounters& counters, uint8_t color);
   void Remove(int32_t uid);
-  // SC_ROOM_INFO_SND to everyone in the room.
+  // Gives the players their orders (by arrival) and sends SC_ROOM_INFO_SND to everyone in the room.
   void Announce();
+  // The room's records (players, orders, rewards, worn accessories) as they stand.
+  SC_ROOM_INFO_SND Info() const;
+  // SC_ROOM_INFO_SND to one device (a rejoining one, before the board).
+  void SendInfo(Session& session) const;
   // Takes the stakes and starts the match; false (nothing taken) when the stakes cannot be taken.
   bool Start(double now);
 

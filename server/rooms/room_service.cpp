@@ -253,6 +253,8 @@ bool RoomService::OnPlayInfoAll(Session& s) {
   if (!p) return Offence(s, "play information for a room without the player");
   room->Follow(*p, s);
   room->referee()->OnRejoined(p->order);
+  // A device that restarted knows nobody in the room: the room's records come before the board.
+  room->SendInfo(s);
   s.Send(SC_ROOM_PLAY_INFO::kPacketId, room->referee()->PlayInfo(room->number(), p->order));
   return true;
 }

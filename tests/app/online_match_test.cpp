@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "support/server_process.h"
@@ -30,7 +32,7 @@ struct ClientResult {
 
 // The server's view of one finished match, from its match log.
 struct ServerMatch {
-  std::map<int, int> rankOfUser;     // user id -> the rank the server gave at finishing (else the final one)
+  std::map<int, int> rankOfUser;     // user id -> the final place: by final standing, ties by who finished first
   std::string board;                 // "marker:cell,..." in server numbering, sorted by marker
   std::string log;                   // the finish and end lines
 };
@@ -77,7 +79,7 @@ ServerMatch ReadServerMatch(const std::filesystem::path& log) {
   const std::regex homeRe(R"re("ev":"home","seat":(\d+),"marker":(\d+))re");
   const std::regex endRe(R"re("ev":"match_end","ranks":\[([^\]]*)\])re");
   const std::regex finishRe(R"re("ev":"finish","seat":(\d+),"rank":(\d+))re");
-  std::map<int, int> finishRank;
+  std::map<int, int> finishedAt;  // seat -> when it finished or gave up (1, 2, ...)
   for (const std::string& l : lines) {
     if (l.find("\"match\":" + matchId + ",") == std::string::npos) continue;
     std::smatch g;
@@ -96,14 +98,19 @@ ServerMatch ReadServerMatch(const std::filesystem::path& log) {
       cellOfMarker[zoneOfSeat[std::stoi(g[1])] * 10 + std::stoi(g[2])] = 0;
     }
     if (l.find("\"finish\"") != std::string::npos || l.find("match_end") != std::string::npos || l.find("give_up") != std::string::npos) m.log += l + "\n";
-    if (std::regex_search(l, g, finishRe)) finishRank[std::stoi(g[1])] = std::stoi(g[2]);
+    if (std::regex_search(l, g, finishRe) && !finishedAt.count(std::stoi(g[1])))
+      finishedAt[std::stoi(g[1])] = static_cast<int>(finishedAt.size()) + 1;
     if (std::regex_search(l, g, endRe)) {
-      // The server's finish message carries the rank taken at finishing; a seat that never finished
-      // has its place in the final standings.
+      // Online places are unique: the final standings, a tie going to the seat that finished first
+      // (seats still playing at the end after those), then to the lower seat.
       std::istringstream ranks(g[1].str());
       std::string r;
+      std::vector<std::tuple<int, int, int>> order;  // standing, finished at, seat
       for (int seat = 0; std::getline(ranks, r, ','); ++seat)
-        if (userOfSeat.count(seat)) m.rankOfUser[userOfSeat[seat]] = finishRank.count(seat) ? finishRank[seat] : std::stoi(r);
+        if (userOfSeat.count(seat)) order.emplace_back(std::stoi(r), finishedAt.count(seat) ? finishedAt[seat] : 99, seat);
+      std::sort(order.begin(), order.end());
+      for (std::size_t place = 0; place < order.size(); ++place)
+        m.rankOfUser[userOfSeat[std::get<2>(order[place])]] = static_cast<int>(place) + 1;
     }
   }
   for (const auto& [marker, cell] : cellOfMarker) m.board += (m.board.empty() ? "" : ",") + std::to_string(marker) + ":" + std::to_string(cell);
@@ -180,9 +187,11 @@ class OnlineMatchTest : public ::testing::Test {
       if (startCoins < 0) startCoins = start;
       EXPECT_EQ(start, startCoins);
     }
-    int winners = 0;
-    for (const ClientResult& c : clients) winners += c.rank == 1 ? 1 : 0;
-    EXPECT_GE(winners, 1);
+    // Places are unique, 1..N, and each place's prize was paid once.
+    std::vector<int> places;
+    for (const ClientResult& c : clients) places.push_back(c.rank);
+    std::sort(places.begin(), places.end());
+    for (std::size_t i = 0; i < places.size(); ++i) EXPECT_EQ(places[i], static_cast<int>(i) + 1) << server.log;
   }
 
   test_support::TempDir m_dir;

@@ -360,6 +360,24 @@ TEST(Referee, WholeMatchesEndWithEveryPlayerRankedOnce) {
       std::vector<int> ranks;
       for (auto [order, rank] : t.host.ranks) ranks.push_back(rank);
       EXPECT_NE(std::find(ranks.begin(), ranks.end(), 1), ranks.end());
+      // Places are unique 1..N and follow the final standings (a better standing, a better place).
+      std::sort(ranks.begin(), ranks.end());
+      for (int i = 0; i < players; ++i) EXPECT_EQ(ranks[static_cast<std::size_t>(i)], i + 1);
+      std::array<int, rules::kMaxSeats> standing{};
+      const rules::Match& m = t.referee.match();
+      m.FinalRanks(std::span<int>(standing.data(), static_cast<std::size_t>(m.seatCount())));
+      for (auto [a, ra] : t.host.ranks) {
+        for (auto [b, rb] : t.host.ranks) {
+          const int sa = standing[static_cast<std::size_t>(Referee::ZoneOfOrder(players, a) - 1)];
+          const int sb = standing[static_cast<std::size_t>(Referee::ZoneOfOrder(players, b) - 1)];
+          if (sa < sb) {
+            EXPECT_LT(ra, rb) << "orders " << int(a) << " and " << int(b);
+          }
+        }
+      }
+      // Every place is told before the match is over.
+      const auto ids = t.host.Ids();
+      EXPECT_EQ(std::count(ids.begin(), ids.end(), SC_GAME_PLAYER_FINISH::kPacketId), players);
     }
   }
 }

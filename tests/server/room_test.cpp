@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 
 #include "server/match_client.h"
@@ -297,6 +299,34 @@ TEST(ServerRooms, TwoDevicesPlayAWholeMatchAndTheWinnerIsPaid) {
   }
 }
 
+TEST(ServerRooms, FourDevicesAreToldUniquePlacesAndEachPlacesPrizeOnce) {
+  ServerProcess server(FastMatchFlags());
+  MatchClient a(server.channelPort(), "four-a"), b(server.channelPort(), "four-b"), c(server.channelPort(), "four-c"),
+      d(server.channelPort(), "four-d");
+  for (MatchClient* m : {&a, &b, &c, &d}) m->SignIn();
+  const auto orders = StartRoom({&a, &b, &c, &d}, 4);
+  const auto room = a.Taken<SC_ROOM_INFO_SND>();
+  ASSERT_TRUE(room);
+  Device da{a, orders[0]}, db{b, orders[1]}, dc{c, orders[2]}, dd{d, orders[3]};
+  ASSERT_TRUE(PlayToTheEnd({&da, &db, &dc, &dd}));
+  ASSERT_EQ(da.finishes.size(), 4u);
+  std::set<int> places;
+  for (const SC_GAME_PLAYER_FINISH& f : da.finishes) {
+    places.insert(f.byRankOrder);
+    ASSERT_GE(f.byRankOrder, 1);
+    ASSERT_LE(f.byRankOrder, 4);
+    // Each place is paid its prize from the room's table, and only that one seat holds the place.
+    EXPECT_EQ(f.iRewardGameMoney, room->lstRewards[f.byRankOrder - 1u].iRewardGameMoney) << "place " << int(f.byRankOrder);
+  }
+  EXPECT_EQ(places, (std::set<int>{1, 2, 3, 4}));
+  // Every place was told before the match was over.
+  const auto over = std::find_if(da.log.begin(), da.log.end(),
+                                 [](const auto& m) { return m.first == SC_GAME_OVER::kPacketId; });
+  ASSERT_NE(over, da.log.end());
+  EXPECT_EQ(std::count_if(da.log.begin(), over, [](const auto& m) { return m.first == SC_GAME_PLAYER_FINISH::kPacketId; }),
+            4);
+}
+
 TEST(ServerRooms, APlayerWhoseTimeRunsOutLosesWaitPointsThenGivesUp) {
   ServerProcess server(FastMatchFlags());
   MatchClient a(server.channelPort(), "timer-a"), b(server.channelPort(), "timer-b");
@@ -344,6 +374,64 @@ TEST(ServerRooms, ADroppedPlayerRejoinsWithTheBoardAndPlaysOn) {
   ASSERT_TRUE(PlayToTheEnd({&da, &rejoined}));
   EXPECT_TRUE(rejoined.over);
   EXPECT_GT(rejoined.Count(SC_GAME_DICE_RESULT::kPacketId), 0);
+}
+
+TEST(ServerRooms, ADeviceThatRestartedGetsTheRoomRecordsBeforeTheBoard) {
+  ServerProcess server(FastMatchFlags({"--turn-seconds", "1"}));
+  MatchClient a(server.channelPort(), "restart-a");
+  auto b = std::make_unique<MatchClient>(server.channelPort(), "restart-b");
+  const int32_t aUid = a.SignIn();
+  const int32_t bUid = b->SignIn();
+  const auto orders = StartRoom({&a, b.get()}, 2);
+  const auto announced = b->Taken<SC_ROOM_INFO_SND>();
+  ASSERT_TRUE(announced);
+  Device da{a, orders[0]};
+  {
+    Device db{*b, orders[1]};
+    for (int i = 0; i < 20; ++i) {
+      da.Step(5ms);
+      db.Step(5ms);
+    }
+  }
+  ASSERT_FALSE(da.over);
+  // The program restarts: a new connection that has seen nothing of the room.
+  b.reset();
+  for (int i = 0; i < 10; ++i) da.Step(5ms);
+  MatchClient fresh(server.channelPort(), "restart-b");
+  EXPECT_EQ(fresh.SignIn(), bUid);
+  ASSERT_TRUE(fresh.Has<SC_ROOM_REJOIN_INFO>());
+  EXPECT_FALSE(fresh.Has<SC_ROOM_INFO_SND>());
+  fresh.ClearSeen();
+  ASSERT_TRUE(fresh.Send(CS_ROOM_PLAY_INFO_ALL{}));
+  ASSERT_TRUE(fresh.WaitFor<SC_ROOM_PLAY_INFO>());
+  const auto seen = fresh.seen();
+  const auto info = std::find(seen.begin(), seen.end(), SC_ROOM_INFO_SND::kPacketId);
+  const auto board = std::find(seen.begin(), seen.end(), SC_ROOM_PLAY_INFO::kPacketId);
+  ASSERT_NE(info, seen.end()) << "the room's records come with the board";
+  EXPECT_LT(info, board) << "the records come first";
+  const auto room = fresh.Taken<SC_ROOM_INFO_SND>();
+  ASSERT_TRUE(room);
+  // The records are the room's as matchmaking announced them: players, orders, prizes, accessories.
+  EXPECT_EQ(room->iRoomNumber, announced->iRoomNumber);
+  EXPECT_EQ(room->byMaxPlayer, 2);
+  ASSERT_EQ(room->lstPlayers.size(), 2u);
+  ASSERT_EQ(room->lstPlayerInfos.size(), 2u);
+  EXPECT_EQ(room->lstEquips.size(), 2u);
+  EXPECT_EQ(room->lstRewards.size(), announced->lstRewards.size());
+  for (std::size_t i = 0; i < room->lstPlayerInfos.size(); ++i) {
+    EXPECT_EQ(room->lstPlayerInfos[i].iUid, announced->lstPlayerInfos[i].iUid);
+    EXPECT_EQ(room->lstPlayerInfos[i].byPlayerOrder, announced->lstPlayerInfos[i].byPlayerOrder);
+    EXPECT_EQ(room->lstRewards[i].iRewardGameMoney, announced->lstRewards[i].iRewardGameMoney);
+  }
+  std::vector<int32_t> uids;
+  for (const MATCHINGROOM_USER_INFO& u : room->lstPlayerInfos) uids.push_back(u.iUid);
+  EXPECT_NE(std::find(uids.begin(), uids.end(), aUid), uids.end());
+  EXPECT_NE(std::find(uids.begin(), uids.end(), bUid), uids.end());
+  // And the restarted device plays the match to its end.
+  fresh.Send(CS_GAME_LOAD_FIN{});
+  Device rejoined{fresh, orders[1]};
+  ASSERT_TRUE(PlayToTheEnd({&da, &rejoined}));
+  EXPECT_TRUE(rejoined.over);
 }
 
 TEST(ServerRooms, LeavingARunningMatchGivesItUp) {
