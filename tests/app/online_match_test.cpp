@@ -97,7 +97,7 @@ ServerMatch ReadServerMatch(const std::filesystem::path& log) {
     } else if (std::regex_search(l, g, homeRe)) {
       cellOfMarker[zoneOfSeat[std::stoi(g[1])] * 10 + std::stoi(g[2])] = 0;
     }
-    if (l.find("\"finish\"") != std::string::npos || l.find("match_end") != std::string::npos || l.find("give_up") != std::string::npos) m.log += l + "\n";
+    if (l.find("\"match_start\"") != std::string::npos || l.find("\"finish\"") != std::string::npos || l.find("match_end") != std::string::npos || l.find("give_up") != std::string::npos) m.log += l + "\n";
     if (std::regex_search(l, g, finishRe) && !finishedAt.count(std::stoi(g[1])))
       finishedAt[std::stoi(g[1])] = static_cast<int>(finishedAt.size()) + 1;
     if (std::regex_search(l, g, endRe)) {

@@ -350,7 +350,7 @@ TEST(Referee, AbsentPlayersDoNotHoldUpTheTurnExchange) {
 
 TEST(Referee, WholeMatchesEndWithEveryPlayerRankedOnce) {
   for (int players : {2, 4}) {
-    for (uint8_t seed = 1; seed <= 5; ++seed) {
+    for (uint8_t seed = 1; seed <= 50; ++seed) {
       Table t(Config(players), seed);
       t.LoadAll(players);
       for (int turn = 0; turn < 5000 && !t.referee.over(); ++turn) t.PlayTurn(players);
