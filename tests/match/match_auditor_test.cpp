@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "match/rules/dice_rules.h"
 #include "match/rules/match_auditor.h"
 #include "match/rules/match_state.h"
 #include "match/rules/playout.h"
@@ -410,6 +411,74 @@ TEST(GiveUp, MatchesPlayedByTheRulesPass) {
       for (int n : byPhase) EXPECT_GT(n, 0) << players << " players: a kind of give-up was never made";
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Online matches played action by action: the players choose markers other than the computer's
+// whenever they can, and every third throw and every other choice is left to the time-out, for
+// which the rules move the computer's choice. With `claimTimeOut` a player's own choice is reported
+// as made on a time-out (a server that moved another marker than the computer's).
+struct OnlineChoices {
+  std::vector<std::string> violations;
+  int ownChoices = 0;
+  int timedOutChoices = 0;
+};
+
+OnlineChoices AuditOnlineChoices(bool claimTimeOut) {
+  OnlineChoices out;
+  rules::MatchAuditor auditor;
+  auditor.SetExpectComputerChoice(true);
+  rules::MatchSetup setup;
+  setup.type = GameType::Online;
+  setup.playerCount = 4;
+  const int ids[] = {11, 12, 13, 14};
+  setup.seats = rules::PlanSeats(GameType::Online, 4, ids, -1, 0);
+  for (int m = 0; m < 10; ++m) {
+    rules::Match match(rules::Board::ForAreaCount(4));
+    match.Start(setup, &auditor);
+    rules::MatchRandom random(rules::MatchSeed(5, static_cast<std::uint64_t>(m)));
+    for (int n = 0; !match.over() && match.rolls() < 3000; ++n) {
+      const int turn = match.turn();
+      if (match.phase() == rules::Phase::Roll) {
+        const int face = rules::DrawDie(random, match.AllHome(turn), match.SeatWeight(turn));
+        const rules::Action a = n % 3 == 0 ? rules::Action::TimeOut(turn, face) : rules::Action::Roll(turn, face);
+        EXPECT_EQ(match.Apply(a, &auditor), rules::Verdict::Ok);
+        continue;
+      }
+      int own = -1;
+      for (int k = 0; k < 4; ++k) {
+        if (k != match.ComputerChoice() && match.Legal(rules::Action::Choose(turn, k)) == rules::Verdict::Ok) own = k;
+      }
+      if (own >= 0 && n % 2 == 0) {
+        if (claimTimeOut) auditor.OnTimeOut(turn);
+        EXPECT_EQ(match.Apply(rules::Action::Choose(turn, own), &auditor), rules::Verdict::Ok);
+        ++out.ownChoices;
+      } else {
+        EXPECT_EQ(match.Apply(rules::Action::TimeOut(turn), &auditor), rules::Verdict::Ok);
+        ++out.timedOutChoices;
+      }
+    }
+  }
+  out.violations = auditor.violations();
+  return out;
+}
+
+// Online players choose freely; the server's moves for a seat whose time ran out are the computer's.
+TEST(OnlineChoice, PlayersChooseFreelyAndTimeOutsMoveTheComputersChoice) {
+  const OnlineChoices clean = AuditOnlineChoices(false);
+  EXPECT_GT(clean.ownChoices, 20);
+  EXPECT_GT(clean.timedOutChoices, 20);
+  EXPECT_TRUE(clean.violations.empty()) << clean.violations.front();
+}
+
+TEST(OnlineChoice, ATimedOutMoveThatIsNotTheComputersChoiceIsReported) {
+  const OnlineChoices planted = AuditOnlineChoices(true);
+  ASSERT_GT(planted.ownChoices, 0);
+  ASSERT_FALSE(planted.violations.empty());
+  EXPECT_NE(planted.violations.front().find("the computer would move"), std::string::npos) << planted.violations.front();
 }
 
 }  // namespace

@@ -176,6 +176,7 @@ void MatchAuditor::OnMatchStart(GameType type, int playerCount, int areaCount, s
   m_extraReported = m_capturedThisMove = m_goalThisMove = false;
   m_giveUpOpen = -1;
   m_gaveUp = 0;
+  m_timedOut = false;
 }
 
 void MatchAuditor::CloseStep(int nextSeat, bool endOfMatch) {
@@ -238,6 +239,7 @@ void MatchAuditor::OnTurn(int seat) {
   m_rollOpen = m_moveOpen = false;
   m_extraReported = m_capturedThisMove = m_goalThisMove = false;
   m_turnFresh = true;
+  m_timedOut = false;
 }
 
 void MatchAuditor::OnRoll(int seat, int value, int weight, bool allHome) {
@@ -247,6 +249,7 @@ void MatchAuditor::OnRoll(int seat, int value, int weight, bool allHome) {
   if (seat != m_turn) Fail("seat " + std::to_string(seat) + " rolled out of turn");
   if (!m_turnFresh) Fail("seat " + std::to_string(seat) + " rolled without a turn event before it");
   m_turnFresh = false;
+  m_timedOut = false;
   if (value < 1 || value > 6) Fail("die value " + std::to_string(value));
   if (!ValidSeat(seat)) return;
   Seat& s = m_seats[static_cast<std::size_t>(seat)];
@@ -298,10 +301,11 @@ void MatchAuditor::OnMove(MarkerRef marker, CellRef from, CellRef to, MarkerRef 
   if (RefOf(at) != from) Fail("move starts at " + Ref(from) + " but the marker stands on " + Ref(RefOf(at)));
 
   const auto options = Options(marker.seat);
-  if (m_expectComputerChoice) {
+  if (m_expectComputerChoice && (IngameVariables::IsLocalPlay(m_type) || m_timedOut)) {
     const int want = ComputerPick(options);
     if (want != k) Fail("marker " + std::to_string(marker.marker) + " moved, the computer would move " + std::to_string(want + 1));
   }
+  m_timedOut = false;
   const CellId dest = Destination(m.cell, s.info.area, m_die);
   if (dest == kNoCell) {
     Fail("a move with no destination (past the goal, or out of home without a six) to " + Ref(to));
@@ -439,6 +443,12 @@ void MatchAuditor::OnMatchEnd(std::span<const int> ranks, std::span<const int> s
     if (ranks[i] != expected) Fail("final rank of seat " + std::to_string(i) + " is " + std::to_string(ranks[i]) + ", expected " + std::to_string(expected));
     if (ranks[i] > m_playerCount) Fail("final rank " + std::to_string(ranks[i]) + " above the player count");
   }
+}
+
+void MatchAuditor::OnTimeOut(int seat) {
+  ExpectNoOpenGiveUp();
+  if (seat != m_turn) Fail("a time-out for seat " + std::to_string(seat) + ", which is not on turn");
+  m_timedOut = true;
 }
 
 void MatchAuditor::OnGiveUp(int seat) {

@@ -35,11 +35,14 @@ class MatchAuditor : public MatchEventSink {
   void OnExtraRoll(int seat, ExtraRollReason reason) override;
   void OnFinish(int seat, int rank, int score) override;
   void OnMatchEnd(std::span<const int> ranks, std::span<const int> scores, int rolls) override;
+  void OnTimeOut(int seat) override;
   void OnGiveUp(int seat) override;
 
   // The signed-in user's seat of an AI match (its finish may end the match early).
   void SetSignedInSeat(int seat) { m_signedInSeat = seat; }
-  // Also check that every move is the one the computer player would make.
+  // Also check that every move the computer chose is the one the computer player would make: in a
+  // match decided on the device (computer-played logs) every move; in an online match the moves the
+  // server made for a seat whose time ran out (its players choose the others themselves).
   void SetExpectComputerChoice(bool expect) { m_expectComputerChoice = expect; }
 
   const std::vector<std::string>& violations() const { return m_violations; }
@@ -133,6 +136,7 @@ class MatchAuditor : public MatchEventSink {
   int m_giveUpOpen = -1;       // a seat that gave up and whose finish has not come yet
   int m_giveUpRank = 0;        // the rank that finish must give
   int m_gaveUp = 0;            // seats of the match that gave up
+  bool m_timedOut = false;     // the seat on turn ran out of time: the server acts for it next
   MarkerRef m_lastMover{};
   MarkerRef m_lastCaptured{};
   long long m_matchNumber = 0;
