@@ -5,10 +5,10 @@
 // and the cell, seat and turn rules): it reads only the authored board (cells, kinds and links) and
 // works out by itself where a throw may lead, whether a cell is blocked, whom a stop captures, which
 // marker the computer would move, whether an extra roll is due, whose turn follows, how a finishing
-// player ranks and when the match is over. A seat that gives up leaves with every marker not in the goal,
-// ranks below every seat still in (the first to leave last), drops out of the turn order and, if it
-// was on turn, passes the turn at once (the match ends there when one seat is left). A fault in a shared rule therefore shows here as a
-// violation instead of being repeated.
+// player ranks and when the match is over. A seat that gives up leaves with every marker not in the
+// goal, ranks below every seat still in (the first to leave last), drops out of the turn order and,
+// if it was on turn, passes the turn at once (the match ends there when one seat is left). A fault
+// in a shared rule therefore shows here as a violation instead of being repeated.
 //
 // Violations are collected as texts; the counters feed statistical checks of the die.
 
