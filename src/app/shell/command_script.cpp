@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/popup/loading_popup.h"
 #include "app/popup/ui_popup_handler.h"
 #include "data/platform_manager.h"
 #include "util/enum_util.h"
@@ -91,7 +92,22 @@ bool PathEndsWith(const eng::GameObject* object, std::string_view path) {
 
 Result Fail(std::string message) { return {false, std::move(message)}; }
 
+std::vector<std::pair<std::string, ExtraCommand>>& Extras() {
+  static std::vector<std::pair<std::string, ExtraCommand>> extras;
+  return extras;
+}
+
 }  // namespace
+
+void AddCommand(std::string name, ExtraCommand command) {
+  for (auto& [n, c] : Extras()) {
+    if (n == name) {
+      c = std::move(command);
+      return;
+    }
+  }
+  Extras().emplace_back(std::move(name), std::move(command));
+}
 
 eng::GameObject* FindTappable(std::string_view path) {
   eng::World* world = eng::World::Current();
@@ -170,6 +186,27 @@ Result RunLine(eng::AppRunner& runner, std::string_view line, std::ostream& out)
     runner.Step(1);
     return {};
   }
+  if (command == "wait-answer") {
+    // A request's loading overlay closes when the server's answer arrives.
+    auto loading = [] {
+      const UIHandler_LoadingPopup* l = UIHandler_LoadingPopup::Get();
+      return l && (l->isLoadingShown() || l->isSmallLoadingShown());
+    };
+    WaitFor(runner, [&] { return !loading(); }, kSceneWaitFrames);
+    if (loading()) return Fail("no answer closed the loading overlay");
+    return {};
+  }
+  if (command == "wait-popup") {
+    const auto type = EnumUtil::Parse<POPUP_TYPE>(rest);
+    if (!type) return Fail("unknown popup type '" + std::string(rest) + "'");
+    WaitFor(runner, [&] {
+      UIPopupHandler* popups = UIPopupHandler::Get();
+      return popups && popups->IsOpen(*type);
+    }, kSceneWaitFrames);
+    UIPopupHandler* popups = UIPopupHandler::Get();
+    if (!popups || !popups->IsOpen(*type)) return Fail("popup " + std::string(rest) + " did not open");
+    return {};
+  }
   if (command == "wait-scene" || command == "expect-scene") {
     const std::string name(rest);
     if (name.empty()) return Fail(std::string(command) + " needs a scene name");
@@ -195,6 +232,9 @@ Result RunLine(eng::AppRunner& runner, std::string_view line, std::ostream& out)
     eng::SceneManager::LoadScene(eng::SceneManager::ActiveSceneName());
     runner.Step(1);
     return {};
+  }
+  for (const auto& [name, extra] : Extras()) {
+    if (name == command) return extra(runner, rest, out);
   }
   return Fail("unknown command '" + std::string(command) + "'");
 }

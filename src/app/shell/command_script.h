@@ -13,6 +13,8 @@
 //   text WORDS         type the rest of the line into the focused field
 //   clear              empty the focused text field
 //   popup TYPE         open a popup by its POPUP_TYPE name
+//   wait-popup TYPE    run frames until that popup is open (the same bounds as wait-scene)
+//   wait-answer        run frames until no loading overlay is shown (a request was answered)
 //   wait-scene NAME    run frames until NAME is the active scene (at most 1200, and up to 10 s of
 //                      real time)
 //   expect-scene NAME  fail unless NAME is the active scene
@@ -20,6 +22,7 @@
 //   language NAME      English or Korean: keeps the choice and builds the active scene again
 // Blank lines and lines starting with '#' are skipped.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -37,6 +40,11 @@ struct Result {
 };
 
 Result RunLine(eng::AppRunner& runner, std::string_view line, std::ostream& out);
+
+// A command another part of the shell adds (the online match's "play-online"): it gets the rest of
+// the line after its name.
+using ExtraCommand = std::function<Result(eng::AppRunner& runner, std::string_view args, std::ostream& out)>;
+void AddCommand(std::string name, ExtraCommand command);
 // Runs every line; stops at the first failure or when the application asked to quit.
 Result Run(eng::AppRunner& runner, std::istream& in, std::ostream& out);
 

@@ -18,6 +18,10 @@ class IngameManager;
 class IngameUIHandler;
 class IngameManager;
 
+namespace match {
+class IngameOnlineDriver;
+}
+
 namespace ui::art {
 class BoardView;
 }
@@ -34,13 +38,18 @@ class Scene_Stage : public IBaseScene {
   int seats = 4;  // areas of this stage's board
 
   // The server side of a match against the computer, when there is one: the start report and the
-  // result (player count, the user's rank). Without them the result is settled on the device.
+  // result (player count, the user's rank), which answers whether it went to the server (its answer
+  // then opens the result screen). Otherwise the result is settled on the device.
   static inline std::function<void()> reportAIStart;
-  static inline std::function<void(int playerCount, int rank)> reportAIResult;
+  static inline std::function<bool(int playerCount, int rank)> reportAIResult;
   // Starts a match decided on the device from its set-up (the shell's match launch).
   static inline std::function<void(GameType type, int playerCount, const std::vector<USER_INFO_RECORD>& players,
                                    const std::vector<EQUIP_INFO>& equips)>
       startDeviceMatch;
+
+  // Online and friend matches: the online half of this stage's match controller (set by the shell).
+  static inline std::function<std::unique_ptr<match::IngameOnlineDriver>(Scene_Stage& stage, IngameManager& match)>
+      makeOnlineDriver;
 
   // "Play again" on a result screen: the same kind of match, player count, players and accessories.
   void PlayAgain();
