@@ -33,6 +33,7 @@ Session::Session(SessionContext& context, uint64_t id, std::string peer, bool pe
 
 bool Session::OnReceived(std::span<uint8_t> bytes, double nowSeconds) {
   if (m_state == State::Closing) return false;
+  m_now = nowSeconds;
   if (nowSeconds - m_floodWindowStart >= 1.0 || nowSeconds < m_floodWindowStart) {
     m_floodWindowStart = nowSeconds;
     m_floodCount = 0;
@@ -113,6 +114,16 @@ bool Session::Dispatch(const HEADER& header, std::span<const uint8_t> packet) {
       return Handle(packet, kInLobby, &Session::OnConnectAccountReq);
     case C2S::CS_ACCESSORY_INVEN_REQ:
       return Handle(packet, kInLobby, &Session::OnAccessoryInvenReq);
+    case C2S::CS_BUDDIES_LIST_REQ:
+      return Handle(packet, kInLobby, &Session::OnBuddiesListReq);
+    case C2S::CS_BUDDIES_REGIST_REQ:
+      return Handle(packet, kInLobby, &Session::OnBuddiesRegistReq);
+    case C2S::CS_BUDDIES_ACCEPT_REQ:
+      return Handle(packet, kInLobby, &Session::OnBuddiesAcceptReq);
+    case C2S::CS_BUDDIES_DELETE_REQ:
+      return Handle(packet, kInLobby, &Session::OnBuddiesDeleteReq);
+    case C2S::CS_BUDDY_INVITE_REQ:
+      return Handle(packet, kInLobby, &Session::OnBuddyInviteReq);
     default:
       break;
   }
@@ -131,6 +142,12 @@ void Session::Send(uint16_t pktId, const IXBinaryWritable& message) {
     return;
   }
   m_output.insert(m_output.end(), scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+void Session::Push(uint16_t pktId, const IXBinaryWritable& message) {
+  if (m_state == State::Closing) return;
+  Send(pktId, message);
+  if (m_context.outputQueued) m_context.outputQueued(*this);
 }
 
 void Session::Cut(std::string reason) { Fail(std::move(reason)); }

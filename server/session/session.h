@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "config/server_options.h"
 #include "config/server_tables.h"
+#include "friends/invite_flood.h"
 #include "net/wire/binary_interfaces.h"
 #include "net/wire/header.h"
 #include "storage/storage.h"
@@ -26,10 +28,23 @@ struct CS_MY_BUDDY_ID_REGIST;
 struct CS_LOBBY_ENTER_REQ;
 struct CS_CONNECTACCOUNT_REQ;
 struct CS_ACCESSORY_INVEN_REQ;
+struct CS_BUDDIES_LIST_REQ;
+struct CS_BUDDIES_REGIST_REQ;
+struct CS_BUDDIES_ACCEPT_REQ;
+struct CS_BUDDIES_DELETE_REQ;
+struct CS_BUDDY_INVITE_REQ;
 
 namespace server {
 
 class Session;
+
+// The friend room a player is in, as an invitation names it.
+struct FriendRoomInfo {
+  int32_t roomNumber = 0;
+  int32_t betIndex = 0;
+  uint8_t maxPlayer = 0;
+  uint8_t gameMode = 0;
+};
 
 // What every session shares: storage, tables, settings and the server's hooks.
 struct SessionContext {
@@ -43,6 +58,14 @@ struct SessionContext {
   std::function<void(Session&, int32_t uid)> onSignedIn;
   // Last-login times gathered during one loop turn; the server writes them in one transaction.
   std::vector<LoginTime> pendingLoginTimes;
+  // The signed-in session of an account, or none (set by the server: friends reach each other here).
+  std::function<Session*(int32_t uid)> onlineSession;
+  // Told when a session queued output outside its own receive turn, so that the server sends it.
+  std::function<void(Session&)> outputQueued;
+  // Whether an account plays a match, and the friend room it is in (set by the room code; unset:
+  // nobody plays and nobody is in a friend room).
+  std::function<bool(int32_t uid)> inMatch;
+  std::function<std::optional<FriendRoomInfo>(int32_t uid)> friendRoomOf;
 };
 
 class Session {
@@ -67,6 +90,9 @@ class Session {
   std::vector<uint8_t>& Output() { return m_output; }
   // Queues a server-to-client message, scrambled with the connection key once it is agreed.
   void Send(uint16_t pktId, const IXBinaryWritable& message);
+
+  // Queues a message for this session from another one's handler and has it sent.
+  void Push(uint16_t pktId, const IXBinaryWritable& message);
 
   // Ends the session from outside (for example a newer sign-in of the same account).
   void Cut(std::string reason);
@@ -100,6 +126,20 @@ class Session {
   bool OnLobbyEnterReq(const CS_LOBBY_ENTER_REQ& m);
   bool OnConnectAccountReq(const CS_CONNECTACCOUNT_REQ& m);
   bool OnAccessoryInvenReq(const CS_ACCESSORY_INVEN_REQ& m);
+  bool OnBuddiesListReq(const CS_BUDDIES_LIST_REQ& m);
+  bool OnBuddiesRegistReq(const CS_BUDDIES_REGIST_REQ& m);
+  bool OnBuddiesAcceptReq(const CS_BUDDIES_ACCEPT_REQ& m);
+  bool OnBuddiesDeleteReq(const CS_BUDDIES_DELETE_REQ& m);
+  bool OnBuddyInviteReq(const CS_BUDDY_INVITE_REQ& m);
+
+ public:
+  // Sends this session its whole friends list (pages and the end message).
+  void SendBuddyList();
+
+ private:
+  // Sends a friend's session its fresh list, when that friend is connected.
+  void PushBuddyListTo(int32_t uid);
+  int MaxFriends() const;
 
   // Signs in to a stored account: the answer record, the pushes, the lobby state.
   void EnterAccount(const Account& account);
@@ -122,6 +162,8 @@ class Session {
   bool m_wasCut = false;
   double m_floodWindowStart = 0;
   int m_floodCount = 0;
+  double m_now = 0;  // the monotonic time of the packets being handled
+  InviteFlood m_inviteFlood;
 };
 
 }  // namespace server

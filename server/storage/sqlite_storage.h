@@ -36,6 +36,11 @@ class SqliteStorage final : public Storage {
   MoneyResult ApplyMoney(int32_t uid, int32_t deltaGameMoney, int32_t deltaCash, std::string_view reason) override;
   std::optional<LobbyCounters> LoadLobbyCounters(int32_t uid) override;
   StoreStatus RecordLogins(std::span<const LoginTime> logins) override;
+  FriendStatus AddFriendRequest(int32_t from, int32_t to, int maxFriends) override;
+  FriendStatus AnswerFriendRequest(int32_t owner, int32_t requester, bool accept, int maxFriends) override;
+  FriendStatus RemoveFriend(int32_t owner, int32_t other) override;
+  bool AreFriends(int32_t a, int32_t b) override;
+  std::vector<FriendEntry> LoadFriends(int32_t uid) override;
 
  private:
   explicit SqliteStorage(sqlite3* db) : m_db(db) {}
@@ -44,6 +49,8 @@ class SqliteStorage final : public Storage {
   bool Exec(const char* sql, std::string* error = nullptr);
   bool Migrate(std::string* error);
   void LogFailure(std::string_view what);
+  int FriendCount(int32_t uid);
+  bool AccountExists(int32_t uid);
 
   sqlite3* m_db = nullptr;
   std::unordered_map<const char*, sqlite3_stmt*> m_statements;  // by SQL text (string literals)
