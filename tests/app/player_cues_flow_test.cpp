@@ -99,7 +99,7 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
   };
   const Case cases[] = {
       {"Btn_PlayOnline", "Lobby_PlayOnline"}, {"Btn_PlayFriend", "Lobby_PlayFriend"},
-      {"Btn_FriendsInfo", "Lobby_Friends"},   {"Btn_EquipShop", "Lobby_EquipShop"},
+      {"Btn_EquipShop", "Lobby_EquipShop"},
       {"Btn_EquipInven", "Lobby_Inventory"},  {"Btn_Store", "Lobby_Store"},
       {"Btn_Setting", "Option_Title"},        {"Btn_RewardVideo", "Lobby_FreeCoins"},
       {"Btn_Spin", "Lobby_SpinWheel"},

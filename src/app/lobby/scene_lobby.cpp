@@ -1,5 +1,6 @@
 #include "app/lobby/scene_lobby.h"
 
+#include "app/friends/friend_manager.h"
 #include "app/popup/message_box.h"
 #include "app/popup/ui_popup_handler.h"
 #include "app/room/main_user_data_info.h"
@@ -63,7 +64,14 @@ void Scene_Lobby::Update() {
       user->receiveLobbyInfo = true;
     }
   }
-  // The buddy list, invitation banners and rejoining a running online match join with their flows.
+  // The friends list until one has arrived; then an invitation not shown yet, else a request.
+  if (FriendManager* friends = FriendManager::Get()) {
+    if (!friends->receivedFriendInfo && network && network->IsAvailableChannelSocket()) {
+      if (Channel_Sender* sender = Channel_Sender::Get()) sender->BUDDIES_LIST_REQ();
+    }
+    if (!friends->CheckInviteGameAlram()) friends->CheckRequestBuddyAlram();
+  }
+  // Rejoining a running online match joins with its flow.
   state = STATE::WAIT_NEXT;
 }
 
@@ -76,6 +84,7 @@ void Scene_Lobby::OnClick_PlayAI() { Open(POPUP_TYPE::AI_STEP, "Lobby_PlayComput
 void Scene_Lobby::OnClick_PlayLocal() { Open(POPUP_TYPE::SETPLAYER_LOCAL, "Lobby_PlayLocal"); }
 void Scene_Lobby::OnClick_PlayOnline() { Open(POPUP_TYPE::MATCHING_MULTIMODE, "Lobby_PlayOnline"); }
 void Scene_Lobby::OnClick_PlayFriend() { Open(POPUP_TYPE::FRIENDGAME_STEP_01, "Lobby_PlayFriend"); }
+void Scene_Lobby::OnClick_Achievements() { Open(POPUP_TYPE::ACHIEVEMENTS, "Lobby_Achievements"); }
 void Scene_Lobby::OnClick_EquipShop() { Open(POPUP_TYPE::EQUIPSHOP, "Lobby_EquipShop"); }
 void Scene_Lobby::OnClick_EquipInven() { Open(POPUP_TYPE::EQUIPINVENTORY, "Lobby_Inventory"); }
 void Scene_Lobby::OnClick_Store() { Open(POPUP_TYPE::STORE, "Lobby_Store"); }

@@ -13,6 +13,7 @@ class Label;
 }
 
 class Scene_Lobby;
+class InviteRequestCom;
 
 class UIScene_Lobby : public IUIScene {
  public:
@@ -23,6 +24,7 @@ class UIScene_Lobby : public IUIScene {
   eng::Handle<ui::Label> m_spinCount;  // the same
   eng::Handle<ui::Label> m_level;
   eng::Handle<eng::GameObject> m_friendNewAalam;
+  eng::Handle<InviteRequestCom> m_inviteRequest;  // the banner of invitations and friend requests
   bool m_dirtyProfileInfo = false;
   bool m_dirtyPlayerInfo = false;
 

@@ -1,9 +1,11 @@
 #include "app/popup/popup_families.h"
 
+#include "app/friends/friends_wiring.h"
 #include "app/profile/profile_popups.h"
 
 void PopupFamilies::RegisterAll() {
   SetupPopups::Register();
   SaveGamePopups::Register();
   ProfilePopups::Register();
+  FriendsWiring::RegisterPopups();
 }
