@@ -1,0 +1,274 @@
+// Friends in the headless client against the real ludo-server on loopback: the app's user is
+// driven by taps, the other players are protocol clients. Requests arrive live in the lobby banner
+// and the friends popup, acceptance, refusal and removal change both sides, the lists hold after the
+// next sign-in, and the match's profile card asks for friendship.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/friends/friend_manager.h"
+#include "app/friends/friends_popup.h"
+#include "app/friends/invite_request_com.h"
+#include "app/lobby/scene_lobby.h"
+#include "app/lobby/ui_scene_lobby.h"
+#include "app/room/main_user_data_info.h"
+#include "app/stage/ingame_profile_ui.h"
+#include "engine/game_object.h"
+#include "engine/time.h"
+#include "login_fixture.h"
+#include "server/wire_client.h"
+#include "support/server_process.h"
+#include "ui/label.h"
+
+namespace {
+
+using servertest::WireClient;
+
+// A protocol client signed in as a new guest and in the lobby.
+struct Peer {
+  std::unique_ptr<WireClient> client;
+  int32_t uid = 0;
+};
+
+// Reads packets until a whole friends list has arrived; the records of it.
+std::optional<std::vector<BUDDY_INFO>> ReadList(WireClient& c) {
+  std::vector<BUDDY_INFO> records;
+  for (;;) {
+    const auto p = c.Receive();
+    if (!p) return std::nullopt;
+    if (p->header.pktId == SC_BUDDIES_LIST_DONE::kPacketId) return records;
+    SC_BUDDIES_LIST_INFO page;
+    if (p->header.pktId != SC_BUDDIES_LIST_INFO::kPacketId) continue;  // answers in between
+    if (!wire::ParseBody(p->bytes, page).ok) return std::nullopt;
+    records.insert(records.end(), page.buddyInfoList.begin(), page.buddyInfoList.end());
+  }
+}
+
+class FriendsFlowTest : public logintest::LoginFixture {
+ protected:
+  void TearDown() override {
+    LoginFixture::TearDown();
+    m_server.reset();
+  }
+  void StartServer() {
+    m_server = std::make_unique<test_support::ServerProcess>();
+    LoginNetwork::SetEndpointOverrides(
+        {"http://127.0.0.1:" + std::to_string(m_server->httpPort()), m_server->channelPort()});
+  }
+  // The app's user: a first guest start registered by taps, up to the lobby with its friends list.
+  void SignInApp(const std::string& nickname) {
+    StartAt("Scene_Init");
+    ASSERT_TRUE(StepUntil([&] { return PcBoxShown(); })) << m_server->LogText();
+    Click("Btn_LoginGuest");
+    ASSERT_TRUE(StepUntil([&] { return IsOpen(POPUP_TYPE::SET_PROFILE); })) << m_server->LogText();
+    Click("InputNickName");
+    Run("clear");
+    Run("text " + nickname);
+    Click("Pic_3/Btn");
+    Click("Btn_SelectFlag");
+    Click("Country_KR/Btn");
+    Click("UIPopup_SetProfile/Panel/Btn_Continue");
+    WaitForLobbyList();
+  }
+  void WaitForLobbyList() {
+    ASSERT_TRUE(StepUntil([&] {
+      return eng::SceneManager::ActiveSceneName() == "Scene_Lobby" && Friends().receivedFriendInfo;
+    })) << m_server->LogText();
+  }
+  void NextRun() {
+    eng::Stores::SaveAll();
+    runner.reset();
+    ResetRunState();
+    runner = std::make_unique<eng::AppRunner>();
+  }
+  Peer NewPeer(const std::string& id) {
+    Peer p;
+    p.client = std::make_unique<WireClient>(m_server->channelPort());
+    EXPECT_TRUE(p.client->KeyExchange());
+    EXPECT_EQ(p.client->Login(servertest::kGuest, id)->sErrorCode, 1);
+    const auto reg = p.client->Register(servertest::kGuest, id, id, "JP", 2);
+    EXPECT_TRUE(reg && reg->sErrorCode == 0);
+    if (reg) p.uid = reg->userBasicInfo.iUid;
+    EXPECT_TRUE(p.client->Expect<SC_USER_GAME_INFO>());
+    EXPECT_TRUE(p.client->Expect<SC_USER_MONEY_INFO>());
+    return p;
+  }
+  void Ask(Peer& from, int32_t to) {
+    CS_BUDDIES_REGIST_REQ req;
+    req.iTargetUid = to;
+    ASSERT_TRUE(from.client->Send(req));
+    const auto res = from.client->Expect<SC_BUDDIES_REGIST_RES>();
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->sErrorCode, 0);
+  }
+
+  FriendManager& Friends() { return *FriendManager::Get(); }
+  int32_t MyUid() { return MainUserDataInfo::Get()->m_basicInfo.iUid; }
+  InviteRequestCom* Banner() {
+    auto* lobby = SceneControlManager::Get()->CurrentSceneAs<Scene_Lobby>();
+    return lobby && lobby->m_lobbyUI ? lobby->m_lobbyUI->m_inviteRequest.Get() : nullptr;
+  }
+  UIPopup_FriendsInfo* FriendsPopup() { return Popups().GetPopupAs<UIPopup_FriendsInfo>(POPUP_TYPE::FRIENDS_INFO); }
+  std::vector<FriendSlotInfo*> Rows(FRIENDSINFO_TYPE tab) {
+    IFriendsInfoPartCom* part = FriendsPopup()->Part(tab);
+    return part ? part->Rows() : std::vector<FriendSlotInfo*>{};
+  }
+  bool LobbyBadgeShown() {
+    auto* lobby = SceneControlManager::Get()->CurrentSceneAs<Scene_Lobby>();
+    return lobby && lobby->m_lobbyUI && lobby->m_lobbyUI->m_friendNewAalam->activeSelf();
+  }
+  std::string RowName(FriendSlotInfo* row) { return row->m_playerInfo.m_nickName->text; }
+
+  std::unique_ptr<test_support::ServerProcess> m_server;
+};
+
+TEST_F(FriendsFlowTest, ARequestAcceptedFromTheBannerMakesFriendsOnBothSidesAndSurvivesTheNextSignIn) {
+  StartServer();
+  SignInApp("Amber");
+  EXPECT_TRUE(Friends().m_buddyInfoList.empty());
+  EXPECT_FALSE(LobbyBadgeShown());
+
+  Peer basil = NewPeer("Basil");
+  Ask(basil, MyUid());
+  // The request arrives live: the banner shows it and the badge lights.
+  ASSERT_TRUE(StepUntil([&] { return Banner() && Banner()->IsShown(); })) << m_server->LogText();
+  EXPECT_EQ(Banner()->m_inviteType, INVITEREQUEST_TYPE::REQUEST_FRIEND);
+  EXPECT_EQ(Banner()->m_invitePlayer.m_nickName->text, "Basil");
+  EXPECT_TRUE(Banner()->m_requestFriendOb->activeSelf());
+  EXPECT_FALSE(Banner()->m_inviteGameOb->activeSelf());
+  runner->Step(1);
+  EXPECT_TRUE(LobbyBadgeShown());
+
+  Click("InviteRequestCom/Card/Btn_Accept");
+  EXPECT_FALSE(Banner()->IsShown());
+  ASSERT_TRUE(StepUntil([&] { return Friends().IsExistBuddy(); })) << m_server->LogText();
+  ASSERT_EQ(Friends().Buddies().size(), 1u);
+  EXPECT_EQ(Friends().Buddies()[0].iUid, basil.uid);
+  EXPECT_EQ(Friends().Buddies()[0].szNickname, "Basil");
+  EXPECT_EQ(Friends().Buddies()[0].szNationCode, "JP");
+  // Basil's side: the fresh list pushed at once names the app's user as a friend.
+  const auto basilList = ReadList(*basil.client);
+  ASSERT_TRUE(basilList);
+  ASSERT_EQ(basilList->size(), 1u);
+  EXPECT_EQ((*basilList)[0].iUid, MyUid());
+  EXPECT_EQ((*basilList)[0].bIsBuddyReq, 0);
+
+  // The friends popup's friends tab lists Basil with his flag and level.
+  Click("Btn_FriendsInfo");
+  ASSERT_TRUE(IsOpen(POPUP_TYPE::FRIENDS_INFO));
+  runner->Step(2);
+  EXPECT_EQ(FriendsPopup()->SelectedTab(), FRIENDSINFO_TYPE::BUDDIES);
+  ASSERT_EQ(Rows(FRIENDSINFO_TYPE::BUDDIES).size(), 1u);
+  FriendSlotInfo* row = Rows(FRIENDSINFO_TYPE::BUDDIES)[0];
+  EXPECT_EQ(RowName(row), "Basil");
+  EXPECT_EQ(row->m_iUid, basil.uid);
+  EXPECT_TRUE(row->m_btnDelete->gameObject()->activeSelf());
+  EXPECT_TRUE(row->m_btnInvite->gameObject()->activeSelf());
+  EXPECT_FALSE(row->m_btnAccept->gameObject()->activeSelf());
+  // Desktop has no social network: its tab is not offered.
+  EXPECT_FALSE(FriendsPopup()->m_tabOFFList[2]->activeSelf());
+  EXPECT_FALSE(FriendsPopup()->m_tabONList[2]->activeSelf());
+
+  NextRun();
+  StartAt("Scene_Init");
+  WaitForLobbyList();
+  ASSERT_EQ(Friends().Buddies().size(), 1u);
+  EXPECT_EQ(Friends().Buddies()[0].iUid, basil.uid);
+}
+
+TEST_F(FriendsFlowTest, RefusingARequestAndRemovingAFriendByTapsWithConfirmations) {
+  StartServer();
+  SignInApp("Amber");
+  Peer basil = NewPeer("Basil");
+  Peer cedar = NewPeer("Cedar");
+  Ask(basil, MyUid());
+  ASSERT_TRUE(StepUntil([&] { return Friends().GetRequestBuddy() != nullptr; }));
+  Click("InviteRequestCom/Card/Btn_Accept");
+  ASSERT_TRUE(StepUntil([&] { return Friends().IsExistBuddy(); }));
+  ASSERT_TRUE(ReadList(*basil.client));
+  Ask(cedar, MyUid());
+  ASSERT_TRUE(StepUntil([&] { return Friends().GetRequestBuddy() != nullptr; }));
+
+  // The popup opens on the requests tab; declining asks first.
+  Click("Btn_FriendsInfo");
+  runner->Step(2);
+  EXPECT_EQ(FriendsPopup()->SelectedTab(), FRIENDSINFO_TYPE::REQUESTS);
+  ASSERT_EQ(Rows(FRIENDSINFO_TYPE::REQUESTS).size(), 1u);
+  EXPECT_EQ(RowName(Rows(FRIENDSINFO_TYPE::REQUESTS)[0]), "Cedar");
+  Click("Part_REQUESTS/OnList/ScrollView/Content/Rows/Row_0/Card/Btn_Delete");
+  ASSERT_TRUE(Box().isShown());
+  EXPECT_EQ(Box().message(), Txt("Friends_DeclineQuestion"));
+  Click("MessageBox/Panel/Btn_Ok");
+  ASSERT_TRUE(StepUntil([&] { return Friends().GetRequestBuddy() == nullptr; })) << m_server->LogText();
+  runner->Step(2);
+  EXPECT_TRUE(Rows(FRIENDSINFO_TYPE::REQUESTS).empty());
+  EXPECT_TRUE(FriendsPopup()->Part(FRIENDSINFO_TYPE::REQUESTS)->m_emptyList->activeSelf());
+  // Cedar sees nothing: requests sent are not listed, and a refusal pushes nothing.
+  CS_BUDDIES_LIST_REQ ask;
+  ASSERT_TRUE(cedar.client->Send(ask));
+  const auto cedarList = ReadList(*cedar.client);
+  ASSERT_TRUE(cedarList);
+  EXPECT_TRUE(cedarList->empty());
+
+  // Removing Basil from the friends tab: cancelling keeps him, confirming removes him on both sides.
+  Click("TabOff_BUDDIES");
+  EXPECT_EQ(FriendsPopup()->SelectedTab(), FRIENDSINFO_TYPE::BUDDIES);
+  Click("Part_BUDDIES/OnList/ScrollView/Content/Rows/Row_0/Card/Btn_Delete");
+  EXPECT_EQ(Box().message(), Txt("Friends_DeleteQuestion"));
+  Click("MessageBox/Panel/Btn_Cancel");
+  runner->Step(3);
+  EXPECT_TRUE(Friends().IsExistBuddy());
+  Click("Part_BUDDIES/OnList/ScrollView/Content/Rows/Row_0/Card/Btn_Delete");
+  Click("MessageBox/Panel/Btn_Ok");
+  ASSERT_TRUE(StepUntil([&] { return !Friends().IsExistBuddy(); })) << m_server->LogText();
+  runner->Step(2);
+  EXPECT_TRUE(Rows(FRIENDSINFO_TYPE::BUDDIES).empty());
+  EXPECT_TRUE(FriendsPopup()->Part(FRIENDSINFO_TYPE::BUDDIES)->m_emptyList->activeSelf());
+  const auto basilList = ReadList(*basil.client);
+  ASSERT_TRUE(basilList);
+  EXPECT_TRUE(basilList->empty());
+
+  NextRun();
+  StartAt("Scene_Init");
+  WaitForLobbyList();
+  EXPECT_TRUE(Friends().m_buddyInfoList.empty());
+}
+
+TEST_F(FriendsFlowTest, TheBannerHidesAfterThreeSecondsAndTheRequestStaysListed) {
+  StartServer();
+  SignInApp("Amber");
+  Peer basil = NewPeer("Basil");
+  Ask(basil, MyUid());
+  ASSERT_TRUE(StepUntil([&] { return Banner() && Banner()->IsShown(); }));
+  const float shownAt = Banner()->m_openTime;
+  ASSERT_TRUE(StepUntil([&] { return eng::Time::time() - shownAt > 2.5f; }));
+  EXPECT_TRUE(Banner()->IsShown());
+  ASSERT_TRUE(StepUntil([&] { return !Banner()->IsShown(); }));
+  EXPECT_GT(eng::Time::time() - shownAt, Banner()->m_openMaxTime);
+  EXPECT_FALSE(Banner()->m_requestBuddyInfo.has_value());
+  ASSERT_NE(Friends().GetRequestBuddy(), nullptr);
+  EXPECT_EQ(Friends().GetRequestBuddy()->iUid, basil.uid);
+}
+
+TEST_F(FriendsFlowTest, TheMatchProfileCardAsksForFriendship) {
+  StartServer();
+  SignInApp("Amber");
+  Peer dune = NewPeer("Dune");
+  // The card as the match screen has it, showing Dune.
+  eng::GameObject* object = eng::GameObject::Create("Card").Get();
+  auto* card = object->AddComponent<IngameProfileUI>();
+  card->targetUserId = dune.uid;
+  card->OnClick_Add();
+  EXPECT_FALSE(card->IsShown());
+  // Dune receives the request at once.
+  const auto duneList = ReadList(*dune.client);
+  ASSERT_TRUE(duneList) << m_server->LogText();
+  ASSERT_EQ(duneList->size(), 1u);
+  EXPECT_EQ((*duneList)[0].iUid, MyUid());
+  EXPECT_EQ((*duneList)[0].bIsBuddyReq, 1);
+  EXPECT_EQ((*duneList)[0].szNickname, "Amber");
+}
+
+}  // namespace
