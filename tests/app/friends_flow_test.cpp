@@ -17,6 +17,9 @@
 #include "app/stage/ingame_profile_ui.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
+#include "net/channel_receiver.h"
+#include "net/net_reconnect.h"
+#include "util/string_util.h"
 #include "login_fixture.h"
 #include "server/wire_client.h"
 #include "support/server_process.h"
@@ -269,6 +272,66 @@ TEST_F(FriendsFlowTest, TheMatchProfileCardAsksForFriendship) {
   EXPECT_EQ((*duneList)[0].iUid, MyUid());
   EXPECT_EQ((*duneList)[0].bIsBuddyReq, 1);
   EXPECT_EQ((*duneList)[0].szNickname, "Amber");
+}
+
+// An invitation as the server pushes it to an invited friend.
+SC_BUDDY_INVITE_SND Invitation(int32_t from, const std::string& nickname, int32_t room, int32_t betIndex) {
+  SC_BUDDY_INVITE_SND m;
+  m.isIngameBuddy = 1;
+  m.iInviteUid = from;
+  m.szNickname = nickname;
+  m.szNationCode = "JP";
+  m.byAvatarIcon = 2;
+  m.sLevel = 3;
+  m.iRoomNumber = room;
+  m.iBetIndex = betIndex;
+  m.byMaxPlayer = 4;
+  return m;
+}
+
+TEST_F(FriendsFlowTest, InvitationsShowInTheBannerAndTheChallengesTabOncePerRoomAndAcceptingJoinsTheRoom) {
+  StartServer();
+  SignInApp("Amber");
+  Channel_Receiver* receiver = Channel_Receiver::Get();
+  ASSERT_NE(receiver, nullptr);
+  EXPECT_EQ(receiver->HandlePacket(Invitation(41, "Basil", 583901, 2)), HandleStatus::Handled);
+  EXPECT_EQ(receiver->HandlePacket(Invitation(41, "Basil", 583901, 2)), HandleStatus::Handled);  // the same room
+  ASSERT_TRUE(Banner()->IsShown());
+  EXPECT_EQ(Banner()->m_inviteType, INVITEREQUEST_TYPE::INVITE_GAME);
+  EXPECT_EQ(Banner()->m_contentInviteGame->text, StringUtil::Format(Txt("buddy_0010"), 500));
+  EXPECT_TRUE(Banner()->m_inviteGameOb->activeSelf());
+  EXPECT_FALSE(Banner()->m_requestFriendOb->activeSelf());
+  EXPECT_EQ(receiver->HandlePacket(Invitation(42, "Cedar", 104477, 0)), HandleStatus::Handled);
+  ASSERT_EQ(Friends().m_inviteGameList.size(), 2u);
+  EXPECT_EQ(Banner()->m_inviteInfo->iRoomNumber, 104477);  // the latest is shown
+
+  Click("Btn_FriendsInfo");
+  runner->Step(2);
+  EXPECT_EQ(FriendsPopup()->SelectedTab(), FRIENDSINFO_TYPE::CHALLENGES);
+  const auto rows = Rows(FRIENDSINFO_TYPE::CHALLENGES);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(RowName(rows[0]), "Basil");
+  EXPECT_EQ(rows[0]->m_iRoomNumber, 583901);
+  EXPECT_TRUE(rows[0]->m_btnAccept->gameObject()->activeSelf());
+  EXPECT_TRUE(rows[0]->m_btnDelete->gameObject()->activeSelf());
+  EXPECT_FALSE(rows[0]->m_btnInvite->gameObject()->activeSelf());
+  // Deleting Cedar's invitation forgets it; accepting Basil's asks to join his room and closes the popup.
+  Click("Part_CHALLENGES/OnList/ScrollView/Content/Rows/Row_1/Card/Btn_Delete");
+  runner->Step(2);
+  ASSERT_EQ(Friends().m_inviteGameList.size(), 1u);
+  ASSERT_EQ(Rows(FRIENDSINFO_TYPE::CHALLENGES).size(), 1u);
+  Click("Part_CHALLENGES/OnList/ScrollView/Content/Rows/Row_0/Card/Btn_Accept");
+  EXPECT_FALSE(IsOpen(POPUP_TYPE::FRIENDS_INFO));
+  EXPECT_TRUE(Friends().m_inviteGameList.empty());
+  bool joinSent = false;
+  for (const auto& entry : NetReconnect::Get()->Pending()) {
+    if (entry.pktId != ToWire(C2S::CS_ROOM_JOIN_REQ)) continue;
+    const auto* join = dynamic_cast<const CS_ROOM_JOIN_REQ*>(entry.pkt.get());
+    ASSERT_NE(join, nullptr);
+    EXPECT_EQ(join->iRoomNumber, 583901);
+    joinSent = true;
+  }
+  EXPECT_TRUE(joinSent);
 }
 
 }  // namespace
