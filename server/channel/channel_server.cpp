@@ -1,6 +1,7 @@
 #include "channel/channel_server.h"
 
 #include "log/log.h"
+#include "rooms/room_service.h"
 #include "channel/connection.h"
 #include "storage/login_time_writer.h"
 
@@ -33,15 +34,11 @@ ChannelServer::ChannelServer(asio::io_context& io, SessionContext& context, cons
     if (found == m_connections.end() || found->second->Closed()) return nullptr;
     return &found->second->session();
   };
-  m_context.outputQueued = [this](Session& session) {
-    if (const auto found = m_connections.find(session.id()); found != m_connections.end()) found->second->QueueFlush();
-  };
 }
 
 ChannelServer::~ChannelServer() {
   m_context.onSignedIn = nullptr;
   m_context.onlineSession = nullptr;
-  m_context.outputQueued = nullptr;
 }
 
 double ChannelServer::Now() const {
@@ -181,6 +178,7 @@ void ChannelServer::OnSignedIn(Session& session, int32_t uid) {
 void ChannelServer::Closed(Connection& connection, const std::string& reason) {
   const uint64_t id = connection.session().id();
   const int32_t uid = connection.session().uid();
+  if (m_context.rooms) m_context.rooms->OnSessionClosed(connection.session());
   if (uid != 0) {
     if (const auto it = m_byAccount.find(uid); it != m_byAccount.end() && it->second == id) m_byAccount.erase(it);
   }

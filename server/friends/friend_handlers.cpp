@@ -34,8 +34,8 @@ void Session::SendBuddyList() {
 void Session::PushBuddyListTo(int32_t uid) {
   Session* other = m_context.onlineSession ? m_context.onlineSession(uid) : nullptr;
   if (!other || other == this || !other->SignedIn()) return;
+  // The other session's output hook sends it on the connection's next turn.
   other->SendBuddyList();
-  if (m_context.outputQueued) m_context.outputQueued(*other);
 }
 
 bool Session::OnBuddiesListReq(const CS_BUDDIES_LIST_REQ&) {
@@ -116,7 +116,7 @@ bool Session::OnBuddyInviteReq(const CS_BUDDY_INVITE_REQ& m) {
   invite.iBetIndex = room->betIndex;
   invite.byMaxPlayer = room->maxPlayer;
   invite.byGameMode = room->gameMode;
-  target->Push(SC_BUDDY_INVITE_SND::kPacketId, invite);
+  target->Send(SC_BUDDY_INVITE_SND::kPacketId, invite);
   return answer(codes::kOk);
 }
 

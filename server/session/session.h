@@ -36,6 +36,7 @@ struct CS_BUDDY_INVITE_REQ;
 
 namespace server {
 
+class RoomService;
 class Session;
 
 // The friend room a player is in, as an invitation names it.
@@ -60,12 +61,12 @@ struct SessionContext {
   std::vector<LoginTime> pendingLoginTimes;
   // The signed-in session of an account, or none (set by the server: friends reach each other here).
   std::function<Session*(int32_t uid)> onlineSession;
-  // Told when a session queued output outside its own receive turn, so that the server sends it.
-  std::function<void(Session&)> outputQueued;
   // Whether an account plays a match, and the friend room it is in (set by the room code; unset:
   // nobody plays and nobody is in a friend room).
   std::function<bool(int32_t uid)> inMatch;
   std::function<std::optional<FriendRoomInfo>(int32_t uid)> friendRoomOf;
+  // Rooms and online matches; none: their messages are not served.
+  RoomService* rooms = nullptr;
 };
 
 class Session {
@@ -90,9 +91,9 @@ class Session {
   std::vector<uint8_t>& Output() { return m_output; }
   // Queues a server-to-client message, scrambled with the connection key once it is agreed.
   void Send(uint16_t pktId, const IXBinaryWritable& message);
-
-  // Queues a message for this session from another one's handler and has it sent.
-  void Push(uint16_t pktId, const IXBinaryWritable& message);
+  // Called whenever output is queued (the connection sends it on its next turn); messages caused by
+  // other sessions or by timers reach the socket this way.
+  void SetOutputHook(std::function<void()> hook) { m_outputHook = std::move(hook); }
 
   // Ends the session from outside (for example a newer sign-in of the same account).
   void Cut(std::string reason);
@@ -158,6 +159,7 @@ class Session {
   LoginKey m_pendingLogin;  // the id awaiting registration
   std::vector<uint8_t> m_held;    // the start of a packet not yet complete
   std::vector<uint8_t> m_output;
+  std::function<void()> m_outputHook;
   std::string m_closeReason;
   bool m_wasCut = false;
   double m_floodWindowStart = 0;

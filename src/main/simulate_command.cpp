@@ -1,12 +1,15 @@
 // `ludo simulate`: plays complete local matches headless, every seat by the computer, through the
 // engine (board objects, markers, die and routines at a large fixed time step) or with the pure rules
-// alone (--playout), and prints each seat's finishing ranks and the speed.
+// alone (--playout), and prints each seat's final ranks and the speed. With --replay it plays no
+// match but checks a written event log with the auditor.
 //
 //   ludo simulate --matches N --players P --seed S [--playout] [--log FILE] [--audit] [--step SECONDS]
+//   ludo simulate --replay FILE
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <span>
@@ -23,6 +26,7 @@
 #include "match/rules/playout.h"
 #include <algorithm>
 #include <cerrno>
+#include <nlohmann/json.hpp>
 #include <type_traits>
 
 namespace {
@@ -34,6 +38,7 @@ struct SimulateOptions {
   bool playout = false;
   bool audit = false;
   std::string logPath;
+  std::string replayPath;
   float step = 1.0f;
 };
 
@@ -42,13 +47,16 @@ int Usage(const std::string& problem) {
                "ludo simulate: %s\n"
                "usage: ludo simulate --matches N --players P --seed S [--playout] [--log FILE] [--audit] "
                "[--step SECONDS]\n"
+               "       ludo simulate --replay FILE\n"
                "  --matches N     complete matches to play (1 or more)\n"
                "  --players P     seats in use, 2 to 6\n"
                "  --seed S        seed of the run (each match's die is seeded from it)\n"
                "  --playout       play with the pure rules alone instead of the engine\n"
                "  --log FILE      write every event of every match as one JSON object per line\n"
                "  --audit         check every event against the rules; exit 1 on a violation\n"
-               "  --step SECONDS  engine frame time (default 1; every state transition still happens)\n",
+               "  --step SECONDS  engine frame time (default 1; every state transition still happens)\n"
+               "  --replay FILE   check a log written by --log against the rules (computer-played matches);\n"
+               "                  exit 1 on a violation\n",
                problem.c_str());
   return 2;
 }
@@ -100,6 +108,11 @@ std::optional<SimulateOptions> ParseArgs(std::span<const std::string> args, std:
       if (!v) return std::nullopt;
       if (v->empty()) return problem = "--log needs a file name", std::nullopt;
       o.logPath = *v;
+    } else if (a == "--replay") {
+      const std::string* v = value("--replay");
+      if (!v) return std::nullopt;
+      if (v->empty()) return problem = "--replay needs a file name", std::nullopt;
+      o.replayPath = *v;
     } else if (a == "--step") {
       const std::string* v = value("--step");
       if (!v) return std::nullopt;
@@ -135,6 +148,102 @@ struct Tally {
   }
 };
 
+void PrintAudit(const rules::MatchAuditor& auditor) {
+  std::printf("audit: %zu violations in %lld matches (%lld moves, %lld captures, %lld forfeits)\n",
+              auditor.violations().size(), auditor.matches(), auditor.moves(), auditor.captures(), auditor.forfeits());
+  for (const auto& v : auditor.violations()) std::printf("  %s\n", v.c_str());
+}
+
+// Feeds one logged event to the auditor; false when the line is not an event of the log format.
+bool ReplayEvent(const nlohmann::json& e, rules::MatchAuditor& auditor) {
+  using nlohmann::json;
+  const std::string ev = e.at("ev").get<std::string>();
+  auto cell = [](const json& c) { return rules::CellRef{c.at(0).get<int>(), c.at(1).get<int>()}; };
+  auto marker = [](const json& m) { return rules::MarkerRef{m.at("seat").get<int>(), m.at("marker").get<int>()}; };
+  if (ev == "match_start") {
+    const std::string typeName = e.at("type").get<std::string>();
+    GameType type = GameType::Local;
+    for (GameType t : {GameType::AI, GameType::Local, GameType::Online, GameType::Friend}) {
+      if (typeName == IngameVariables::ToString(t)) type = t;
+    }
+    std::vector<rules::SeatInfo> seats;
+    int signedIn = -1;
+    for (const json& s : e.at("seats")) {
+      rules::SeatInfo info{s.at("seat").get<int>(), s.at("user_id").get<int>(), s.at("area").get<int>(),
+                           s.at("color").get<int>(), s.at("ai").get<bool>(), s.at("empty").get<bool>()};
+      if (signedIn < 0 && !info.empty && !info.isAI) signedIn = info.seat;
+      seats.push_back(info);
+    }
+    // In a match against the computer the one seat no computer plays is the user's.
+    auditor.SetSignedInSeat(type == GameType::AI ? signedIn : -1);
+    auditor.OnMatchStart(type, e.at("players").get<int>(), e.at("areas").get<int>(), seats);
+  } else if (ev == "turn") {
+    auditor.OnTurn(e.at("seat").get<int>());
+  } else if (ev == "roll") {
+    auditor.OnRoll(e.at("seat").get<int>(), e.at("value").get<int>(), e.at("weight").get<int>(),
+                   e.at("all_home").get<bool>());
+  } else if (ev == "forfeit") {
+    auditor.OnForfeit(e.at("seat").get<int>());
+  } else if (ev == "move") {
+    const json& captured = e.at("captured");
+    auditor.OnMove({e.at("seat").get<int>(), e.at("marker").get<int>()}, cell(e.at("from")), cell(e.at("to")),
+                   captured.empty() ? rules::MarkerRef{} : marker(captured.at(0)));
+  } else if (ev == "goal") {
+    auditor.OnGoal({e.at("seat").get<int>(), e.at("marker").get<int>()}, e.at("score").get<int>());
+  } else if (ev == "home") {
+    auditor.OnHome({e.at("seat").get<int>(), e.at("marker").get<int>()});
+  } else if (ev == "extra_roll") {
+    const std::string reason = e.at("reason").get<std::string>();
+    rules::ExtraRollReason r = rules::ExtraRollReason::Six;
+    for (rules::ExtraRollReason x : {rules::ExtraRollReason::Capture, rules::ExtraRollReason::Goal, rules::ExtraRollReason::Six}) {
+      if (reason == rules::ToString(x)) r = x;
+    }
+    auditor.OnExtraRoll(e.at("seat").get<int>(), r);
+  } else if (ev == "finish") {
+    auditor.OnFinish(e.at("seat").get<int>(), e.at("rank").get<int>(), e.at("score").get<int>());
+  } else if (ev == "match_end") {
+    const auto ranks = e.at("ranks").get<std::vector<int>>();
+    const auto scores = e.at("scores").get<std::vector<int>>();
+    auditor.OnMatchEnd(ranks, scores, e.at("rolls").get<int>());
+  } else if (ev == "time_out") {
+    auditor.OnTimeOut(e.at("seat").get<int>());
+  } else if (ev == "give_up") {
+    auditor.OnGiveUp(e.at("seat").get<int>());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+int ReplayLog(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "ludo simulate: cannot read %s\n", path.c_str());
+    return 1;
+  }
+  rules::MatchAuditor auditor;
+  auditor.SetExpectComputerChoice(true);
+  long long lineNumber = 0;
+  int unreadable = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++lineNumber;
+    if (line.empty()) continue;
+    bool ok = false;
+    try {
+      ok = ReplayEvent(nlohmann::json::parse(line), auditor);
+    } catch (const nlohmann::json::exception&) {
+      ok = false;
+    }
+    if (!ok) {
+      ++unreadable;
+      if (unreadable <= 20) std::printf("line %lld is not an event of the log\n", lineNumber);
+    }
+  }
+  std::printf("replay: %lld lines of %s\n", lineNumber, path.c_str());
+  PrintAudit(auditor);
+  return auditor.ok() && unreadable == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int RunSimulate(std::span<const std::string> args) {
@@ -142,6 +251,7 @@ int RunSimulate(std::span<const std::string> args) {
   const std::optional<SimulateOptions> parsed = ParseArgs(args, problem);
   if (!parsed) return Usage(problem);
   const SimulateOptions& o = *parsed;
+  if (!o.replayPath.empty()) return ReplayLog(o.replayPath);
 
   std::FILE* log = nullptr;
   if (!o.logPath.empty()) {
@@ -218,9 +328,7 @@ int RunSimulate(std::span<const std::string> args) {
     status = 1;
   }
   if (o.audit) {
-    std::printf("audit: %zu violations in %lld matches (%lld moves, %lld captures, %lld forfeits)\n",
-                auditor.violations().size(), auditor.matches(), auditor.moves(), auditor.captures(), auditor.forfeits());
-    for (const auto& v : auditor.violations()) std::printf("  %s\n", v.c_str());
+    PrintAudit(auditor);
     if (!auditor.ok()) status = 1;
   }
   std::printf("matches=%lld seconds=%.3f matches_per_second=%.1f avg_rolls=%.1f\n", o.matches, seconds,

@@ -48,8 +48,9 @@ BoardArea* BoardManager::Area(IngameVariables::BoardArea area) const {
   return areaList[static_cast<std::size_t>(n - 1)].Get();
 }
 
-void BoardManager::Init() {
-  IngameManager* manager = IngameManager::Get();
+void BoardManager::Init(IngameManager& match) {
+  m_match = eng::HandleOf(&match);
+  IngameManager* manager = &match;
   SetColor();
   CreateMarkers();
   if (manager && !manager->isLocalPlay()) SetAreaMapping();
@@ -57,7 +58,7 @@ void BoardManager::Init() {
 }
 
 void BoardManager::SetColor() {
-  IngameManager* manager = IngameManager::Get();
+  IngameManager* manager = m_match.Get();
   if (!manager || !manager->playerController || manager->playerController->playerList.empty()) return;
   int c = manager->playerController->playerList.front()->colorIndex;
   const int areas = static_cast<int>(areaList.size());
@@ -71,7 +72,7 @@ void BoardManager::SetColor() {
 }
 
 void BoardManager::CreateMarkers() {
-  IngameManager* manager = IngameManager::Get();
+  IngameManager* manager = m_match.Get();
   if (!manager || !manager->playerController) return;
   eng::GameObject* parent = markerParent.Get() ? markerParent.Get() : gameObject();
   auto& players = manager->playerController->playerList;
@@ -84,6 +85,7 @@ void BoardManager::CreateMarkers() {
     for (int k = 0; k < IngameVariables::PlayerMarkerCount; ++k) {
       eng::Handle<eng::GameObject> object = eng::GameObject::Create("Marker", parent);
       MarkerCom* marker = object->AddComponent<MarkerCom>();
+      marker->match = m_match;
       if (markerTapTargets) {
         auto* tap = object->AddComponent<eng::TapTarget>(
             eng::Rect{-markerTapSize / 2, -markerTapSize / 2, markerTapSize, markerTapSize});
@@ -104,7 +106,7 @@ void BoardManager::CreateMarkers() {
 }
 
 void BoardManager::SetAreaMapping() {
-  IngameManager* manager = IngameManager::Get();
+  IngameManager* manager = m_match.Get();
   areaMap = {};
   if (!manager || !manager->playerController || manager->playerController->playerList.empty()) return;
   const auto& players = manager->playerController->playerList;
@@ -112,7 +114,7 @@ void BoardManager::SetAreaMapping() {
 }
 
 CellCom* BoardManager::GetMoveOnCell(const CellCom* onCell, const Player& player) const {
-  const IngameManager* manager = IngameManager::Get();
+  const IngameManager* manager = m_match.Get();
   if (!onCell || !manager) return nullptr;
   const int die = manager->diceValue;
   if (onCell->cellId() != rules::kNoCell) {
@@ -144,7 +146,9 @@ void BoardManager::PlayerEscape(const Player& player) {
 void BoardManager::PlayGoalInGemEffect() {
   ++goalInGemShown;
   if (eng::GameObject* gem = goalInGemEffect.Get()) gem->SetActive(true);
-  if (IngameManager* manager = IngameManager::Get(); manager && manager->view) manager->view->PlayGoalInGemEffect();
+  if (IngameManager* manager = m_match.Get()) {
+    if (match::IngameView* view = manager->view.Get()) view->PlayGoalInGemEffect();
+  }
 }
 
 namespace match {

@@ -13,6 +13,7 @@
 
 class BoardArea;
 class CellCom;
+class IngameManager;
 class MarkerCom;
 class Player;
 
@@ -43,8 +44,11 @@ class BoardManager : public eng::Component {
   void Awake() override;
   void OnDestroy() override;
 
-  // Per-match set-up: area colours, markers of every seat, zone mapping (online), goal-score counter.
-  void Init();
+  // Per-match set-up for the match it belongs to: area colours, markers of every seat, zone mapping
+  // (online), goal-score counter.
+  void Init(IngameManager& match);
+  // The match this board plays (none before Init or once the match is gone).
+  IngameManager* match() const { return m_match.Get(); }
   CellCom* GetMoveOnCell(const CellCom* onCell, const Player& player) const;
   CellCom* GetCell(IngameVariables::BoardArea area, int cellIndex, const MarkerCom* marker) const;
   void PlayerEscape(const Player& player);
@@ -68,6 +72,7 @@ class BoardManager : public eng::Component {
 
  private:
   const rules::Board* m_board = &rules::Board::ForAreaCount(4);
+  eng::Handle<IngameManager> m_match;
   std::vector<eng::Handle<CellCom>> m_cells;
 };
 

@@ -6,7 +6,7 @@
 namespace match {
 
 void DiceView::RollDice(bool isForce) {
-  if (IngameManager* manager = IngameManager::Get()) manager->RollingDice(isForce);
+  if (IngameManager* manager = match.Get()) manager->RollingDice(isForce);
 }
 
 void HeadlessDice::SetDiceValue(int value) {
@@ -21,7 +21,8 @@ void HeadlessDice::Update() {
   m_clock += eng::Time::deltaTime();
   if (m_clock < rollAniTime + diceResultWaitTime) return;
   m_playing = false;
-  if (IngameManager* manager = IngameManager::Get()) manager->RollingEnd();
+  // Only the match's own die ends its throws (a die left over from another match does not).
+  if (IngameManager* manager = match.Get(); manager && manager->diceCom.Get() == this) manager->RollingEnd();
 }
 
 }  // namespace match

@@ -5,12 +5,17 @@
 // simulations and tests.
 
 #include "engine/component.h"
+#include "engine/handle.h"
 #include "util/color.h"
+
+class IngameManager;
 
 namespace match {
 
 class DiceView : public eng::Component {
  public:
+  eng::Handle<IngameManager> match;  // the match whose throws this die shows (given by its Init)
+
   // Starts showing a throw of `value` (0 does nothing).
   virtual void SetDiceValue(int value) = 0;
   // The throw is still being shown: markers cannot be chosen yet.

@@ -12,7 +12,7 @@
 namespace match {
 
 void ComputerChoiceForSeats::Update() {
-  IngameManager* manager = IngameManager::Get();
+  IngameManager* manager = match.Get();
   if (!manager || !manager->playerController) return;
   Player* turn = manager->TurnPlayer();
   if (!turn || !manager->CheckMovable(*turn)) return;
@@ -51,13 +51,12 @@ rules::PlayoutConfig HeadlessPlayoutConfig(const HeadlessMatchOptions& options) 
 }
 
 HeadlessMatch::HeadlessMatch(const HeadlessMatchOptions& options) {
-  IngameManager::Discard();
-  IngameManager& manager = IngameManager::Instance();
-  manager.SetRoomInfo(options.type, options.playerCount);
-  manager.signedInUserId = options.signedInUserId;
-  manager.m_playerColor = options.playerColor;
-  manager.eventSink = options.eventSink;
-  manager.SetDiceSeed(options.diceSeed);
+  MatchSetup setup;
+  setup.SetRoomInfo(options.type, options.playerCount);
+  setup.signedInUserId = options.signedInUserId;
+  setup.playerColor = options.playerColor;
+  setup.eventSink = options.eventSink;
+  setup.diceSeed = options.diceSeed;
 
   std::vector<USER_INFO_RECORD> records;
   if (options.type == GameType::AI) {
@@ -73,8 +72,10 @@ HeadlessMatch::HeadlessMatch(const HeadlessMatchOptions& options) {
       records.push_back(r);
     }
   }
-  manager.SetPlayers(std::move(records));
-  if (options.loadGame) manager.SetLoadGame(*options.loadGame);
+  setup.SetPlayers(std::move(records));
+  if (options.loadGame) setup.SetLoadGame(*options.loadGame);
+  m_manager = std::make_unique<IngameManager>(std::move(setup));
+  IngameManager& manager = *m_manager;
 
   m_root = eng::GameObject::Create("HeadlessMatch");
   BoardManager* board = BuildBoardObjects(rules::Board::ForPlayerCount(options.playerCount), m_root.Get());
@@ -92,12 +93,13 @@ HeadlessMatch::HeadlessMatch(const HeadlessMatchOptions& options) {
       if (!p->isEmpty() && p->listIndex != 0) p->isAI = true;
     }
   }
-  board->Init();
+  board->Init(manager);
   if (options.computerPlaysEverySeat) {
     if (Player* user = manager.playerController->SeatAt(0); user && !user->isEmpty()) {
       user->isAI = false;
       user->ActiveAutoRoll();
       auto* chooser = m_root->AddComponent<ComputerChoiceForSeats>();
+      chooser->match = eng::HandleOf(&manager);
       chooser->seats = {0};
     }
   }
@@ -105,15 +107,13 @@ HeadlessMatch::HeadlessMatch(const HeadlessMatchOptions& options) {
 }
 
 HeadlessMatch::~HeadlessMatch() {
-  IngameManager::Discard();
+  // The seats go first: they stop their routines on the board and release its markers.
+  m_manager.reset();
   if (eng::GameObject* root = m_root.Get()) eng::GameObject::Destroy(root);
 }
 
-bool HeadlessMatch::over() const {
-  const IngameManager* manager = IngameManager::Get();
-  return !manager || manager->matchOver();
-}
+bool HeadlessMatch::over() const { return m_manager->matchOver(); }
 
-IngameManager& HeadlessMatch::manager() const { return IngameManager::Instance(); }
+IngameManager& HeadlessMatch::manager() const { return *m_manager; }
 
 }  // namespace match

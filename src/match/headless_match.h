@@ -9,6 +9,7 @@
 //   runner.RunUntil([&] { return m.over(); }, 1'000'000);
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/component.h"
@@ -30,6 +31,7 @@ class HeadlessDice;
 // choose (the user's seat in simulations and bots).
 class ComputerChoiceForSeats : public eng::Component {
  public:
+  eng::Handle<IngameManager> match;
   std::vector<int> seats;  // list indices
   void Update() override;
 };
@@ -55,9 +57,9 @@ rules::PlayoutConfig HeadlessPlayoutConfig(const HeadlessMatchOptions& options);
 
 class HeadlessMatch {
  public:
-  // Builds and starts the match in World::Current(); replaces the run's match controller.
+  // Builds and starts the match in World::Current(), with a match controller of its own.
   explicit HeadlessMatch(const HeadlessMatchOptions& options);
-  // Destroys the match's objects (at the end of the current frame) and discards the controller.
+  // Destroys the match's objects (at the end of the current frame) and the controller.
   ~HeadlessMatch();
   HeadlessMatch(const HeadlessMatch&) = delete;
   HeadlessMatch& operator=(const HeadlessMatch&) = delete;
@@ -68,6 +70,7 @@ class HeadlessMatch {
   HeadlessDice* dice() const { return m_dice.Get(); }
 
  private:
+  std::unique_ptr<IngameManager> m_manager;
   eng::Handle<eng::GameObject> m_root;
   eng::Handle<BoardManager> m_board;
   eng::Handle<HeadlessDice> m_dice;

@@ -12,52 +12,31 @@
 #include "match/player.h"
 #include "match/rules/dice_rules.h"
 #include "match/rules/seat_rules.h"
-#include "match/rules/turn_rules.h"
 #include "util/debug_util.h"
 
-namespace {
-std::unique_ptr<IngameManager>& Slot() {
-  static std::unique_ptr<IngameManager> instance;
-  return instance;
+IngameManager::IngameManager(match::MatchSetup setup)
+    : roomInfo(setup.roomInfo),
+      m_lstPlayers(std::move(setup.players)),
+      m_lstPlayerInfos(std::move(setup.playerInfos)),
+      m_lstZoneInfoList(std::move(setup.zoneInfos)),
+      m_lstEquips(std::move(setup.equips)),
+      signedInUserId(setup.signedInUserId),
+      m_playerColor(setup.playerColor),
+      firstTurnSeat(setup.firstTurnSeat),
+      eventSink(setup.eventSink),
+      m_diceRandom(setup.diceSeed ? *setup.diceSeed : eng::Random::Next64()) {
+  if (setup.loadGame) {
+    roomInfo = setup.loadGame->roomInfo;
+    roomInfo.loadGame = true;
+    loadGameData = std::move(setup.loadGame);
+  }
 }
-}  // namespace
-
-IngameManager& IngameManager::Instance() {
-  auto& slot = Slot();
-  if (!slot) slot = std::make_unique<IngameManager>();
-  return *slot;
-}
-
-IngameManager* IngameManager::Get() { return Slot().get(); }
-
-void IngameManager::Discard() { Slot().reset(); }
-
-IngameManager::IngameManager() : m_diceRandom(eng::Random::Next64()) {}
 
 IngameManager::~IngameManager() = default;
 
-// --- set-up ---
-
-void IngameManager::SetRoomInfo(GameType gameType, int playerCount) {
-  roomInfo = RoomInfo(gameType, playerCount);
-  loadGameData.reset();
-}
-
-void IngameManager::SetPlayers(std::vector<USER_INFO_RECORD> playerList, std::vector<MATCHINGROOM_USER_INFO> infoList,
-                               std::vector<INGAME_USER_ZONE_INFO> zoneInfoList) {
-  m_lstPlayers = std::move(playerList);
-  m_lstPlayerInfos = std::move(infoList);
-  m_lstZoneInfoList = std::move(zoneInfoList);
-}
-
-void IngameManager::SetLoadGame(match::MatchRestore data) {
-  roomInfo = data.roomInfo;
-  roomInfo.loadGame = true;
-  loadGameData = std::move(data);
-}
-
 void IngameManager::Init(match::DiceView* dice) {
   diceCom = eng::HandleOf(dice ? dice : (eng::World::Current() ? eng::GameObject::FindObjectOfType<match::DiceView>() : nullptr));
+  if (match::DiceView* d = diceCom.Get()) d->match = eng::HandleOf(this);
   playerController = std::make_unique<PlayerController>(*this);
   if (!roomInfo.loadGame) {
     playerController->AddPlayers(m_lstPlayers, m_lstPlayerInfos);
@@ -71,113 +50,312 @@ void IngameManager::Init(match::DiceView* dice) {
   diceValue = 1;
   m_matchOver = false;
   m_rolls = 0;
+  m_rules = rules::Match();
+  m_pending.clear();
+  m_waitDie = false;
+  m_waitMarker.Reset();
 }
 
 void IngameManager::StartGame() {
   if (!playerController) return;
   if (isLocalPlay()) {
     StartGame_Local();
-  } else if (onlineDriver) {
-    onlineDriver->StartGame(*this);
+  } else if (m_onlineDriver) {
+    m_onlineDriver->StartGame(*this);
   }
 }
 
-void IngameManager::ReportMatchStart() {
-  if (!eventSink || !playerController) return;
-  std::vector<rules::SeatInfo> seats;
+// --- the rules' events ---
+
+void IngameManager::RulesEvents::OnMatchStart(GameType type, int playerCount, int areaCount,
+                                              std::span<const rules::SeatInfo> seats) {
+  if (m_owner.eventSink) m_owner.eventSink->OnMatchStart(type, playerCount, areaCount, seats);
+}
+void IngameManager::RulesEvents::OnTurn(int seat) {
+  if (m_owner.eventSink) m_owner.eventSink->OnTurn(seat);
+  Queue({PendingEvent::Kind::Turn, seat, 0, {}, {}});
+}
+void IngameManager::RulesEvents::OnRoll(int seat, int value, int weight, bool allHome) {
+  if (m_owner.eventSink) m_owner.eventSink->OnRoll(seat, value, weight, allHome);
+  Queue({PendingEvent::Kind::Roll, seat, value, {}, {}});
+}
+void IngameManager::RulesEvents::OnForfeit(int seat) {
+  if (m_owner.eventSink) m_owner.eventSink->OnForfeit(seat);
+  Queue({PendingEvent::Kind::Forfeit, seat, 0, {}, {}});
+}
+void IngameManager::RulesEvents::OnMove(rules::MarkerRef marker, rules::CellRef from, rules::CellRef to,
+                                        rules::MarkerRef captured) {
+  if (m_owner.eventSink) m_owner.eventSink->OnMove(marker, from, to, captured);
+  Queue({PendingEvent::Kind::Move, marker.seat, m_owner.m_rules.die(), marker, to});
+}
+void IngameManager::RulesEvents::OnGoal(rules::MarkerRef marker, int goalScore) {
+  if (m_owner.eventSink) m_owner.eventSink->OnGoal(marker, goalScore);
+  Queue({PendingEvent::Kind::Goal, marker.seat, goalScore, marker, {}});
+}
+void IngameManager::RulesEvents::OnHome(rules::MarkerRef marker) {
+  if (m_owner.eventSink) m_owner.eventSink->OnHome(marker);
+  Queue({PendingEvent::Kind::Home, marker.seat, 0, marker, {}});
+}
+void IngameManager::RulesEvents::OnExtraRoll(int seat, rules::ExtraRollReason reason) {
+  if (m_owner.eventSink) m_owner.eventSink->OnExtraRoll(seat, reason);
+  Queue({PendingEvent::Kind::ExtraRoll, seat, 0, {}, {}});
+}
+void IngameManager::RulesEvents::OnFinish(int seat, int rank, int score) {
+  if (m_owner.eventSink) m_owner.eventSink->OnFinish(seat, rank, score);
+  PendingEvent e{PendingEvent::Kind::Finish, seat, rank, {}, {}};
+  e.to.index = score;
+  Queue(e);
+}
+void IngameManager::RulesEvents::OnMatchEnd(std::span<const int> ranks, std::span<const int> scores, int rolls) {
+  if (m_owner.eventSink) m_owner.eventSink->OnMatchEnd(ranks, scores, rolls);
+  Queue({PendingEvent::Kind::End, -1, 0, {}, {}});
+}
+void IngameManager::RulesEvents::OnTimeOut(int seat) {
+  if (m_owner.eventSink) m_owner.eventSink->OnTimeOut(seat);
+}
+void IngameManager::RulesEvents::OnGiveUp(int seat) {
+  if (m_owner.eventSink) m_owner.eventSink->OnGiveUp(seat);
+}
+
+// --- starting a local match ---
+
+rules::MatchSetup IngameManager::SetupFromSeats() const {
+  rules::MatchSetup setup;
+  setup.type = roomInfo.type;
+  setup.playerCount = roomInfo.playerCount;
   for (const auto& p : playerController->playerList) {
-    seats.push_back({p->listIndex, p->userId, IngameVariables::AreaNumber(p->ownArea), p->colorIndex, p->isAI, p->isEmpty()});
+    if (setup.seats.count >= rules::kMaxSeats) break;
+    rules::SeatSetup& s = setup.seats.seats[static_cast<std::size_t>(setup.seats.count++)];
+    s.empty = p->isEmpty();
+    s.userId = p->userId;
+    s.isAI = p->isAI;
+    s.colorIndex = p->colorIndex;
   }
+  const Player* me = playerController->Me();
+  setup.signedInSeat = me ? me->listIndex : -1;
+  return setup;
+}
+
+rules::StartPosition IngameManager::PositionFromBoard() const {
+  rules::StartPosition pos;
   const BoardManager* board = BoardManager::Instance();
-  const int areas = board ? board->board().areaCount() : rules::Board::AreaCountForPlayers(roomInfo.playerCount);
-  eventSink->OnMatchStart(roomInfo.type, roomInfo.playerCount, areas, seats);
+  const rules::Board& topology = m_rules.board();
+  if (board) pos.goalCounter = board->m_totalGoalScore;
+  for (const auto& p : playerController->playerList) {
+    const std::size_t i = static_cast<std::size_t>(p->listIndex);
+    if (i >= pos.seats.size() || p->isEmpty()) continue;
+    rules::StartPosition::SeatPosition& seat = pos.seats[i];
+    seat.diceWeight = p->diceWeight;
+    seat.rank = p->isPlayEnd() ? p->rank : 0;
+    const auto markers = p->Markers();
+    for (std::size_t k = 0; k < markers.size() && k < 4; ++k) {
+      const MarkerCom& m = *markers[k];
+      rules::MarkerPos& at = seat.markers[k];
+      at.dead = m._isDie;
+      if (m.isGoalIn()) {
+        at.goal = true;
+        at.step = static_cast<std::int16_t>(topology.pathLength());
+        seat.goalScore[k] = m.m_goalScore;
+        continue;
+      }
+      const CellCom* cell = m.moveEndCell.Get();
+      if (m.state == MarkerState::Wait || !cell || cell->type == CellType::Spawn) continue;
+      const int step = cell->cellId() == rules::kNoCell ? -1 : topology.StepOf(IngameVariables::AreaNumber(p->ownArea), cell->cellId());
+      if (step < 0) {
+        DebugUtil::Error("IngameManager: a marker stands off its path; the rules take it as at home");
+        continue;
+      }
+      at.step = static_cast<std::int16_t>(step);
+    }
+  }
+  return pos;
 }
 
 void IngameManager::StartGame_Local() {
-  ReportMatchStart();
-  _nextTurnPlayer = nullptr;
+  const BoardManager* board = BoardManager::Instance();
+  m_rules = rules::Match(board ? board->board() : rules::Board::ForPlayerCount(roomInfo.playerCount));
+  m_pending.clear();
+  m_waitDie = false;
+  m_waitMarker.Reset();
+  int first = firstTurnSeat;
+  int pendingDie = 0;
+  int sixes = 0;
   if (roomInfo.loadGame && loadGameData) {
     playerController->LoadGame_Player(*loadGameData);
     for (const auto& p : playerController->playerList) {
-      if (p->userId == loadGameData->ownTurnUserId) _nextTurnPlayer = p.get();
+      if (p->userId == loadGameData->ownTurnUserId) first = p->listIndex;
     }
-    // A save that names no seat that can play (or an empty one) continues with the first seat that can.
-    if (_nextTurnPlayer && (_nextTurnPlayer->isEmpty() || _nextTurnPlayer->isPlayEnd())) _nextTurnPlayer = nullptr;
+    if (loadGameData->diceValue >= 1 && loadGameData->diceValue <= IngameVariables::DiceMaxValue) {
+      pendingDie = loadGameData->diceValue;
+      sixes = loadGameData->diceMaxCount;
+    }
   }
-  if (!_nextTurnPlayer) _nextTurnPlayer = playerController->GetNextTurnPlayer(nullptr);
-  ChangeTurn();
-  if (roomInfo.loadGame && loadGameData) ContinueSavedDie(*loadGameData);
+  rules::StartPosition pos = PositionFromBoard();
+  pos.firstTurn = first;
+  pos.pendingDie = pendingDie;
+  pos.sixes = sixes;
+  if (pendingDie > 0) diceValue = pendingDie;
+  m_rules.Start(SetupFromSeats(), &m_rulesEvents, &pos);
+  PlayEvents();
 }
 
-void IngameManager::ContinueSavedDie(const match::MatchRestore& saved) {
-  // A save taken while the player on turn had to choose a marker: the same die value, shown again,
-  // instead of a new roll.
+void IngameManager::PlacedAtOnce() {
+  if (!playerController || !isLocalPlay() || m_rules.phase() == rules::Phase::NotStarted) return;
+  m_rules.Reposition(PositionFromBoard());
+}
+
+// --- showing the rules' events ---
+
+MarkerCom* IngameManager::MarkerOf(rules::MarkerRef ref) const {
+  const Player* p = playerController ? playerController->SeatAt(ref.seat) : nullptr;
+  if (!p || ref.marker < 1 || ref.marker > static_cast<int>(p->markerList.size())) return nullptr;
+  return p->markerList[static_cast<std::size_t>(ref.marker - 1)].Get();
+}
+
+void IngameManager::PlayEvents() {
+  if (m_playingEvents) return;
+  m_playingEvents = true;
+  while (!m_pending.empty() && !m_matchOver) {
+    if (m_waitDie) break;
+    if (const MarkerCom* walking = m_waitMarker.Get(); walking && walking->isMoving()) break;
+    m_waitMarker.Reset();
+    const PendingEvent e = m_pending.front();
+    if (e.kind == PendingEvent::Kind::Home) {
+      // The captured marker is shown home when its walk has ended.
+      if (MarkerCom* victim = MarkerOf(e.marker); victim && victim->isMoving()) {
+        m_waitMarker = eng::HandleOf(victim);
+        break;
+      }
+    }
+    m_pending.pop_front();
+    Present(e);
+  }
+  m_playingEvents = false;
+  if (m_pending.empty()) SettleChoice();
+}
+
+void IngameManager::SettleChoice() {
+  // Everything shown: a seat that must choose becomes Movable (its markers that may move say so).
   Player* p = _ownTurnPlayer;
-  if (!p || !p->isRollable() || p->userId != saved.ownTurnUserId) return;
-  if (saved.diceValue < 1 || saved.diceValue > IngameVariables::DiceMaxValue) return;
-  diceValue = saved.diceValue;
-  diceMaxCount = saved.diceMaxCount;
-  p->ChangeState(PlayerState::RollDice);
-  if (match::DiceView* dice = diceCom.Get()) {
-    dice->SetDiceValue(diceValue);
-  } else {
-    RollingEnd();
+  if (m_matchOver || !p || m_rules.phase() != rules::Phase::Choose || m_rules.turn() != p->listIndex) return;
+  if (p->state != PlayerState::RollEnd && p->state != PlayerState::Rollable) return;
+  diceValue = m_rules.die();
+  p->ChangeState(PlayerState::Movable);
+}
+
+void IngameManager::Present(const PendingEvent& e) {
+  Player* p = playerController ? playerController->SeatAt(e.seat) : nullptr;
+  switch (e.kind) {
+    case PendingEvent::Kind::Turn:
+      if (p && p != _ownTurnPlayer) diceMaxCount = 0;
+      ShowTurn(p);
+      break;
+    case PendingEvent::Kind::Roll:
+      if (!p) break;
+      diceValue = e.value;
+      if (diceValue == IngameVariables::DiceMaxValue) ++diceMaxCount;
+      p->diceWeight = m_rules.SeatWeight(e.seat);
+      p->ChangeState(PlayerState::RollDice);
+      if (match::DiceView* dice = diceCom.Get()) {
+        m_waitDie = true;
+        dice->SetDiceValue(diceValue);
+      } else {
+        p->ChangeState(PlayerState::RollEnd);
+      }
+      break;
+    case PendingEvent::Kind::Forfeit:
+      if (p) p->ChangeState(PlayerState::MoveEnd);
+      diceMaxCount = 0;
+      break;
+    case PendingEvent::Kind::Move: {
+      MarkerCom* marker = MarkerOf(e.marker);
+      const BoardManager* board = BoardManager::Instance();
+      CellCom* end = marker && board ? board->GetCell(IngameVariables::AreaFromNumber(e.to.area), e.to.index, marker) : nullptr;
+      if (!p || !marker || !end) {
+        DebugUtil::Error("IngameManager: a move of the rules names no marker or cell on the board");
+        break;
+      }
+      if (!p->isMovable()) p->ChangeState(PlayerState::Movable);
+      m_waitMarker = eng::HandleOf(marker);
+      marker->PlayMove(end, e.value);
+      break;
+    }
+    case PendingEvent::Kind::Goal:
+      if (MarkerCom* marker = MarkerOf(e.marker)) marker->m_goalScore = e.value;
+      if (BoardManager* board = BoardManager::Instance()) board->m_totalGoalScore = e.value - 1;
+      break;
+    case PendingEvent::Kind::Home:
+    case PendingEvent::Kind::ExtraRoll:
+      break;
+    case PendingEvent::Kind::Finish:
+      if (!p) break;
+      for (auto& seat : playerController->playerList) seat->SetGameScore();
+      p->rank = e.value;
+      playerController->endPlayerList.push_back(p);
+      if (BoardManager* board = BoardManager::Instance()) {
+        if (BoardArea* area = board->Area(p->ownArea)) area->SetRank(p->rank);
+      }
+      p->ChangeState(PlayerState::PlayEnd);
+      break;
+    case PendingEvent::Kind::End:
+      EndMatch(m_rules.endedForUser());
+      break;
   }
 }
 
-// --- turns ---
-
-void IngameManager::ChangeTurn() {
-  if (m_matchOver) return;
+void IngameManager::ShowTurn(Player* next) {
   if (_ownTurnPlayer) _ownTurnPlayer->Notify_TurnState(false);
-  _ownTurnPlayer = _nextTurnPlayer;
+  _ownTurnPlayer = next;
+  _nextTurnPlayer = next;
   if (Player* p = _ownTurnPlayer) {
     p->ChangeState(PlayerState::Rollable);
-    if (eventSink) eventSink->OnTurn(p->listIndex);
     p->Notify_TurnState(true);
     if (match::DiceView* dice = diceCom.Get()) {
       dice->SetColor(p->color);
       if (roomInfo.playerCount <= 4) dice->ChangePosition();
     }
-    if (view) view->Notify_TurnArea(p->ownArea);
-    return;
+    if (match::IngameView* v = view.Get()) v->Notify_TurnArea(p->ownArea);
   }
-  DebugUtil::Log("ChangeTurn NULLL !!!!!!!!!!!");
-  if (roomInfo.type == GameType::AI) {
-    if (view) view->SendAIResultToServer();
-  } else {
-    if (view) view->ShowResultPopup();
-    if (playerController) playerController->FinishGame();
-  }
-  EndMatch();
 }
 
-void IngameManager::ChangeTurn_Local() {
+void IngameManager::EndMatch(bool endedForUser) {
   if (m_matchOver) return;
-  Player* turn = _ownTurnPlayer;
-  if (roomInfo.type == GameType::AI && turn && turn->userId == signedInUserId && turn->isPlayEnd()) {
+  if (endedForUser) {
     // The user has finished: a match against the computer ends here for the user.
-    if (view) view->SendAIResultToServer();
-    EndMatch();
-    return;
+    if (match::IngameView* v = view.Get()) v->SendAIResultToServer();
+  } else {
+    if (_ownTurnPlayer) _ownTurnPlayer->Notify_TurnState(false);
+    _ownTurnPlayer = nullptr;
+    _nextTurnPlayer = nullptr;
+    DebugUtil::Log("ChangeTurn NULLL !!!!!!!!!!!");
+    if (roomInfo.type == GameType::AI) {
+      if (match::IngameView* v = view.Get()) v->SendAIResultToServer();
+    } else {
+      if (match::IngameView* v = view.Get()) v->ShowResultPopup();
+      if (playerController) playerController->FinishGame();
+    }
   }
-  ChangeTurn();
+  m_matchOver = true;
 }
 
-void IngameManager::EndMatch() {
+// --- turns (online: the driver names the next player) ---
+
+void IngameManager::ChangeTurn() {
   if (m_matchOver) return;
-  m_matchOver = true;
-  if (eventSink) {
-    std::vector<int> ranks, scores;
-    FinalResult(ranks, scores);
-    eventSink->OnMatchEnd(ranks, scores, m_rolls);
-  }
+  ShowTurn(_nextTurnPlayer);
 }
 
 void IngameManager::FinalResult(std::vector<int>& ranks, std::vector<int>& scores) const {
   ranks.clear();
   scores.clear();
   if (!playerController) return;
+  if (isLocalPlay() && m_rules.phase() != rules::Phase::NotStarted) {
+    const int n = m_rules.seatCount();
+    ranks.assign(static_cast<std::size_t>(n), 0);
+    m_rules.FinalRanks(ranks);
+    for (int i = 0; i < n; ++i) scores.push_back(m_rules.SeatScore(i));
+    return;
+  }
   for (const auto& p : playerController->playerList) {
     int score = 0;
     for (const MarkerCom* m : p->Markers()) score += m->m_goalScore;
@@ -189,11 +367,24 @@ void IngameManager::FinalResult(std::vector<int>& ranks, std::vector<int>& score
   }
 }
 
+int IngameManager::FinalRank(const Player& player) const {
+  if (player.isEmpty()) return 0;
+  if (isLocalPlay() && m_rules.phase() != rules::Phase::NotStarted) {
+    std::array<int, rules::kMaxSeats> ranks{};
+    m_rules.FinalRanks(ranks);
+    const int seat = player.listIndex;
+    return seat >= 0 && seat < m_rules.seatCount() ? ranks[static_cast<std::size_t>(seat)] : 0;
+  }
+  return player.finishData ? player.finishData->byRankOrder : player.rank;
+}
+
+// --- throws and choices ---
+
 void IngameManager::RollingDice(bool force) {
   if (isLocalPlay()) {
     RollingDice_Local(force);
-  } else if (onlineDriver) {
-    onlineDriver->RollingDice(*this, force);
+  } else if (m_onlineDriver) {
+    m_onlineDriver->RollingDice(*this, force);
   }
 }
 
@@ -205,116 +396,57 @@ void IngameManager::RollingDice_Local(bool force) {
   }
   Player* p = _ownTurnPlayer;
   if (!p || !p->isRollable()) return;
-  bool allHome = true;
-  for (const MarkerCom* m : p->Markers()) allHome &= m->state == MarkerState::Wait;
-  const int weight = p->diceWeight;
-  diceValue = GetDiceValue();
-  if (diceValue == IngameVariables::DiceMaxValue) ++diceMaxCount;
-  ++m_rolls;
-  if (eventSink) eventSink->OnRoll(p->listIndex, diceValue, weight, allHome);
-  p->ChangeState(PlayerState::RollDice);
-  if (match::DiceView* dice = diceCom.Get()) {
-    dice->SetDiceValue(diceValue);
-  } else {
-    RollingEnd();
-  }
-}
-
-int IngameManager::GetDiceValue() {
-  Player* p = _ownTurnPlayer;
-  bool allHome = true;
-  for (const MarkerCom* m : p->Markers()) allHome &= m->state == MarkerState::Wait;
+  // Only once everything shown so far has played out, and only for the seat the rules have on turn.
+  if (!m_pending.empty() || m_waitDie || m_rules.phase() != rules::Phase::Roll || m_rules.turn() != p->listIndex) return;
+  const int seat = p->listIndex;
+  int value = 0;
   if (!m_diceScript.empty()) {
-    const int value = m_diceScript.front();
+    value = m_diceScript.front();
     m_diceScript.pop_front();
-    if (allHome && value != IngameVariables::DiceMaxValue) p->IncreaseDiceWeight();
-    return value;
+  } else {
+    value = rules::DrawDie(m_diceRandom, m_rules.AllHome(seat), m_rules.SeatWeight(seat), defaultDiceRatio,
+                           increaseStartRatioPercent);
   }
-  return rules::RollDie(m_diceRandom, allHome, p->diceWeight, defaultDiceRatio, increaseStartRatioPercent);
+  if (m_rules.Apply(rules::Action::Roll(seat, value), &m_rulesEvents) != rules::Verdict::Ok) return;
+  PlayEvents();
 }
 
 void IngameManager::RollingEnd() {
   if (isLocalPlay()) {
     RollingEnd_Local();
-  } else if (onlineDriver) {
-    onlineDriver->RollingEnd(*this);
+  } else if (m_onlineDriver) {
+    m_onlineDriver->RollingEnd(*this);
   }
 }
 
 void IngameManager::RollingEnd_Local() {
+  if (!m_waitDie) return;
+  m_waitDie = false;
   Player* p = _ownTurnPlayer;
-  if (m_matchOver || !p || p->state != PlayerState::RollDice) return;
-  p->ChangeState(PlayerState::RollEnd);
-  if (rules::ForfeitsTurn(diceMaxCount)) {
-    if (eventSink) eventSink->OnForfeit(p->listIndex);
-    p->ChangeState(PlayerState::MoveEnd);
-    TurnOver();
-    ChangeTurn_Local();
-    return;
-  }
-  CheckMarker();
+  if (p && p->state == PlayerState::RollDice) p->ChangeState(PlayerState::RollEnd);
+  PlayEvents();
 }
 
-void IngameManager::CheckMarker() {
-  Player& p = *_ownTurnPlayer;
-  const auto markers = p.Markers();
-  MarkerCom* movable = nullptr;
-  const int movableCount = p.GetMovableMarkerCount(&movable);
-  MarkerCom* startable = p.GetStarterbleMarker();
-  auto indexOf = [&](const MarkerCom* m) {
-    for (std::size_t i = 0; i < markers.size(); ++i) {
-      if (markers[i] == m) return static_cast<int>(i);
-    }
-    return -1;
-  };
-  const rules::CheckResult check = rules::CheckMoves(diceValue, movableCount, indexOf(movable), indexOf(startable));
-  switch (check.decision) {
-    case rules::MoveDecision::NoMove:
-      p.ChangeState(PlayerState::MoveEnd);
-      TurnOver();
-      ChangeTurn_Local();
-      break;
-    case rules::MoveDecision::MoveAtOnce:
-      p.ChangeState(PlayerState::Movable);
-      if (check.marker >= 0) markers[static_cast<std::size_t>(check.marker)]->OnClick();
-      break;
-    case rules::MoveDecision::Choose:
-      p.ChangeState(PlayerState::Movable);
-      break;
-  }
+bool IngameManager::ChooseMarker(MarkerCom& marker) {
+  Player* p = marker.ownPlayer;
+  if (m_matchOver || !p || p != _ownTurnPlayer || !m_pending.empty() || m_waitDie) return false;
+  const rules::Action choose = rules::Action::Choose(p->listIndex, marker.markerIndex - 1);
+  if (m_rules.Apply(choose, &m_rulesEvents) != rules::Verdict::Ok) return false;
+  PlayEvents();
+  return true;
 }
 
 void IngameManager::PlayerMoveStart(Player& player, MarkerCom& /*marker*/) {
   if (isLocalPlay()) player.ChangeState(PlayerState::Moving);
 }
 
-void IngameManager::PlayerMoveEnd(Player& player, bool isGoalIn, bool isDie, bool opponentBackHome) {
+void IngameManager::PlayerMoveEnd(Player& player, bool /*isGoalIn*/, bool /*isDie*/, bool /*opponentBackHome*/) {
   if (isLocalPlay()) {
-    SetNextPlayer(player, isGoalIn, isDie, opponentBackHome);
-    if (!AnyMarkerMoving()) ChangeTurn_Local();
-  } else if (onlineDriver && !AnyMarkerMoving()) {
-    onlineDriver->OnMovesFinished(*this);
+    if (!player.isPlayEnd()) player.ChangeState(PlayerState::MoveEnd);
+    PlayEvents();
+  } else if (m_onlineDriver && !AnyMarkerMoving()) {
+    m_onlineDriver->OnMovesFinished(*this);
   }
-}
-
-void IngameManager::SetNextPlayer(Player& player, bool isGoalIn, bool /*isDie*/, bool opponentBackHome) {
-  if (!player.isPlayEnd()) player.ChangeState(PlayerState::MoveEnd);
-  if (&player != _ownTurnPlayer) return;
-  const auto extra = rules::ExtraRollFor(opponentBackHome, isGoalIn, diceValue == IngameVariables::DiceMaxValue,
-                                         player.isPlayEnd());
-  if (extra) {
-    if (eventSink) eventSink->OnExtraRoll(player.listIndex, *extra);
-    _nextTurnPlayer = &player;
-  } else {
-    TurnOver();
-  }
-}
-
-void IngameManager::TurnOver() {
-  Player* p = _ownTurnPlayer;
-  if (!p || !(p->isMoveEnd() || p->isPlayEnd())) return;
-  diceMaxCount = 0;
-  if (isLocalPlay() && playerController) _nextTurnPlayer = playerController->GetNextTurnPlayer(p);
 }
 
 bool IngameManager::AnyMarkerMoving() const {
@@ -332,11 +464,11 @@ bool IngameManager::CheckMovable(const Player& player) const {
 }
 
 void IngameManager::OnMarkerChosenOnline(MarkerCom& marker) {
-  if (onlineDriver) onlineDriver->OnMarkerChosen(*this, marker);
+  if (m_onlineDriver) m_onlineDriver->OnMarkerChosen(*this, marker);
 }
 
 void IngameManager::Tick(float deltaTime) {
-  if (!isLocalPlay() && onlineDriver) onlineDriver->Tick(*this, deltaTime);
+  if (!isLocalPlay() && m_onlineDriver) m_onlineDriver->Tick(*this, deltaTime);
 }
 
 // --- online numbering ---
@@ -380,17 +512,23 @@ const EQUIP_INFO* IngameManager::GetEquipData(int playerID) const {
 match::MatchRestore IngameManager::CaptureMatch() const {
   match::MatchRestore out;
   out.roomInfo = roomInfo;
-  const Player* turn = _ownTurnPlayer;
-  if (turn && (turn->isRollable() || turn->isMovable())) {
-    out.ownTurnUserId = turn->userId;
-    if (turn->isMovable()) {
-      out.diceValue = diceValue;
-      out.diceMaxCount = diceMaxCount;
-    }
-  } else if (_nextTurnPlayer) {
-    out.ownTurnUserId = _nextTurnPlayer->userId;
-  }
   if (!playerController) return out;
+  // The rules are ahead of what the board shows while a move plays: the match continues with the seat
+  // they have on turn, and a throw waiting for its marker keeps its face.
+  if (isLocalPlay() && m_rules.turn() >= 0) {
+    if (const Player* p = playerController->SeatAt(m_rules.turn())) out.ownTurnUserId = p->userId;
+    if (m_rules.phase() == rules::Phase::Choose) {
+      out.diceValue = m_rules.die();
+      out.diceMaxCount = m_rules.sixes();
+    }
+  } else {
+    const Player* turn = _ownTurnPlayer;
+    if (turn && (turn->isRollable() || turn->isMovable())) {
+      out.ownTurnUserId = turn->userId;
+    } else if (_nextTurnPlayer) {
+      out.ownTurnUserId = _nextTurnPlayer->userId;
+    }
+  }
   for (const auto& p : playerController->playerList) {
     match::PlayerRestore seat;
     seat.userId = p->userId;

@@ -1,11 +1,12 @@
 #pragma once
 
 // The match controller, one per match. It holds the room information, the seats (PlayerController),
-// whose turn it is and whose turn comes next, and the current die value, and runs the turn cycle. In a
-// match decided on the device (AI, Local) it decides everything: draws the die, works out which markers
-// may move, moves the only possible marker by itself, grants extra rolls, forfeits a turn on a third
-// six, passes the turn and ends the match. In online matches the server decides; the online driver
-// (IngameOnlineDriver) plays its decisions through the same controller.
+// whose turn it is, and the current die value. In a match decided on the device (AI, Local) the rules
+// decide (rules::Match, the match state machine): the controller draws the die, hands the throws and
+// the chosen markers to the state machine, and plays the events it answers with, one at a time and
+// with their animations (the die, the marker's walk, a captured marker's way home). In online matches
+// the server decides; the online driver (IngameOnlineDriver) plays its decisions through the same
+// controller.
 
 #include <deque>
 #include <memory>
@@ -16,10 +17,12 @@
 #include "match/dice_view.h"
 #include "match/ingame_view.h"
 #include "match/match_restore.h"
+#include "match/match_setup.h"
 #include "match/player_controller.h"
 #include "match/rules/board_rules.h"
 #include "match/rules/match_events.h"
 #include "match/rules/match_random.h"
+#include "match/rules/match_state.h"
 #include "match/rules/match_vocabulary.h"
 #include "net/wire/records.h"
 
@@ -48,19 +51,16 @@ class IngameOnlineDriver {
 
 }  // namespace match
 
-class IngameManager {
+// One per match, owned by its stage scene (or by a headless match), built from one set-up value. The
+// board, markers, seats, die and panels reach it through checked handles (eng::Handle<IngameManager>),
+// never through a process-wide instance.
+class IngameManager : public eng::TrackedObject {
  public:
   static constexpr float kDefaultDiceRatio = 0.16666f;
   static constexpr float kIncreaseStartRatioPercent = 10.0f;
 
-  // The match controller of the run: created on first use by the match set-up, discarded when the stage
-  // scene closes.
-  static IngameManager& Instance();
-  static IngameManager* Get();  // none when there is no match controller
-  static void Discard();
-
-  IngameManager();
-  ~IngameManager();
+  explicit IngameManager(match::MatchSetup setup = {});
+  ~IngameManager() override;
   IngameManager(const IngameManager&) = delete;
   IngameManager& operator=(const IngameManager&) = delete;
 
@@ -74,29 +74,25 @@ class IngameManager {
   std::vector<MATCHINGROOM_USER_INFO> m_lstPlayerInfos;
   std::vector<INGAME_USER_ZONE_INFO> m_lstZoneInfoList;
   std::vector<EQUIP_INFO> m_lstEquips;
-  int diceMaxCount = 0;
+  int diceMaxCount = 0;  // sixes of the turn as shown (the rules keep the count that decides)
   int diceValue = 1;
   float defaultDiceRatio = kDefaultDiceRatio;
   float increaseStartRatioPercent = kIncreaseStartRatioPercent;
 
-  // Set by the match set-up: the signed-in user, and the colour of the first seat (PLAYER_COLOR).
+  // From the set-up: the signed-in user, and the colour of the first seat (PLAYER_COLOR).
   int signedInUserId = IngameVariables::EmptyPlayerUserId;
   int m_playerColor = 0;
-  // What the match screen shows (none headless), where match events are reported (none), and the
-  // online half (none in matches decided on the device).
-  match::IngameView* view = nullptr;
+  // The seat a new match gives its first turn to (-1: the first seat that can play).
+  int firstTurnSeat = -1;
+  // What the match screen shows (none headless; a checked handle, as the screen may go first) and
+  // where match events are reported (none; the set-up's sink outlives the match).
+  eng::Handle<match::IngameView> view;
   rules::MatchEventSink* eventSink = nullptr;
-  match::IngameOnlineDriver* onlineDriver = nullptr;
 
-  // --- set-up, before the stage scene opens ---
-  void SetRoomInfo(GameType gameType, int playerCount);
-  void SetPlayers(std::vector<USER_INFO_RECORD> playerList, std::vector<MATCHINGROOM_USER_INFO> infoList = {},
-                  std::vector<INGAME_USER_ZONE_INFO> zoneInfoList = {});
-  void SetPlayerEquips(std::vector<EQUIP_INFO> list) { m_lstEquips = std::move(list); }
-  // Continue a saved local match: the room information (loadGame set) and the seats to restore.
-  void SetLoadGame(match::MatchRestore data);
-  // The die's random source: seeded from eng::Random when the controller is made; simulations seed it.
-  void SetDiceSeed(std::uint64_t seed) { m_diceRandom.Seed(seed); }
+  // The online half plugs in here (none in matches decided on the device); the controller owns it.
+  void SetOnlineDriver(std::unique_ptr<match::IngameOnlineDriver> driver) { m_onlineDriver = std::move(driver); }
+  match::IngameOnlineDriver* onlineDriver() const { return m_onlineDriver.get(); }
+
   // Tests: the next throws, in order, before the die is drawn again.
   void ScriptDice(std::vector<int> values) { m_diceScript.assign(values.begin(), values.end()); }
 
@@ -110,9 +106,15 @@ class IngameManager {
   void PlayerMoveStart(Player& player, MarkerCom& marker);
   void PlayerMoveEnd(Player& player, bool isGoalIn, bool isDie, bool opponentBackHome);
   bool CheckMovable(const Player& player) const;
+  // A local match: the player on turn chose this marker (a tap or the computer); false when the rules
+  // do not allow it now.
+  bool ChooseMarker(MarkerCom& marker);
   void OnMarkerChosenOnline(MarkerCom& marker);
   void Tick(float deltaTime);
+  // Online: the turn goes to NextTurnPlayer().
   void ChangeTurn();
+  // Markers were placed at once on the board (a rejoin, a test): the rules take their places.
+  void PlacedAtOnce();
 
   // Online numbering (server marker and cell indices).
   int GetServerMarkerIndex(const MarkerCom& marker) const;
@@ -123,7 +125,6 @@ class IngameManager {
   // The state a save keeps of the running match.
   match::MatchRestore CaptureMatch() const;
   // After a saved match has its turn: a die value the player on turn still had to move with.
-  void ContinueSavedDie(const match::MatchRestore& saved);
 
   Player* TurnPlayer() const { return _ownTurnPlayer; }
   Player* NextTurnPlayer() const { return _nextTurnPlayer; }
@@ -132,23 +133,67 @@ class IngameManager {
   bool isLocalPlay() const { return roomInfo.isLocalPlay(); }
   // The match has ended (its result is being shown or reported).
   bool matchOver() const { return m_matchOver; }
-  int rollCount() const { return m_rolls; }
+  int rollCount() const { return m_rules.phase() == rules::Phase::NotStarted ? m_rolls : m_rules.rolls(); }
+  // The rules of a local match (the position is ahead of what the board shows while events play).
+  const rules::Match& rulesMatch() const { return m_rules; }
   bool AnyMarkerMoving() const;
-  // Final ranks and scores of every seat (a player still playing is ranked by score).
+  // Final ranks and scores of every seat: the final standings, every seat ranked by its final score.
   void FinalResult(std::vector<int>& ranks, std::vector<int>& scores) const;
+  // The seat's place in the final standings: in a match decided on the device by the final scores
+  // (the rank it took at finishing stays its badge, Player::rank); online the server's rank.
+  int FinalRank(const Player& player) const;
 
  private:
+  // An event of the rules, waiting to be shown.
+  struct PendingEvent {
+    enum class Kind : std::uint8_t { Turn, Roll, Forfeit, Move, Goal, Home, ExtraRoll, Finish, End };
+    Kind kind = Kind::Turn;
+    int seat = -1;
+    int value = 0;  // Roll: the face; Move: the die count walked; Goal: the score; Finish: the rank
+    rules::MarkerRef marker;
+    rules::CellRef to;
+  };
+  // Forwards the rules' events to eventSink and queues them to be shown.
+  class RulesEvents : public rules::MatchEventSink {
+   public:
+    explicit RulesEvents(IngameManager& owner) : m_owner(owner) {}
+    void OnMatchStart(GameType type, int playerCount, int areaCount, std::span<const rules::SeatInfo> seats) override;
+    void OnTurn(int seat) override;
+    void OnRoll(int seat, int value, int weight, bool allHome) override;
+    void OnForfeit(int seat) override;
+    void OnMove(rules::MarkerRef marker, rules::CellRef from, rules::CellRef to, rules::MarkerRef captured) override;
+    void OnGoal(rules::MarkerRef marker, int goalScore) override;
+    void OnHome(rules::MarkerRef marker) override;
+    void OnExtraRoll(int seat, rules::ExtraRollReason reason) override;
+    void OnFinish(int seat, int rank, int score) override;
+    void OnMatchEnd(std::span<const int> ranks, std::span<const int> scores, int rolls) override;
+    void OnTimeOut(int seat) override;
+    void OnGiveUp(int seat) override;
+
+   private:
+    void Queue(const PendingEvent& e) { m_owner.m_pending.push_back(e); }
+    IngameManager& m_owner;
+  };
+
   void StartGame_Local();
   void RollingDice_Local(bool force);
   void RollingEnd_Local();
-  void ChangeTurn_Local();
-  void CheckMarker();
-  int GetDiceValue();
-  void SetNextPlayer(Player& player, bool isGoalIn, bool isDie, bool opponentBackHome);
-  void TurnOver();
-  void EndMatch();
-  void ReportMatchStart();
+  void ShowTurn(Player* next);
+  void PlayEvents();
+  void Present(const PendingEvent& e);
+  void SettleChoice();
+  MarkerCom* MarkerOf(rules::MarkerRef ref) const;
+  rules::MatchSetup SetupFromSeats() const;
+  rules::StartPosition PositionFromBoard() const;
+  void EndMatch(bool endedForUser);
 
+  std::unique_ptr<match::IngameOnlineDriver> m_onlineDriver;
+  rules::Match m_rules;
+  RulesEvents m_rulesEvents{*this};
+  std::deque<PendingEvent> m_pending;
+  bool m_waitDie = false;               // a throw is being shown
+  eng::Handle<MarkerCom> m_waitMarker;  // a walk being shown
+  bool m_playingEvents = false;
   rules::MatchRandom m_diceRandom;
   std::deque<int> m_diceScript;
   bool m_matchOver = false;

@@ -23,15 +23,9 @@ constexpr const char* kCatchSound = "CATCH_PLAYER";
 constexpr const char* kGoalInSound = "MOVE_PLAYER_GOALIN";
 constexpr int kMaxHopsPerFrame = 256;  // more than any move or walk home has
 
-int CurrentDie() {
-  const IngameManager* manager = IngameManager::Get();
-  return manager ? manager->diceValue : 0;
-}
+int CurrentDie(const IngameManager* manager) { return manager ? manager->diceValue : 0; }
 
-match::IngameView* View() {
-  IngameManager* manager = IngameManager::Get();
-  return manager ? manager->view : nullptr;
-}
+match::IngameView* View(const IngameManager* manager) { return manager ? manager->view.Get() : nullptr; }
 
 }  // namespace
 
@@ -76,7 +70,7 @@ void EntityResInfo::SetDie(MoveDirType dir) {
 // --- derived tests ---
 
 bool MarkerCom::isStartable() const {
-  return !_isDie && state == MarkerState::Wait && CurrentDie() == IngameVariables::StartableDiceValue;
+  return !_isDie && state == MarkerState::Wait && CurrentDie(match.Get()) == IngameVariables::StartableDiceValue;
 }
 
 bool MarkerCom::isMovable() const {
@@ -118,7 +112,7 @@ void MarkerCom::SetData(Player* player, int index, CellCom* spawn) {
   onCell = spawnCell;
   moveEndCell = spawnCell;
   if (spawn) spawn->EnterCell(this);
-  const IngameManager* manager = IngameManager::Get();
+  const IngameManager* manager = match.Get();
   SetActiveCollider(manager && player && manager->TurnPlayer() == player);
   passCellStack.clear();
   passCellStack.push_back(spawnCell);
@@ -142,6 +136,8 @@ void MarkerCom::SetOnCell(CellCom* cell) {
   } else {
     state = MarkerState::Idle;
   }
+  // A running local match's rules take the new place.
+  if (IngameManager* manager = match.Get()) manager->PlacedAtOnce();
 }
 
 void MarkerCom::PasteData(MarkerState savedState, int savedMarkerIndex, int area, int cellIndex) {
@@ -167,22 +163,26 @@ void MarkerCom::PasteData(const match::MarkerRestore& saved) {
 // --- choosing and moving ---
 
 void MarkerCom::OnClick() {
-  IngameManager* manager = IngameManager::Get();
+  IngameManager* manager = match.Get();
   if (!manager || !ownPlayer) return;
   if (manager->TurnPlayer() != ownPlayer || !manager->CheckMovable(*ownPlayer)) return;
   if (isGoalIn() || !(isMovable() || isStartable())) return;
   if (manager->isLocalPlay()) {
-    const BoardManager* board = BoardManager::Instance();
-    if (_backHome) {
-      moveEndCell = spawnCell;
-    } else {
-      moveEndCell = eng::HandleOf(board ? board->GetMoveOnCell(onCell.Get(), *ownPlayer) : nullptr);
-    }
-    MoveStart();
+    // The rules decide; the move they make is then shown (PlayMove).
+    manager->ChooseMarker(*this);
     return;
   }
   if (enableSelect && ownPlayer->userId == manager->signedInUserId) manager->OnMarkerChosenOnline(*this);
 }
+
+void MarkerCom::PlayMove(CellCom* end, int steps) {
+  moveEndCell = eng::HandleOf(end);
+  m_walkTrack = state != MarkerState::Wait;
+  m_moveSteps = steps;
+  MoveStart();
+}
+
+int MarkerCom::MoveSteps() const { return m_moveSteps > 0 ? m_moveSteps : CurrentDie(match.Get()); }
 
 void MarkerCom::SetMoveEndCell(CellCom* cell) { moveEndCell = eng::HandleOf(cell); }
 
@@ -202,7 +202,7 @@ void MarkerCom::MoveStart() {
   m_moveFrom = CellRefOf(onCell.Get());
   m_captured = {};
   if (CellCom* cell = onCell.Get()) cell->LeaveCell(this);
-  if (IngameManager* manager = IngameManager::Get(); manager && ownPlayer) manager->PlayerMoveStart(*ownPlayer, *this);
+  if (IngameManager* manager = match.Get(); manager && ownPlayer) manager->PlayerMoveStart(*ownPlayer, *this);
   CulAniTime();
   Move();
 }
@@ -216,8 +216,8 @@ void MarkerCom::CulAniTime() {
       aniTime = moveAniTime * static_cast<float>(k) > moveTotalAniTimeLimit ? moveTotalAniTimeLimit / static_cast<float>(k)
                                                                            : moveAniTime;
     }
-  } else if (isMovable() || isMoving()) {
-    const int d = std::max(1, CurrentDie());
+  } else if (WalksTrack()) {
+    const int d = std::max(1, MoveSteps());
     aniTime = moveAniTime * static_cast<float>(d) > moveTotalAniTimeLimit ? moveTotalAniTimeLimit / static_cast<float>(d)
                                                                          : moveAniTime;
   } else {
@@ -253,7 +253,7 @@ void MarkerCom::Move() {
     if (passCellStack.size() > 1) passCellStack.pop_back();
     if (!target) target = spawnCell.Get();
     onCell = eng::HandleOf(target);
-  } else if (isMovable() || isMoving()) {
+  } else if (WalksTrack()) {
     CellCom* current = onCell.Get();
     moveStartPos = current ? current->position() : gameObject()->localPosition;
     target = current && ownPlayer ? current->GetNextCell(*ownPlayer) : nullptr;
@@ -268,18 +268,18 @@ void MarkerCom::Move() {
     onCell = eng::HandleOf(target);
     passCellStack.push_back(onCell);
     state = MarkerState::Moving;
-    IngameManager* manager = IngameManager::Get();
+    IngameManager* manager = match.Get();
     const bool lastHop = target == moveEndCell.Get();
     bool captures = false;
     if (lastHop && manager) {
       captures = manager->isLocalPlay() ? target->HasBackHomeMarker(OwnArea()) : !lstCatchMarkers.empty();
     }
     if (captures) {
-      if (match::IngameView* view = View()) view->OnCaptureHop(*this, gameObject()->localPosition);
+      if (match::IngameView* view = View(match.Get())) view->OnCaptureHop(*this, gameObject()->localPosition);
       aniTime = backHomeAniTime;
       SetDepth(kCaptureHopDepth);
       PlayAnimation(kClipCapture, true);
-      if (match::IngameView* view = View()) view->PlaySound(kCatchSound);
+      if (match::IngameView* view = View(match.Get())) view->PlaySound(kCatchSound);
     } else {
       PlayAnimation(kClipJump, false);
       PlayMoveSound();
@@ -308,9 +308,9 @@ void MarkerCom::Move() {
 void MarkerCom::PlayMoveSound() {
   if (playSound) return;
   playSound = true;
-  match::IngameView* view = View();
-  const IngameManager* manager = IngameManager::Get();
-  const int d = CurrentDie();
+  match::IngameView* view = View(match.Get());
+  const IngameManager* manager = match.Get();
+  const int d = MoveSteps();
   if (!view || !manager || d < 1 || d > 6) return;
   const bool own = manager->roomInfo.type == GameType::Local || (ownPlayer && ownPlayer->userId == manager->signedInUserId);
   view->PlaySound(own ? kMoveSounds[d - 1] : kOtherMoveSounds[d - 1]);
@@ -351,11 +351,11 @@ void MarkerCom::HopEnded() {
 
 void MarkerCom::MoveEnd() {
   CellCom* end = onCell.Get();
-  IngameManager* manager = IngameManager::Get();
+  IngameManager* manager = match.Get();
   const bool wasBackHome = _backHome;
   if (end && end->isGoal()) {
     state = MarkerState::Goal;
-    if (match::IngameView* view = View()) view->PlaySound(kGoalInSound);
+    if (match::IngameView* view = View(match.Get())) view->PlaySound(kGoalInSound);
     if (BoardManager* board = BoardManager::Instance()) m_goalScore = board->TakeGoalScore();
   } else {
     state = wasBackHome ? MarkerState::Wait : MarkerState::Idle;
@@ -363,6 +363,8 @@ void MarkerCom::MoveEnd() {
   if (wasBackHome) _isDie = true;
   _backHome = false;
   playSound = false;
+  m_walkTrack = false;
+  m_moveSteps = 0;
 
   bool captured = false;
   if (!manager || manager->isLocalPlay()) {
@@ -383,9 +385,9 @@ void MarkerCom::MoveEnd() {
       if (!victim) continue;
       if (victim->ownPlayer && m_captured.seat < 0) m_captured = {victim->ownPlayer->listIndex, victim->markerIndex};
       victim->BackHome();
-      if (manager->view && victim->ownPlayer) {
-        manager->view->ShowTear(victim->ownPlayer->userId);
-        manager->view->ShowKidding(victim->ownPlayer->userId);
+      if (match::IngameView* view = manager->view.Get(); view && victim->ownPlayer) {
+        view->ShowTear(victim->ownPlayer->userId);
+        view->ShowKidding(victim->ownPlayer->userId);
       }
     }
     captured = !lstCatchMarkers.empty();
@@ -393,7 +395,8 @@ void MarkerCom::MoveEnd() {
     if (end) end->EnterCell(this);
   }
 
-  if (manager && manager->eventSink && ownPlayer) {
+  // Local matches report their events from the rules; online moves are reported as they are shown.
+  if (manager && !manager->isLocalPlay() && manager->eventSink && ownPlayer) {
     const rules::MarkerRef self{ownPlayer->listIndex, markerIndex};
     if (wasBackHome) {
       manager->eventSink->OnHome(self);

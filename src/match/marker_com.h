@@ -20,6 +20,7 @@
 #include "util/vec2.h"
 
 class CellCom;
+class IngameManager;
 class Player;
 
 // The character body of a marker: colour, accessories and pose.
@@ -56,6 +57,7 @@ class MarkerCom : public eng::Component {
   static constexpr int kCaptureHopDepth = 3;
 
   MarkerState state = MarkerState::Wait;
+  eng::Handle<IngameManager> match;  // the match the marker plays in (given by its board)
   Player* ownPlayer = nullptr;  // owned by the match's PlayerController, which outlives every move
   int markerIndex = 0;          // 1-4
   eng::Handle<CellCom> spawnCell;
@@ -102,6 +104,9 @@ class MarkerCom : public eng::Component {
   void SetData(Player* player, int index, CellCom* spawn);
   void OnClick();
   void MoveStart();
+  // A local match shows a move the rules made: walk `steps` cells along the track to `end` (from home:
+  // the hop to the start cell).
+  void PlayMove(CellCom* end, int steps);
   void SetMoveEndCell(CellCom* cell);
   void SetMoveEndCell(CellCom* cell, std::vector<CATCH_MARKER_INFO> catchMarkers);
   void BackHome();
@@ -132,6 +137,12 @@ class MarkerCom : public eng::Component {
   void MoveEnd();
   void PlayMoveSound();
 
+  // The walk this move takes: along the track (true) or the hop out of home; and its length.
+  bool WalksTrack() const { return m_walkTrack || isMovable() || isMoving(); }
+  int MoveSteps() const;
+
   rules::CellRef m_moveFrom;     // where the current move started (for the match log)
   rules::MarkerRef m_captured;   // the marker the current move sent home
+  bool m_walkTrack = false;      // a move the rules made walks the track
+  int m_moveSteps = 0;           // its length (0: the match's die)
 };

@@ -79,7 +79,7 @@ void Player::SetEquipData(const EQUIP_INFO* equip) {
 
 void Player::ChangeState(PlayerState newState) {
   state = newState;
-  IngameManager* manager = IngameManager::Get();
+  IngameManager* manager = match.Get();
   const bool local = !manager || manager->isLocalPlay();
   switch (newState) {
     case PlayerState::Movable:
@@ -154,24 +154,13 @@ int Player::PlayableMarkerCount() const {
 }
 
 void Player::Notify_MarkerMovingEnd(bool isGoalIn, bool isDie, bool opponentBackHome) {
-  IngameManager* manager = IngameManager::Get();
+  IngameManager* manager = match.Get();
   if (!manager) return;
-  if (isGoalIn || isDie) {
-    if (isGoalIn) ++goalInMarkerCount;
-    if (isDie) ++dieMarkerCount;
-    if (manager->isLocalPlay()) {
-      if (PlayableMarkerCount() == 0 && manager->playerController) {
-        int newRank = 0;
-        manager->playerController->Notify_PlayEnd(*this, newRank);
-        if (manager->eventSink) manager->eventSink->OnFinish(listIndex, newRank, m_gameScore);
-        if (BoardManager* board = BoardManager::Instance()) {
-          if (BoardArea* area = board->Area(ownArea)) area->SetRank(newRank);
-        }
-        ChangeState(PlayerState::PlayEnd);
-      }
-    } else if (isGoalIn && userId == manager->signedInUserId) {
-      if (BoardManager* board = BoardManager::Instance()) board->PlayGoalInGemEffect();
-    }
+  if (isGoalIn) ++goalInMarkerCount;
+  if (isDie) ++dieMarkerCount;
+  // In a local match the rules rank a seat that has finished (the controller shows it).
+  if (isGoalIn && !manager->isLocalPlay() && userId == manager->signedInUserId) {
+    if (BoardManager* board = BoardManager::Instance()) board->PlayGoalInGemEffect();
   }
   manager->PlayerMoveEnd(*this, isGoalIn, isDie, opponentBackHome);
 }
@@ -179,12 +168,12 @@ void Player::Notify_MarkerMovingEnd(bool isGoalIn, bool isDie, bool opponentBack
 void Player::Notify_TurnState(bool isMyTurn) {
   if (!isPlayEnd()) ChangeState(isMyTurn ? PlayerState::Rollable : PlayerState::Wait);
   for (MarkerCom* m : Markers()) m->SetActiveCollider(isMyTurn);
-  const IngameManager* manager = IngameManager::Get();
+  const IngameManager* manager = match.Get();
   if (isMyTurn && isAI && manager && manager->isLocalPlay()) StartAIRoutine();
 }
 
 void Player::ShowSelectAni(const std::vector<MARKER_INFO>& markers) {
-  const IngameManager* manager = IngameManager::Get();
+  const IngameManager* manager = match.Get();
   for (MarkerCom* m : Markers()) {
     const int serverIndex = manager ? manager->GetServerMarkerIndex(*m) : m->markerIndex;
     bool selectable = false;
@@ -238,11 +227,11 @@ void Player::StartAIRoutine() {
 eng::Routine Player::AIRoutine() {
   if (isRollable()) {
     co_await eng::Wait(aiWaitDiceRolling);
-    if (IngameManager* manager = IngameManager::Get()) manager->RollingDice(true);
+    if (IngameManager* manager = match.Get()) manager->RollingDice(true);
   }
   while (state == PlayerState::RollDice || state == PlayerState::RollEnd) co_await eng::NextFrame();
   if (isMovable()) {
-    IngameManager* manager = IngameManager::Get();
+    IngameManager* manager = match.Get();
     MarkerCom* marker = manager && manager->playerController ? manager->playerController->GetCulMoveMarker(*this) : nullptr;
     if (marker) {
       marker->OnClick();
@@ -256,7 +245,7 @@ eng::Routine Player::AutoRollRoutine() {
   for (;;) {
     if (isRollable()) {
       co_await eng::Wait(aiWaitDiceRolling);
-      if (IngameManager* manager = IngameManager::Get()) manager->RollingDice(true);
+      if (IngameManager* manager = match.Get()) manager->RollingDice(true);
       co_await eng::NextFrame();
     } else {
       co_await eng::NextFrame();

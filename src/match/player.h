@@ -19,6 +19,7 @@
 #include "net/wire/records.h"
 #include "util/color.h"
 
+class IngameManager;
 class MarkerCom;
 
 namespace match {
@@ -52,6 +53,7 @@ class Player {
  public:
   static constexpr float kAiWaitDiceRolling = 0.5f;
 
+  eng::Handle<IngameManager> match;  // the match of this seat (given by its PlayerController)
   int userId = IngameVariables::EmptyPlayerUserId;
   std::string name, nationCode, picUrl;
   int avatarIcon = 0, level = 0, gameMoney = 0, cash = 0;

@@ -7,7 +7,6 @@
 #include "match/cell_com.h"
 #include "match/ingame_manager.h"
 #include "match/marker_com.h"
-#include "match/rules/computer_choice.h"
 #include "match/rules/seat_rules.h"
 #include "util/string_util.h"
 
@@ -63,6 +62,7 @@ void PlayerController::SetZoneIndex(const std::vector<INGAME_USER_ZONE_INFO>& zo
 
 void PlayerController::Init() {
   roomInfo = m_manager.roomInfo;
+  for (auto& p : playerList) p->match = eng::HandleOf(&m_manager);
   FillPlayer();
   if (!roomInfo.isLocalPlay()) SortPlayer();
   me = nullptr;
@@ -102,6 +102,7 @@ void PlayerController::SortPlayer() {
 void PlayerController::SetPlayerListIndex() {
   const int start = m_manager.m_playerColor;
   for (std::size_t i = 0; i < playerList.size(); ++i) {
+    playerList[i]->match = eng::HandleOf(&m_manager);
     playerList[i]->SetListIndex(static_cast<int>(i),
                                 rules::SeatColor(start, static_cast<int>(i), m_manager.roomInfo.playerCount));
   }
@@ -177,26 +178,12 @@ Player* PlayerController::GetNextTurnPlayer(const Player* turnPlayer) const {
 }
 
 MarkerCom* PlayerController::GetCulMoveMarker(const Player& player) const {
-  const BoardManager* board = BoardManager::Instance();
-  if (!board) return nullptr;
-  const auto markers = player.Markers();
-  std::array<rules::MarkerOption, 4> options{};
-  for (std::size_t k = 0; k < markers.size() && k < options.size(); ++k) {
-    const MarkerCom* m = markers[k];
-    rules::MarkerOption& o = options[k];
-    o.playable = !m->isGoalIn() && !m->_isDie;
-    if (!o.playable) continue;
-    const CellCom* dest = board->GetMoveOnCell(m->onCell.Get(), player);
-    if (!dest) continue;
-    o.destination = dest->cellId() == rules::kNoCell ? 0 : dest->cellId();
-    o.destinationIsGoal = dest->isGoal();
-    int captures = 0;
-    o.stop.allowed = dest->CanOnCell(player, captures);
-    o.stop.captureCount = captures;
-    o.startable = m->isStartable();
-  }
-  const int chosen = rules::ChooseMarker(options);
-  return chosen < 0 ? nullptr : markers[static_cast<std::size_t>(chosen)];
+  // The computer's choice among the moves the rules offer the seat on turn.
+  const rules::Match& match = m_manager.rulesMatch();
+  if (match.phase() != rules::Phase::Choose || match.turn() != player.listIndex) return nullptr;
+  const int chosen = match.ComputerChoice();
+  if (chosen < 0 || chosen >= static_cast<int>(player.markerList.size())) return nullptr;
+  return player.markerList[static_cast<std::size_t>(chosen)].Get();
 }
 
 void PlayerController::Notify_PlayEnd(Player& player, int& rank) {
@@ -206,7 +193,7 @@ void PlayerController::Notify_PlayEnd(Player& player, int& rank) {
     p->SetGameScore();
     scores.push_back(p->m_gameScore);
   }
-  rank = rules::RankOnFinish(scores, player.listIndex, player.dieMarkerCount);
+  rank = rules::RankOnFinish(scores, player.listIndex, player.dieMarkerCount, roomInfo.playerCount);
   endPlayerList.push_back(&player);
   player.rank = rank;
 }

@@ -15,6 +15,7 @@
 #include "net/channel_receiver_interface.h"
 #include "net/packet_log.h"
 #include "net/social_shell.h"
+#include "net/room_shell.h"
 
 class NetworkHandler;
 
@@ -85,6 +86,8 @@ class Channel_Receiver : public eng::Component,
 
   // The friends store the friends and invitation reactions act on (see net/social_shell.h).
   void SetSocialShell(std::function<ISocialShell*()> provider) { m_socialShell = std::move(provider); }
+  // The shell the room and match reactions act on (see net/room_shell.h), asked on every use.
+  void SetRoomShell(std::function<IRoomShell*()> provider) { m_roomShell = std::move(provider); }
 
   const PacketLog& log() const { return m_log; }
   void ClearLog() { m_log.Clear(); }
@@ -93,6 +96,7 @@ class Channel_Receiver : public eng::Component,
   NetworkHandler* Handler() const;
   IAccountShell* AccountShell(const char* reaction) const;
   ISocialShell* SocialShell(const char* reaction) const;
+  IRoomShell* RoomShell() const { return m_roomShell ? m_roomShell() : nullptr; }
   // Records a message that has no reaction yet.
   template <class T>
   HandleStatus Unwired(const T& message) {
@@ -103,4 +107,5 @@ class Channel_Receiver : public eng::Component,
   PacketLog m_log;
   std::function<IAccountShell*()> m_accountShell;
   std::function<ISocialShell*()> m_socialShell;
+  std::function<IRoomShell*()> m_roomShell;
 };

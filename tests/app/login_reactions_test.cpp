@@ -9,6 +9,7 @@
 #include "app/room/main_user_data_info.h"
 #include "app/room/room_manager.h"
 #include "app/scene/scene_control_manager.h"
+#include "app/stage/scene_stage.h"
 #include "login_fixture.h"
 #include "net/network_handler.h"
 #include "net/wire/packet_assembler.h"
@@ -246,7 +247,7 @@ TEST_F(LoginReactionsTest, MoneyPushInAMatchUpdatesTheUsersOwnPanel) {
   Click("UIPopup_AiStep/Panel/Btn_Play");
   Run("wait-scene Scene_Stage_4player");
   runner->Step(5);
-  IngameManager* match = IngameManager::Get();
+  IngameManager* match = Scene_Stage::Current() ? Scene_Stage::Current()->match() : nullptr;
   ASSERT_NE(match, nullptr);
   Player* mine = nullptr;
   for (const auto& player : match->playerController->playerList) {

@@ -30,9 +30,15 @@ struct BoardPicture {
   std::vector<Vec2> markerPlaces;
 };
 
+// The match of the running stage (none outside a stage).
+IngameManager* StageMatch() {
+  Scene_Stage* stage = Scene_Stage::Current();
+  return stage ? stage->match() : nullptr;
+}
+
 BoardPicture TakePicture() {
   BoardPicture picture;
-  const IngameManager* match = IngameManager::Get();
+  const IngameManager* match = StageMatch();
   if (!match || !match->playerController) return picture;
   picture.state = match->CaptureMatch();
   for (const auto& seat : match->playerController->playerList) {
@@ -47,11 +53,11 @@ BoardPicture TakePicture() {
 class PassAndPlayFlow : public ShellFixture {
  protected:
   Player* TurnPlayer() {
-    IngameManager* match = IngameManager::Get();
+    IngameManager* match = StageMatch();
     return match ? match->TurnPlayer() : nullptr;
   }
   bool ReadyToRoll() {
-    IngameManager* match = IngameManager::Get();
+    IngameManager* match = StageMatch();
     Player* turn = TurnPlayer();
     return turn && turn->isRollable() && !match->AnyMarkerMoving();
   }
@@ -60,9 +66,9 @@ class PassAndPlayFlow : public ShellFixture {
   void PlayOneRoll() {
     ASSERT_TRUE(runner->RunUntil([&] { return ReadyToRoll(); }, 900)) << "the die never became ready";
     Player* roller = TurnPlayer();
-    const int rollsBefore = IngameManager::Get()->rollCount();
+    const int rollsBefore = StageMatch()->rollCount();
     ASSERT_TRUE(CommandScript::Tap("IngameUI/Dice"));
-    ASSERT_TRUE(runner->RunUntil([&] { return IngameManager::Get()->rollCount() > rollsBefore; }, 60));
+    ASSERT_TRUE(runner->RunUntil([&] { return StageMatch()->rollCount() > rollsBefore; }, 60));
     // Wait for the die to settle: the player chooses, or the move / the turn runs on by itself.
     ASSERT_TRUE(runner->RunUntil(
         [&] { return roller->isMovable() || ReadyToRoll(); }, 900));
@@ -113,7 +119,7 @@ class PassAndPlayFlow : public ShellFixture {
   }
 
   static MarkerCom* MarkerOf(int seat, int marker) {
-    return IngameManager::Get()->playerController->SeatAt(seat)->Markers()[static_cast<std::size_t>(marker - 1)];
+    return StageMatch()->playerController->SeatAt(seat)->Markers()[static_cast<std::size_t>(marker - 1)];
   }
   static void Place(int seat, int marker, IngameVariables::BoardArea area, int cell) {
     MarkerCom* m = MarkerOf(seat, marker);
@@ -136,7 +142,7 @@ TEST_F(PassAndPlayFlow, ThreePlayersSaveLeaveAndContinueOnTheSameBoard) {
   Click("UIPopup_SetPlayer_Local/Panel/Btn_Continue");
   Run("wait-scene Scene_Stage_4player");
   runner->Step(2);
-  IngameManager* match = IngameManager::Get();
+  IngameManager* match = StageMatch();
   ASSERT_NE(match, nullptr);
   EXPECT_EQ(match->roomInfo.type, GameType::Local);
   EXPECT_EQ(match->roomInfo.playerCount, 3);
@@ -210,7 +216,7 @@ TEST_F(PassAndPlayFlow, AContinuedSaveKeepsNamesDeadMarkersAndThePendingDieValue
   StartAt("Scene_Lobby");
   const std::vector<std::string> names{"Ann", "Ben", "Cat"};
   SetUpNamedMatch(names);
-  IngameManager* match = IngameManager::Get();
+  IngameManager* match = StageMatch();
   ASSERT_NE(match, nullptr);
   ASSERT_TRUE(runner->RunUntil([&] { return ReadyToRoll(); }, 900));
   ASSERT_EQ(TurnPlayer()->listIndex, 0);
@@ -232,7 +238,7 @@ TEST_F(PassAndPlayFlow, AContinuedSaveKeepsNamesDeadMarkersAndThePendingDieValue
   const match::MatchRestore before = match->CaptureMatch();
 
   LeaveSaveAndContinue("Capture and a six");
-  match = IngameManager::Get();
+  match = StageMatch();
   ASSERT_NE(match, nullptr);
   IngameUIHandler* ui = Scene_Stage::Current()->uiHandler.Get();
   ASSERT_NE(ui, nullptr);

@@ -44,6 +44,12 @@
 
 namespace {
 
+// The match of the running stage (owned by its stage scene).
+IngameManager* StageMatch() {
+  Scene_Stage* stage = Scene_Stage::Current();
+  return stage ? stage->match() : nullptr;
+}
+
 class PlayerCuesFlow : public ShellFixture {
  protected:
   void TearDown() override {
@@ -98,7 +104,7 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
     const char* featureKey;
   };
   const Case cases[] = {
-      {"Btn_PlayOnline", "Lobby_PlayOnline"}, {"Btn_PlayFriend", "Lobby_PlayFriend"},
+      {"Btn_PlayFriend", "Lobby_PlayFriend"},
       {"Btn_EquipShop", "Lobby_EquipShop"},
       {"Btn_EquipInven", "Lobby_Inventory"},  {"Btn_Store", "Lobby_Store"},
       {"Btn_Setting", "Option_Title"},        {"Btn_RewardVideo", "Lobby_FreeCoins"},
@@ -120,6 +126,10 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
   Popups().CloseAllPopup();
   Click("Btn_EditProfile");
   EXPECT_TRUE(IsOpen(POPUP_TYPE::STATISTICS));
+  EXPECT_FALSE(Box().isShown());
+  Popups().CloseAllPopup();
+  Click("Btn_PlayOnline");
+  EXPECT_TRUE(IsOpen(POPUP_TYPE::MATCHING_MULTIMODE));
   EXPECT_FALSE(Box().isShown());
 }
 
@@ -144,7 +154,7 @@ TEST_F(PlayerCuesFlow, WornAccessoriesTravelIntoAComputerMatch) {
   StartAt("Scene_Lobby");
   EquipItemManger::Get()->SetEquipData(1, 7, 14);  // crown, sunglasses, scarf
   StartComputerMatch(4);
-  Player* me = IngameManager::Get()->playerController->Me();
+  Player* me = StageMatch()->playerController->Me();
   ASSERT_NE(me, nullptr);
   EXPECT_EQ(me->m_equipData, (std::array<int, 3>{1, 7, 14}));
   for (const auto& h : me->markerList) {
@@ -248,11 +258,12 @@ TEST_F(PlayerCuesFlow, KoreanTextsAndTypedKoreanNamesReachTheScreens) {
 TEST_F(PlayerCuesFlow, AWholeComputerMatchEndsOnTheResultAndPlayAgainStartsTheSameSetUp) {
   StartAt("Scene_Lobby");
   StartComputerMatch(2);
-  IngameManager* match = IngameManager::Get();
+  IngameManager* match = StageMatch();
   Player* me = match->playerController->Me();
   ASSERT_NE(me, nullptr);
   Click("IngameUI/LocalPanels/Panel_1/AutoPlay");
   auto* chooser = Scene_Stage::Current()->gameObject()->AddComponent<match::ComputerChoiceForSeats>();
+  chooser->match = eng::HandleOf(match);
   chooser->seats.push_back(me->listIndex);
 
   GameResultUI* result = Ui().resultUI.Get();
@@ -280,7 +291,7 @@ TEST_F(PlayerCuesFlow, AWholeComputerMatchEndsOnTheResultAndPlayAgainStartsTheSa
   Click("GameResultUI/Frame/PlayAgain");
   Run("wait-scene Scene_Stage_4player");
   runner->Step(2);
-  IngameManager* again = IngameManager::Get();
+  IngameManager* again = StageMatch();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->roomInfo.type, GameType::AI);
   EXPECT_EQ(again->roomInfo.playerCount, 2);
@@ -372,7 +383,7 @@ TEST_F(PlayerCuesFlow, TheColourAndDefineTablesDriveTheBoardTheSeatsTheDieAndThe
   Click("UIPopup_AiStep/Panel/Btn_Play");
   Run("wait-scene Scene_Stage_4player");
   runner->Step(2);
-  Player* me = IngameManager::Get()->playerController->Me();
+  Player* me = StageMatch()->playerController->Me();
   ASSERT_NE(me, nullptr);
   ASSERT_EQ(me->colorIndex, 0);
   const Color home = ui::Rgb(0x123456);
@@ -389,7 +400,7 @@ TEST_F(PlayerCuesFlow, TheColourAndDefineTablesDriveTheBoardTheSeatsTheDieAndThe
     EXPECT_FLOAT_EQ(h->moveTotalAniTimeLimit, 1.2f);
   }
   EXPECT_EQ(me->color, ui::Rgb(0x654321));
-  ASSERT_TRUE(runner->RunUntil([&] { return IngameManager::Get()->TurnPlayer() == me; }, 3000));
+  ASSERT_TRUE(runner->RunUntil([&] { return StageMatch()->TurnPlayer() == me; }, 3000));
   EXPECT_EQ(Ui().diceCom->m_resultView->look.tint, ui::Rgb(0x654321));
 }
 

@@ -11,7 +11,7 @@
 #include "data/localize_manager.h"
 #include "data/tables/table_bet_money.h"
 #include "engine/input.h"
-#include "match/ingame_manager.h"
+#include "match/match_setup.h"
 #include "match/save/save_manager.h"
 #include "shell_fixture.h"
 #include "ui/controls.h"
@@ -205,21 +205,21 @@ TEST_F(SetupTest, LocalMatchHandsOverOnePlayerPerSeatWithTheNamesAsTyped) {
   Local().inputList[1]->value = " ";  // an emptied name is the placeholder its field shows
   Local().inputList[3]->value = "Not playing";
   Click("UIPopup_SetPlayer_Local/Panel/Btn_Continue");
-  const IngameManager* match = IngameManager::Get();
+  const match::MatchSetup* match = match::HandedOverMatch();
   ASSERT_NE(match, nullptr);
   EXPECT_EQ(match->roomInfo.type, GameType::Local);
   EXPECT_EQ(match->roomInfo.playerCount, 3);
   EXPECT_FALSE(match->roomInfo.loadGame);
   const std::vector<std::string> names{"Ann", Local().inputList[1]->placeholder, "Player 3"};
   EXPECT_EQ(names[1], "Player 2");
-  ASSERT_EQ(match->m_lstPlayers.size(), names.size());
+  ASSERT_EQ(match->players.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    EXPECT_EQ(match->m_lstPlayers[i].iUid, static_cast<int>(i));
-    EXPECT_EQ(match->m_lstPlayers[i].szNickname, names[i]);
+    EXPECT_EQ(match->players[i].iUid, static_cast<int>(i));
+    EXPECT_EQ(match->players[i].szNickname, names[i]);
   }
-  EXPECT_TRUE(match->m_lstPlayerInfos.empty());
-  EXPECT_TRUE(match->m_lstZoneInfoList.empty());
-  EXPECT_EQ(match->m_playerColor, static_cast<int>(PLAYER_COLOR::BLUE));  // the first seat is blue
+  EXPECT_TRUE(match->playerInfos.empty());
+  EXPECT_TRUE(match->zoneInfos.empty());
+  EXPECT_EQ(match->playerColor, static_cast<int>(PLAYER_COLOR::BLUE));  // the first seat is blue
 }
 
 TEST_F(SetupTest, ComputerMatchHandsOverTheUserAloneInTheChosenColour) {
@@ -236,17 +236,17 @@ TEST_F(SetupTest, ComputerMatchHandsOverTheUserAloneInTheChosenColour) {
     RoomManager::Get()->m_playerColor = c.color;
     Click("Btn_PlayAI");
     Click("UIPopup_AiStep/Panel/Btn_Play");
-    const IngameManager* match = IngameManager::Get();
+    const match::MatchSetup* match = match::HandedOverMatch();
     ASSERT_NE(match, nullptr);
     EXPECT_EQ(match->roomInfo.type, GameType::AI);
     EXPECT_EQ(match->roomInfo.playerCount, c.players);
-    ASSERT_EQ(match->m_lstPlayers.size(), 1u);
-    EXPECT_EQ(match->m_lstPlayers[0].iUid, 4711);
-    EXPECT_EQ(match->m_lstPlayers[0].szNickname, "Me");
-    ASSERT_EQ(match->m_lstEquips.size(), 1u);
-    EXPECT_EQ(match->m_lstEquips[0].iUid, 4711);
+    ASSERT_EQ(match->players.size(), 1u);
+    EXPECT_EQ(match->players[0].iUid, 4711);
+    EXPECT_EQ(match->players[0].szNickname, "Me");
+    ASSERT_EQ(match->equips.size(), 1u);
+    EXPECT_EQ(match->equips[0].iUid, 4711);
     EXPECT_EQ(match->signedInUserId, 4711);
-    EXPECT_EQ(match->m_playerColor, static_cast<int>(c.color));
+    EXPECT_EQ(match->playerColor, static_cast<int>(c.color));
     runner->Step(1);
     eng::SceneManager::LoadScene("Scene_Lobby");
     Popups().CloseAllPopup();

@@ -12,7 +12,8 @@ namespace {
 
 using matchtest::MatchFixture;
 
-class TestView : public match::IngameView {
+// A view the controller reaches through a checked handle, as it does the match screen.
+class TestView : public eng::TrackedObject, public match::IngameView {
  public:
   int aiResults = 0;
   int resultPopups = 0;
@@ -30,7 +31,7 @@ class TurnCycleTest : public MatchFixture {
 
   // Every seat rolls by itself and moves the computer's choice.
   void AutoPlayAll() {
-    manager().view = &view;
+    manager().view = eng::HandleOf<match::IngameView>(&view);
     dice->rollAniTime = 0.05f;
     dice->diceResultWaitTime = 0.05f;
     seats().SetAutoRollPlayers(true);
@@ -131,7 +132,7 @@ TEST_F(TurnCycleTest, CaptureOfTheLastMarkerKeepsTheExtraRollThenTheMatchEnds) {
   PlayRolls(2);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"turn 0", "roll 0 4 w0", "move 0/1 (2,8)->(2,12) x2/1",
                                                "extra 0 capture", "home 2/1", "finish 2 rank4 0", "turn 0",
-                                               "roll 0 1 w0", "move 0/1 (2,12)->(2,13)", "end 1:0 0:0 4:0 rolls2"}));
+                                               "roll 0 1 w0", "move 0/1 (2,12)->(2,13)", "end 1:0 0:0 1:0 rolls2"}));
   EXPECT_EQ(board->Area(IngameVariables::BoardArea::Area3)->rankTexture, "Texture/UI_Texture/RankBG_03");
 }
 
@@ -178,10 +179,9 @@ TEST_F(TurnCycleTest, ComputerSeatWaitsHalfASecondThenRollsAndMoves) {
       for (int k = 2; k <= 4; ++k) Kill(2, k);
     }
     manager().ScriptDice({c.die});
+    manager().firstTurnSeat = 2;  // the computer's turn comes first
     manager().StartGame();
-    manager()._nextTurnPlayer = &seat(2);
-    seat(0).ChangeState(PlayerState::MoveEnd);
-    manager().ChangeTurn();
+    ASSERT_EQ(manager().TurnPlayer(), &seat(2));
     Step(3, 0.125f);
     EXPECT_EQ(manager().rollCount(), 0) << "die " << c.die;
     Step(2, 0.125f);
@@ -203,12 +203,9 @@ TEST_F(TurnCycleTest, ComputerSeatWaitsHalfASecondThenRollsAndMoves) {
 
 TEST_F(TurnCycleTest, TapsOnTheDieOutOfTurnOrWhileNotRollableAreIgnored) {
   Build(GameType::AI, 2);
-  manager().StartGame();
-  ASSERT_EQ(manager().TurnPlayer(), &seat(0));
   // The computer's turn: a tap on the die does nothing in a match against the computer.
-  manager()._nextTurnPlayer = &seat(2);
-  seat(0).ChangeState(PlayerState::MoveEnd);
-  manager().ChangeTurn();
+  manager().firstTurnSeat = 2;
+  manager().StartGame();
   ASSERT_EQ(manager().TurnPlayer(), &seat(2));
   manager().RollingDice(false);
   EXPECT_EQ(manager().rollCount(), 0);

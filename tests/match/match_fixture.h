@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -18,6 +19,7 @@
 #include "match/ingame_manager.h"
 #include "match/marker_com.h"
 #include "match/marker_times.h"
+#include "match/match_setup.h"
 #include "match/player.h"
 #include "match/player_controller.h"
 
@@ -31,12 +33,20 @@ class MatchFixture : public ::testing::Test {
   BoardManager* board = nullptr;
   match::HeadlessDice* dice = nullptr;
 
+  std::unique_ptr<IngameManager> m_manager = std::make_unique<IngameManager>();
+
   void TearDown() override {
-    IngameManager::Discard();
+    m_manager.reset();
     match::MarkerTimes::ResetToDefaults();
   }
 
-  IngameManager& manager() { return IngameManager::Instance(); }
+  IngameManager& manager() { return *m_manager; }
+  // A new match controller from this set-up (the previous one goes).
+  IngameManager& NewMatch(match::MatchSetup setup) {
+    m_manager.reset();
+    m_manager = std::make_unique<IngameManager>(std::move(setup));
+    return *m_manager;
+  }
   PlayerController& seats() { return *manager().playerController; }
   Player& seat(int i) { return *seats().playerList[static_cast<std::size_t>(i)]; }
   MarkerCom& marker(int seatIndex, int markerIndex) {
@@ -47,11 +57,10 @@ class MatchFixture : public ::testing::Test {
   // Builds the match's objects and seats (Init and board Init) without starting it. A Local match has
   // players 0..n-1; an AI match the signed-in user 100 and computer seats.
   void Build(GameType type, int players, int playerColor = 0) {
-    IngameManager::Discard();
-    IngameManager& m = IngameManager::Instance();
+    match::MatchSetup m;
     m.SetRoomInfo(type, players);
     m.signedInUserId = type == GameType::AI ? 100 : -99;
-    m.m_playerColor = playerColor;
+    m.playerColor = playerColor;
     m.eventSink = &recorder;
     std::vector<USER_INFO_RECORD> records;
     if (type == GameType::AI) {
@@ -66,15 +75,17 @@ class MatchFixture : public ::testing::Test {
       }
     }
     m.SetPlayers(records);
+    IngameManager& game = NewMatch(std::move(m));
     board = match::BuildBoardObjects(rules::Board::ForPlayerCount(players));
     board->markerTapTargets = false;
     eng::Handle<eng::GameObject> diceObject = eng::GameObject::Create("Dice");
     dice = diceObject->AddComponent<match::HeadlessDice>();
-    m.Init(dice);
-    board->Init();
+    game.Init(dice);
+    board->Init(game);
   }
 
-  // Places a marker at once on (area, cell index); index 0 is its home spot.
+  // Places a marker at once on (area, cell index); index 0 is its home spot. A started match's rules
+  // take the new place.
   void Place(int seatIndex, int markerIndex, int area, int index) {
     MarkerCom& mk = marker(seatIndex, markerIndex);
     mk.SetOnCell(index == 0 ? mk.spawnCell.Get() : cell(area, index));
@@ -85,6 +96,7 @@ class MatchFixture : public ::testing::Test {
     mk.SetOnCell(mk.spawnCell.Get());
     mk._isDie = true;
     ++seat(seatIndex).dieMarkerCount;
+    manager().PlacedAtOnce();
   }
 
   void Step(int frames = 1, float dt = 1.0f / 60.0f) {

@@ -61,8 +61,7 @@ class SeatsTest : public MatchFixture {
  protected:
   // An online match: records with player orders, the signed-in user holding `myOrder`.
   void BuildOnline(const std::vector<int>& orders, int myOrder, const std::vector<std::pair<int, int>>& zones = {}) {
-    IngameManager::Discard();
-    IngameManager& m = IngameManager::Instance();
+    match::MatchSetup m;
     m.SetRoomInfo(GameType::Online, static_cast<int>(orders.size()));
     m.signedInUserId = 1000 + myOrder;
     std::vector<USER_INFO_RECORD> users;
@@ -84,10 +83,11 @@ class SeatsTest : public MatchFixture {
       zoneList.push_back(z);
     }
     m.SetPlayers(users, room, zoneList);
+    IngameManager& game = NewMatch(std::move(m));
     board = match::BuildBoardObjects(rules::Board::ForAreaCount(4));
     board->markerTapTargets = false;
-    m.Init();
-    board->Init();
+    game.Init();
+    board->Init(game);
   }
   std::vector<int> Orders() {
     std::vector<int> out;
@@ -181,8 +181,7 @@ TEST_F(SeatsTest, RanksComeFromTheScoresAtTheMomentOfFinishing) {
 }
 
 TEST_F(SeatsTest, AccessoriesComeFromTheEquipmentRecordOfTheUser) {
-  IngameManager::Discard();
-  IngameManager& m = IngameManager::Instance();
+  match::MatchSetup m;
   m.SetRoomInfo(GameType::Local, 3);
   // User ids unlike the positions: the records are matched by position in the user list.
   std::vector<USER_INFO_RECORD> users(3);
@@ -196,9 +195,10 @@ TEST_F(SeatsTest, AccessoriesComeFromTheEquipmentRecordOfTheUser) {
   EQUIP_INFO b;
   b.iEquipHead = 8;
   m.SetPlayerEquips({a, b});
+  IngameManager& game = NewMatch(std::move(m));
   board = match::BuildBoardObjects(rules::Board::ForAreaCount(4));
-  m.Init();
-  board->Init();
+  game.Init();
+  board->Init(game);
   EXPECT_EQ(seat(0).m_equipData, (std::array<int, 3>{5, 6, 7}));
   EXPECT_EQ(seat(1).m_equipData, (std::array<int, 3>{8, 0, 0}));
   EXPECT_EQ(seat(2).m_equipData, (std::array<int, 3>{0, 0, 0}));  // no record at its position
@@ -233,15 +233,16 @@ TEST_F(SeatsTest, SaveAndContinueRestoresSeatsAndMarkers) {
   EXPECT_EQ(saved.playerList[0].markerList[0], (match::MarkerRestore{MarkerState::Idle, 1, 2, 5}));
 
   // Continue it in a fresh stage.
-  IngameManager::Discard();
+  m_manager.reset();
   eng::GameObject::Destroy(board->gameObject());
   world.ApplyPendingSceneLoad();
-  IngameManager& m = IngameManager::Instance();
-  m.SetLoadGame(saved);
-  m.eventSink = &recorder;
+  match::MatchSetup setup;
+  setup.SetLoadGame(saved);
+  setup.eventSink = &recorder;
+  IngameManager& m = NewMatch(std::move(setup));
   board = match::BuildBoardObjects(rules::Board::ForAreaCount(4));
   m.Init();
-  board->Init();
+  board->Init(m);
   m.StartGame();
   // Two players fill four seats (1, empty, 3, empty); the three saved seats are restored over them.
   ASSERT_EQ(seats().playerList.size(), 4u);
@@ -276,9 +277,10 @@ TEST_F(SeatsTest, SavingDuringAMoveKeepsWhereTheMoveEnds) {
   const match::MatchRestore saved = manager().CaptureMatch();
   EXPECT_EQ(saved.playerList[0].markerList[0].onCellArea, 2);
   EXPECT_EQ(saved.playerList[0].markerList[0].onCellIndex, 1);
-  // While a marker moves the save names the next player as last worked out: here the mover itself,
-  // whose turn began the match.
-  EXPECT_EQ(saved.ownTurnUserId, 0);
+  // While a marker moves the save names the seat the rules have given the turn to: a 5 earns no
+  // extra roll, so the next seat (user 1) continues.
+  EXPECT_EQ(saved.ownTurnUserId, 1);
+  EXPECT_EQ(saved.diceValue, 0);
   EXPECT_EQ(saved.playerList[0].markerList[0].state, MarkerState::Moving);
 }
 

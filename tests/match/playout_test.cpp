@@ -79,8 +79,14 @@ TEST_P(PlayoutInvariantTest, EveryMatchEndsByTheRules) {
       if (config.seats.seats[static_cast<std::size_t>(s)].empty) {
         EXPECT_EQ(r.rank[static_cast<std::size_t>(s)], 0);
       } else {
+        // The final standings: 1 + the seats with a strictly higher final score, never above the
+        // number of players.
+        int expected = 1;
+        for (int o = 0; o < r.seatCount; ++o)
+          expected += r.score[static_cast<std::size_t>(o)] > r.score[static_cast<std::size_t>(s)] ? 1 : 0;
+        EXPECT_EQ(r.rank[static_cast<std::size_t>(s)], expected);
         EXPECT_GE(r.rank[static_cast<std::size_t>(s)], 1);
-        EXPECT_LE(r.rank[static_cast<std::size_t>(s)], std::max(4, c.players));
+        EXPECT_LE(r.rank[static_cast<std::size_t>(s)], c.players);
       }
     }
   }
@@ -232,7 +238,11 @@ TEST(Playout, CaptureOfTheLastMarkerKeepsTheExtraRollThenTheMatchEnds) {
   EXPECT_EQ(rec.Without("start"),
             (std::vector<std::string>{"turn 0", "roll 0 4 w0", "move 0/1 (2,8)->(2,12) x2/1", "extra 0 capture",
                                       "home 2/1", "finish 2 rank4 0", "turn 0", "roll 0 1 w0",
-                                      "move 0/1 (2,12)->(2,13)", "end 1:0 0:0 4:0 rolls2"}));
+                                      "move 0/1 (2,12)->(2,13)", "end 1:0 0:0 1:0 rolls2"}));
+  // The badge keeps the rank taken at finishing (4: every marker died); the final standings rank by
+  // the final scores, and two seats without a goal share first place.
+  EXPECT_EQ(r.finishRank[2], 4);
+  EXPECT_EQ(r.rank[2], 1);
 }
 
 TEST(Playout, TwoPlayersAlternateAfterPlainMoves) {

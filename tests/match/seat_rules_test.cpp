@@ -100,9 +100,13 @@ TEST(SeatRules, RanksFollowTheScores) {
   // That opponent later finishes with three in the goal: it ranks first as well.
   scores[2] = 114 + 113 + 112;
   EXPECT_EQ(rules::RankOnFinish(scores, 2, 1), 1);
-  // Losing all four markers ranks 4, whatever the number of players.
+  // Losing all four markers takes the badge 4 on the four-seat board whatever the number of players,
+  // and the last place on the boards of five and six.
   std::vector<int> lost{0, 0, 116};
   EXPECT_EQ(rules::RankOnFinish(lost, 0, 4), 4);
+  EXPECT_EQ(rules::RankOnFinish(lost, 0, 4, 2), 4);
+  EXPECT_EQ(rules::RankOnFinish(lost, 0, 4, 5), 5);
+  EXPECT_EQ(rules::RankOnFinish(lost, 0, 4, 6), 6);
   // Equal scores share a rank.
   std::vector<int> equal{116, 116, 0};
   EXPECT_EQ(rules::RankByScore(equal, 0), 1);

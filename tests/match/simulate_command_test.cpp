@@ -106,10 +106,43 @@ TEST(SimulateCommand, LogsEveryEventAsOneJsonObjectPerLine) {
   EXPECT_GT(lines, 100);
 }
 
+// A written log replayed through the auditor passes; the same log with one extra roll taken out
+// (the extra roll after a six) is reported.
+TEST(SimulateCommand, ReplayChecksAWrittenLogAndReportsATamperedOne) {
+  const auto dir = std::filesystem::temp_directory_path();
+  const auto path = dir / "ludo_simulate_replay_test.jsonl";
+  const auto tampered = dir / "ludo_simulate_replay_tampered.jsonl";
+  ASSERT_EQ(Simulate({"--matches", "3", "--players", "4", "--seed", "9", "--log", path.string()}).status, 0);
+  const SimRun clean = Simulate({"--replay", path.string()});
+  EXPECT_EQ(clean.status, 0) << clean.out;
+  EXPECT_NE(clean.out.find("audit: 0 violations in 3 matches"), std::string::npos) << clean.out;
+
+  std::ifstream in(path);
+  std::ofstream out(tampered);
+  bool dropped = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!dropped && line.find("\"ev\":\"extra_roll\"") != std::string::npos &&
+        line.find("\"reason\":\"six\"") != std::string::npos) {
+      dropped = true;
+      continue;
+    }
+    out << line << '\n';
+  }
+  out.close();
+  ASSERT_TRUE(dropped);
+  const SimRun bad = Simulate({"--replay", tampered.string()});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.out.find("an extra roll was due but not given"), std::string::npos) << bad.out;
+  EXPECT_EQ(Simulate({"--replay", (dir / "ludo-no-such-log.jsonl").string()}).status, 1);
+  std::filesystem::remove(path);
+  std::filesystem::remove(tampered);
+}
+
 TEST(SimulateCommand, RefusesBadArguments) {
   const std::vector<std::vector<std::string>> bad = {
       {"--players", "1"},  {"--players", "7"}, {"--matches", "0"},   {"--matches", "-3"}, {"--matches", "ten"},
-      {"--seed", "x"},     {"--log"},          {"--step", "0"},      {"--frobnicate"},    {"--matches", "5x"}};
+      {"--seed", "x"},     {"--log"},          {"--step", "0"},      {"--frobnicate"},    {"--matches", "5x"},
+      {"--replay"}};
   for (const auto& args : bad) {
     EXPECT_EQ(Simulate(args).status, 2) << args.front();
   }

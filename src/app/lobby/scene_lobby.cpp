@@ -64,6 +64,8 @@ void Scene_Lobby::Update() {
       user->receiveLobbyInfo = true;
     }
   }
+  // The server still seats the user in an unfinished online match: ask for its board to re-enter it.
+  if (user && network && network->IsAvailableChannelSocket()) user->CheckRejoin();
   // The friends list until one has arrived; then an invitation not shown yet, else a request.
   if (FriendManager* friends = FriendManager::Get()) {
     if (!friends->receivedFriendInfo && network && network->IsAvailableChannelSocket()) {
@@ -71,7 +73,6 @@ void Scene_Lobby::Update() {
     }
     if (!friends->CheckInviteGameAlram()) friends->CheckRequestBuddyAlram();
   }
-  // Rejoining a running online match joins with its flow.
   state = STATE::WAIT_NEXT;
 }
 

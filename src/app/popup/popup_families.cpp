@@ -1,6 +1,7 @@
 #include "app/popup/popup_families.h"
 
 #include "app/friends/friends_wiring.h"
+#include "app/matchmaking/matchmaking_popups.h"
 #include "app/profile/profile_popups.h"
 
 void PopupFamilies::RegisterAll() {
@@ -8,4 +9,5 @@ void PopupFamilies::RegisterAll() {
   SaveGamePopups::Register();
   ProfilePopups::Register();
   FriendsWiring::RegisterPopups();
+  MatchmakingPopups::Register();
 }

@@ -1,3 +1,4 @@
+#include "app/matchmaking/room_shell.h"
 #include "app/scene/login_network.h"
 
 #include "app/popup/loading_popup.h"
@@ -57,7 +58,7 @@ class PopupAdapter final : public ILoadingOverlay, public IMessageBox {
 // In a match, the user's own player panel shows the new amounts.
 void SetMatchPanelMoney(std::int32_t uid, std::int32_t gameMoney, std::int32_t cash) {
   Scene_Stage* stage = Scene_Stage::Current();
-  IngameManager* match = IngameManager::Get();
+  IngameManager* match = stage ? stage->match() : nullptr;
   IngameUIHandler* view = stage ? stage->uiHandler.Get() : nullptr;
   if (!match || !view || !match->playerController) return;
   const auto& players = match->playerController->playerList;
@@ -168,6 +169,7 @@ void WireNetworkManager(eng::GameObject& object) {
     return identity;
   });
   object.GetComponent<Channel_Receiver>()->SetAccountShell([] { return static_cast<IAccountShell*>(&Account()); });
+  RoomShell::Install(*object.GetComponent<Channel_Receiver>());
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ void DiceCom::Update() {
   rollAniPlaying = false;
   if (onRollEnd) {
     onRollEnd();
-  } else if (IngameManager* match = IngameManager::Get()) {
-    match->RollingEnd();
+  } else if (IngameManager* m = match.Get()) {
+    m->RollingEnd();
   }
 }
 
@@ -53,8 +53,8 @@ void DiceCom::SetGlow(bool glow) {
 
 void DiceCom::ChangePosition() {
   if (!dicePosForArea) return;
-  IngameManager* match = IngameManager::Get();
-  Player* turn = match ? match->TurnPlayer() : nullptr;
+  IngameManager* m = match.Get();
+  Player* turn = m ? m->TurnPlayer() : nullptr;
   if (!turn) return;
   Vec2 pos;
   if (dicePosForArea(IngameVariables::AreaNumber(turn->ownArea), pos)) gameObject()->SetWorldPosition(pos);

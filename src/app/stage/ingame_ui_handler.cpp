@@ -38,11 +38,10 @@ void IngameUIHandler::Awake() { Current() = eng::HandleOf(this); }
 
 void IngameUIHandler::OnDestroy() {
   if (Current().Get() == this) Current().Reset();
-  if (IngameManager* m = IngameManager::Get(); m && m->view == this) m->view = nullptr;
 }
 
 bool IngameUIHandler::UsesLocalPanels() const {
-  const IngameManager* m = IngameManager::Get();
+  const IngameManager* m = match.Get();
   return !m || m->isLocalPlay();
 }
 
@@ -82,7 +81,7 @@ void IngameUIHandler::SetUI() {
   for (const auto& h : onlineUiList)
     if (OnlinePlayerUI* p = h.Get()) p->chanceAllowed = popular;
 
-  const IngameManager* m = IngameManager::Get();
+  const IngameManager* m = match.Get();
   const PlayerController* pc = m ? m->playerController.get() : nullptr;
   const auto panels = PanelsInUse();
   for (std::size_t i = 0; i < panels.size(); ++i) {
@@ -137,14 +136,14 @@ void IngameUIHandler::ShowKidding(int targetUid) {
 
 std::vector<ResultLine> IngameUIHandler::ResultLines() const {
   std::vector<ResultLine> lines;
-  const IngameManager* m = IngameManager::Get();
+  const IngameManager* m = match.Get();
   if (!m || !m->playerController) return lines;
   for (const auto& p : m->playerController->playerList) {
     if (!p || p->isEmpty()) continue;
     ResultLine line;
     line.userId = p->userId;
     line.name = p->name;
-    line.rank = p->finishData ? p->finishData->byRankOrder : p->rank;
+    line.rank = m->FinalRank(*p);  // the final standings (by final score on the device)
     line.prize = p->finishData ? p->finishData->iRewardGameMoney : 0;
     line.avatarIcon = p->avatarIcon;
     line.colorIndex = p->colorIndex;
@@ -165,7 +164,7 @@ void IngameUIHandler::OnCaptureHop(MarkerCom& marker, Vec2 /*from*/) {
 }
 
 void IngameUIHandler::ShowResultPopup() {
-  const IngameManager* m = IngameManager::Get();
+  const IngameManager* m = match.Get();
   // Matches decided on the device can start again with the same set-up.
   const bool again = m && m->isLocalPlay() && Scene_Stage::startDeviceMatch;
   if (GameResultUI* r = resultUI.Get()) r->playAgainAllowed = again;
@@ -192,7 +191,7 @@ void IngameUIHandler::SendAIResultToServer() {
 void IngameUIHandler::Update() {
   // The die glows while the person who may tap it is on turn.
   DiceCom* dice = diceCom.Get();
-  const IngameManager* m = IngameManager::Get();
+  const IngameManager* m = match.Get();
   if (!dice || !m) return;
   const Player* turn = m->TurnPlayer();
   bool mayTap = turn && turn->isRollable() && !dice->RollAniPlaying();

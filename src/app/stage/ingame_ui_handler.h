@@ -11,6 +11,7 @@
 #include "engine/handle.h"
 #include "match/ingame_view.h"
 
+class IngameManager;
 class Player;
 class PlayerUI;
 class LocalPlayerUI;
@@ -33,6 +34,7 @@ class IngameUIHandler : public eng::Component, public match::IngameView {
   std::vector<eng::Handle<OnlinePlayerUI>> onlineUiList;
   eng::Handle<eng::GameObject> localUiParent;
   eng::Handle<eng::GameObject> onlineUiParent;
+  eng::Handle<IngameManager> match;  // the stage's match (given by the stage when it is entered)
   eng::Handle<DiceCom> diceCom;
   eng::Handle<GameResultUI> resultUI;
   eng::Handle<GameTotalResultUI> totalResultUI;

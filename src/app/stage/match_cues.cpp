@@ -21,31 +21,31 @@ constexpr std::size_t kMaxHistory = 64;
 
 }  // namespace
 
-void MatchCues::Attach() {
-  IngameManager* match = IngameManager::Get();
-  if (!match || m_attached) return;
-  m_next = match->eventSink;
-  match->eventSink = this;
+void MatchCues::Attach(IngameManager& match) {
+  if (m_attached) return;
+  m_match = eng::HandleOf(&match);
+  m_next = match.eventSink;
+  match.eventSink = this;
   m_attached = true;
 }
 
 void MatchCues::Detach() {
   if (!m_attached) return;
   m_attached = false;
-  if (IngameManager* match = IngameManager::Get(); match && match->eventSink == this) match->eventSink = m_next;
+  if (IngameManager* match = m_match.Get(); match && match->eventSink == this) match->eventSink = m_next;
   m_next = nullptr;
 }
 
 void MatchCues::OnDestroy() { Detach(); }
 
 std::string MatchCues::SeatName(int seat) const {
-  const IngameManager* match = IngameManager::Get();
+  const IngameManager* match = m_match.Get();
   const Player* p = match && match->playerController ? match->playerController->SeatAt(seat) : nullptr;
   return p ? p->name : std::string();
 }
 
 bool MatchCues::PersonAt(int seat) const {
-  const IngameManager* match = IngameManager::Get();
+  const IngameManager* match = m_match.Get();
   const Player* p = match && match->playerController ? match->playerController->SeatAt(seat) : nullptr;
   return p && !p->isEmpty() && !p->isAI;
 }

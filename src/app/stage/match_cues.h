@@ -15,6 +15,8 @@ namespace ui {
 class Label;
 }
 
+class IngameManager;
+
 class MatchCues : public eng::Component, public rules::MatchEventSink {
  public:
   struct Cue {
@@ -28,8 +30,8 @@ class MatchCues : public eng::Component, public rules::MatchEventSink {
   float showSeconds = 1.2f;    // how long a cue stays when nothing waits behind it
   float queuedSeconds = 0.8f;  // how long it stays when another cue waits
 
-  // Listens to the running match's events (call before the match starts).
-  void Attach();
+  // Listens to the events of the stage's match (call before the match starts).
+  void Attach(IngameManager& match);
   void Detach();
 
   const Cue* current() const { return m_shownLeft > 0.0f ? &m_current : nullptr; }
@@ -60,6 +62,7 @@ class MatchCues : public eng::Component, public rules::MatchEventSink {
   bool PersonAt(int seat) const;
 
   rules::MatchEventSink* m_next = nullptr;
+  eng::Handle<IngameManager> m_match;
   bool m_attached = false;
   GameType m_type = GameType::Local;
   int m_lastTurnSeat = -1;

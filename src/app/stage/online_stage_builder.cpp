@@ -4,6 +4,7 @@
 
 #include "data/localize_manager.h"
 #include "match/ingame_manager.h"
+#include "app/stage/scene_stage.h"
 #include "match/player.h"
 #include "match/player_controller.h"
 #include "app/stage/chance_ui.h"
@@ -201,7 +202,8 @@ OnlinePlayerUI* BuildOnlinePanel(GameObject* parent, GameObject* popupParent, in
 
   AddAutoPlayButton(panel, {-side * 52.0f, rowY}, {100, 42});
   panel->applyAutoRoll = [](bool on) {
-    IngameManager* m = IngameManager::Get();
+    Scene_Stage* stage = Scene_Stage::Current();
+    IngameManager* m = stage ? stage->match() : nullptr;
     if (!m || !m->playerController) return;
     if (Player* me = m->playerController->Me()) on ? me->ActiveAutoRoll() : me->InactiveAutoRoll();
   };

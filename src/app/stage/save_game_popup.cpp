@@ -1,5 +1,7 @@
 #include "app/stage/save_game_popup.h"
 
+#include "app/stage/scene_stage.h"
+
 #include <chrono>
 
 #include "app/scene/scene_control_manager.h"
@@ -27,8 +29,9 @@ bool SaveGamePopup::IsShown() const {
 }
 
 void SaveGamePopup::OnClick_Yes() {
-  IngameManager* match = IngameManager::Get();
-  if (match) {
+  // The match of the stage this prompt belongs to.
+  Scene_Stage* stage = Scene_Stage::Current();
+  if (IngameManager* match = stage ? stage->match() : nullptr) {
     std::string error;
     const std::string name = input ? input->value : std::string();
     if (name.find_first_not_of(" \t") == std::string::npos) {

@@ -6,11 +6,13 @@
 #include "app/shell/application_manager.h"
 #include "data/localize_manager.h"
 #include "data/sound_manager.h"
+#include "net/channel_sender.h"
 #include "util/string_util.h"
 #include "engine/time.h"
 #include "match/board_area.h"
 #include "match/board_manager.h"
 #include "match/ingame_manager.h"
+#include "match/match_setup.h"
 #include "match/player.h"
 #include "match/player_controller.h"
 #include "app/stage/dice_com.h"
@@ -41,19 +43,23 @@ void Scene_Stage::EnterScene() {
 
   // The tables' colours and hop times, before the seats and markers are made from them.
   StageTables::Apply();
-  IngameManager& match = IngameManager::Instance();
-  match.view = uiHandler.Get();
-  match.Init(dice.Get());
-  if (BoardManager* b = board.Get()) b->Init();
+  std::optional<match::MatchSetup> setup = match::TakeHandedOverMatch();
+  m_match = std::make_unique<IngameManager>(setup ? std::move(*setup) : match::MatchSetup{});
+  IngameManager& game = *m_match;
+  game.view = eng::HandleOf<match::IngameView>(uiHandler.Get());
+  if (IngameUIHandler* ui = uiHandler.Get()) ui->match = eng::HandleOf(m_match.get());
+  game.Init(dice.Get());
+  if (BoardManager* b = board.Get()) b->Init(game);
   ColourBoard();
-  NameComputerSeats(match);
+  NameComputerSeats(game);
   if (IngameUIHandler* ui = uiHandler.Get()) {
     ui->SetUI();
-    if (MatchCues* cues = ui->cues.Get(); cues && match.isLocalPlay()) cues->Attach();
+    if (MatchCues* cues = ui->cues.Get(); cues && game.isLocalPlay()) cues->Attach(game);
   }
-  match.StartGame();
+  if (!game.isLocalPlay() && makeOnlineDriver) game.SetOnlineDriver(makeOnlineDriver(*this, game));
+  game.StartGame();
 
-  if (match.roomInfo.type == GameType::AI && reportAIStart) reportAIStart();
+  if (game.roomInfo.type == GameType::AI && reportAIStart) reportAIStart();
   if (SoundManager* sound = SoundManager::Get()) sound->PlayBGM(BGM_TYPE::INGAME);
 }
 
@@ -82,7 +88,7 @@ void Scene_Stage::ColourBoard() {
 }
 
 void Scene_Stage::Update() {
-  if (IngameManager* match = IngameManager::Get()) match->Tick(eng::Time::deltaTime());
+  if (m_match) m_match->Tick(eng::Time::deltaTime());
 }
 
 void Scene_Stage::ExitScene() {
@@ -91,16 +97,14 @@ void Scene_Stage::ExitScene() {
 
 void Scene_Stage::OnDestroy() {
   if (CurrentStage().Get() == this) CurrentStage().Reset();
+  // The seats and the match controller live for one stage.
+  m_match.reset();
   if (!m_entered) return;
-  // The seats and the match controller live for one stage; a controller already set up for the
-  // next match stays.
-  // (A controller set up for the next match has not been started: it has no seats yet.)
-  if (IngameManager* m = IngameManager::Get(); m && m->playerController) IngameManager::Discard();
   if (SoundManager* sound = SoundManager::Get()) sound->StopBGM(BGM_TYPE::INGAME);
 }
 
 void Scene_Stage::GoToLobby() {
-  IngameManager* match = IngameManager::Get();
+  IngameManager* match = m_match.get();
   if (!match) {
     SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
     return;
@@ -124,18 +128,22 @@ void Scene_Stage::GoToLobby() {
 }
 
 void Scene_Stage::ExcuteGoToLobby() {
-  IngameManager* match = IngameManager::Get();
+  IngameManager* match = m_match.get();
   if (match && match->roomInfo.type == GameType::Local && !match->matchOver()) {
     if (IngameUIHandler* ui = uiHandler.Get()) {
       ui->ShowSavePopup();
       return;
     }
   }
+  // Leaving an online match leaves its room on the server.
+  if (match && !match->isLocalPlay()) {
+    if (Channel_Sender* sender = Channel_Sender::Get()) sender->ROOM_MATCH_EXIT();
+  }
   SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
 }
 
 void Scene_Stage::PlayAgain() {
-  IngameManager* match = IngameManager::Get();
+  IngameManager* match = m_match.get();
   if (!match || !match->isLocalPlay() || !startDeviceMatch) return;
   // Copies: starting the next match discards this one's controller.
   const GameType type = match->roomInfo.type;
@@ -147,18 +155,14 @@ void Scene_Stage::PlayAgain() {
 
 void Scene_Stage::SendAIResultToServer() {
   if (m_resultReported) return;
-  IngameManager* match = IngameManager::Get();
+  IngameManager* match = m_match.get();
   if (!match || !match->playerController) return;
   m_resultReported = true;
   PlayerController& seats = *match->playerController;
-  for (const auto& p : seats.playerList) {
-    if (!p || p->isEmpty() || p->rank > 0) continue;
-    int rank = 0;
-    seats.Notify_PlayEnd(*p, rank);
-  }
   Player* me = seats.Me();
   const int playerCount = match->roomInfo.playerCount;
-  const int rank = me ? me->rank : 0;
+  // The user's place in the final standings (every seat by its final score).
+  const int rank = me ? match->FinalRank(*me) : 0;
   if (reportAIResult) {
     reportAIResult(playerCount, rank);  // the server's answer opens the result screen
     return;

@@ -4,6 +4,7 @@
 // it every frame, and leaves it. All three stage scenes (4, 5 and 6 seats) use it.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/scene/base_scene.h"
@@ -13,8 +14,13 @@
 
 class BoardManager;
 class DiceCom;
+class IngameManager;
 class IngameUIHandler;
 class IngameManager;
+
+namespace match {
+class IngameOnlineDriver;
+}
 
 namespace ui::art {
 class BoardView;
@@ -40,6 +46,10 @@ class Scene_Stage : public IBaseScene {
                                    const std::vector<EQUIP_INFO>& equips)>
       startDeviceMatch;
 
+  // Online and friend matches: the online half of this stage's match controller (set by the shell).
+  static inline std::function<std::unique_ptr<match::IngameOnlineDriver>(Scene_Stage& stage, IngameManager& match)>
+      makeOnlineDriver;
+
   // "Play again" on a result screen: the same kind of match, player count, players and accessories.
   void PlayAgain();
 
@@ -55,6 +65,9 @@ class Scene_Stage : public IBaseScene {
   void SendAIResultToServer();
 
   bool entered() const { return m_entered; }
+  // The match this stage plays: built when the stage is entered from the set-up handed over to it,
+  // owned by the stage and gone with it.
+  IngameManager* match() const { return m_match.get(); }
 
   void Awake() override;
   void Update() override;
@@ -64,6 +77,7 @@ class Scene_Stage : public IBaseScene {
   void ColourBoard();
   // Computer seats are "Computer 1", "Computer 2"... in seat order.
   static void NameComputerSeats(IngameManager& match);
+  std::unique_ptr<IngameManager> m_match;
   bool m_entered = false;
   bool m_resultReported = false;
 };

@@ -13,6 +13,7 @@
 #include "engine/object_util.h"
 #include "match/board_manager.h"
 #include "match/ingame_manager.h"
+#include "match/match_setup.h"
 #include "match/marker_com.h"
 #include "match/player.h"
 #include "match/player_controller.h"
@@ -131,7 +132,8 @@ LocalPlayerUI* BuildLocalPanel(GameObject* parent, int seats, int area) {
   // Panel i shows seat i; looked up through the running match, so a match replaced by the next one is
   // never read.
   AddSeatStatus(root, {markerX, 0}, 64.0f, [h = eng::HandleOf(panel), area]() -> const Player* {
-    const IngameManager* m = IngameManager::Get();
+    const Scene_Stage* stage = Scene_Stage::Current();
+    const IngameManager* m = stage ? stage->match() : nullptr;
     const LocalPlayerUI* p = h.Get();
     if (!m || !m->playerController || !p || !p->targetPlayer) return nullptr;
     const Player* seat = m->playerController->SeatAt(area - 1);
@@ -147,7 +149,8 @@ LocalPlayerUI* BuildLocalPanel(GameObject* parent, int seats, int area) {
 void AddAutoButton(LocalPlayerUI* panel, bool left) {
   AddAutoPlayButton(panel, {left ? 38.0f : -38.0f, 26}, {112, 38});
   panel->applyAutoRoll = [](bool on) {
-    IngameManager* m = IngameManager::Get();
+    Scene_Stage* stage = Scene_Stage::Current();
+    IngameManager* m = stage ? stage->match() : nullptr;
     if (!m || !m->playerController) return;
     if (m->roomInfo.type == GameType::Local) {
       m->playerController->SetAutoRollPlayers(on);
@@ -440,7 +443,8 @@ Scene_Stage* Build(int seats) {
     for (int area = 1; area <= seats && area <= static_cast<int>(desc.areas.size()); ++area) {
       const Vec2 at = desc.areas[static_cast<std::size_t>(area - 1)].homeCenter - desc.center;
       SeatStatusView* status = AddSeatStatus(boardRoot, at, std::max(52.0f, cellSize * 2.2f), [area]() -> const Player* {
-        const IngameManager* m = IngameManager::Get();
+        const Scene_Stage* stage = Scene_Stage::Current();
+        const IngameManager* m = stage ? stage->match() : nullptr;
         if (!m || !m->playerController) return nullptr;
         for (const auto& p : m->playerController->playerList)
           if (p && IngameVariables::AreaNumber(p->ownArea) == area) return p.get();
@@ -515,8 +519,8 @@ Scene_Stage* Build(int seats) {
   topPanel->titleObj = title->gameObject()->handle();
   BuildPrizeBar(top, topPanel);
   topPanel->ShowPrizeBar(false);
-  const IngameManager* m = IngameManager::Get();
-  const GameType type = m ? m->roomInfo.type : GameType::AI;
+  const match::MatchSetup* next = match::HandedOverMatch();
+  const GameType type = next ? next->roomInfo.type : GameType::AI;
   const LocalizeManager* texts = LocalizeManager::Get();
   title->SetText(type == GameType::Local ? texts->GetTXT("Lobby_PlayLocal")
                  : type == GameType::AI  ? texts->GetTXT("Match_TitleComputer")

@@ -10,6 +10,7 @@
 #include "match/board_manager.h"
 #include "match/headless_match.h"
 #include "match/ingame_manager.h"
+#include "match/match_setup.h"
 #include "match/marker_com.h"
 #include "match/player.h"
 #include "match/player_controller.h"
@@ -24,9 +25,16 @@ const char* const kNames[] = {"Mia", "Leo", "Ava", "Noah", "Zoe", "Finn"};
 const char* const kNations[] = {"KR", "US", "BR", "DE", "JP", "FR"};
 }
 
+namespace {
+// The match of the demo's stage.
+IngameManager* StageMatch() {
+  Scene_Stage* stage = Scene_Stage::Current();
+  return stage ? stage->match() : nullptr;
+}
+}  // namespace
+
 void StageDemo::BuildScene(Mode mode, int players) {
-  IngameManager::Discard();
-  IngameManager& m = IngameManager::Instance();
+  match::MatchSetup m;
   const bool computer = mode == Mode::ResultAgainstComputer;
   const bool online = mode == Mode::Online || mode == Mode::OnlineProfile || mode == Mode::OnlineChance;
   m.SetRoomInfo(computer ? GameType::AI : online ? GameType::Online : GameType::Local, players);
@@ -53,6 +61,7 @@ void StageDemo::BuildScene(Mode mode, int players) {
   }
   m.SetPlayers(records);
   m.signedInUserId = 0;
+  match::HandOverMatch(std::move(m));
   Scene_Stage* stage = StageBuilder::Build(players);
   auto* director = eng::GameObject::Create("StageDemo")->AddComponent<StageDemo>();
   director->mode = mode;
@@ -73,12 +82,13 @@ void StageDemo::RegisterScenes() {
 }
 
 void StageDemo::Start() {
-  IngameManager* m = IngameManager::Get();
+  IngameManager* m = StageMatch();
   if (!m || !m->playerController) return;
   switch (mode) {
     case Mode::SelfPlaying: {
       m->playerController->SetAutoRollPlayers(true);
       auto* chooser = gameObject()->AddComponent<match::ComputerChoiceForSeats>();
+      chooser->match = eng::HandleOf(m);
       for (const auto& p : m->playerController->playerList) chooser->seats.push_back(p->listIndex);
       break;
     }
@@ -97,7 +107,7 @@ bool StageDemo::online() const {
 }
 
 void StageDemo::ArrangeOnline() {
-  IngameManager* m = IngameManager::Get();
+  IngameManager* m = StageMatch();
   IngameUIHandler* ui = IngameUIHandler::Get();
   if (!ui) return;
   // The user's turn with the clock running, just after seat 3's marker was captured.
@@ -128,7 +138,7 @@ void StageDemo::ArrangeOnline() {
 }
 
 void StageDemo::ArrangeCapture() {
-  IngameManager* m = IngameManager::Get();
+  IngameManager* m = StageMatch();
   BoardManager* board = BoardManager::Instance();
   PlayerController& seats = *m->playerController;
   using IngameVariables::BoardArea;
@@ -151,7 +161,7 @@ void StageDemo::ArrangeCapture() {
 }
 
 void StageDemo::ArrangeChoice() {
-  IngameManager* m = IngameManager::Get();
+  IngameManager* m = StageMatch();
   BoardManager* board = BoardManager::Instance();
   PlayerController& seats = *m->playerController;
   using IngameVariables::BoardArea;
@@ -171,7 +181,7 @@ void StageDemo::ArrangeChoice() {
 }
 
 void StageDemo::FinishMatch() {
-  IngameManager* m = IngameManager::Get();
+  IngameManager* m = StageMatch();
   BoardManager* board = BoardManager::Instance();
   PlayerController& seats = *m->playerController;
   // Goal-ins in finishing order: seat 2 first, then 1, then 4 (on six seats then 6 and 5); seat 3 is
@@ -205,7 +215,7 @@ void StageDemo::Update() {
   }
   if (mode != Mode::Capture || m_frozen) return;
   // The hunter may have more than one move with the 3: it takes the capture.
-  IngameManager* m = IngameManager::Get();
+  IngameManager* m = StageMatch();
   if (Player* turn = m ? m->TurnPlayer() : nullptr; turn && m->CheckMovable(*turn) && turn->listIndex == 0)
     turn->Markers()[0]->OnClick();
   CoinManager* coins = CoinManager::Get();

@@ -25,21 +25,27 @@ constexpr double WeightedSixProbability(int weight) {
   return six < 0.0 ? 0.0 : (six > 1.0 ? 1.0 : six);
 }
 
-// Throws the die: one draw from `random`. With allMarkersAtHome the weighted rule applies and a
-// non-six adds one to `diceWeight`.
-inline int RollDie(MatchRandom& random, bool allMarkersAtHome, int& diceWeight,
+// Draws a face: one draw from `random`, by the weighted rule when every marker of the thrower is at
+// home. Changes no weight (the match does that when the throw is made).
+inline int DrawDie(MatchRandom& random, bool allMarkersAtHome, int diceWeight,
                    float defaultDiceRatio = kDefaultDiceRatio,
                    float increaseStartRatioPercent = kIncreaseStartRatioPercent) {
   if (!allMarkersAtHome) return random.UniformInt(1, 6);
   const double p = WeightedFaceProbability(diceWeight, defaultDiceRatio, increaseStartRatioPercent);
   const double r = random.UniformClosed01();
   for (int k = 1; k <= 5; ++k) {
-    if (r < k * p) {
-      ++diceWeight;
-      return k;
-    }
+    if (r < k * p) return k;
   }
   return 6;
+}
+
+// Throws the die: DrawDie, and with allMarkersAtHome a non-six adds one to `diceWeight`.
+inline int RollDie(MatchRandom& random, bool allMarkersAtHome, int& diceWeight,
+                   float defaultDiceRatio = kDefaultDiceRatio,
+                   float increaseStartRatioPercent = kIncreaseStartRatioPercent) {
+  const int value = DrawDie(random, allMarkersAtHome, diceWeight, defaultDiceRatio, increaseStartRatioPercent);
+  if (allMarkersAtHome && value != 6) ++diceWeight;
+  return value;
 }
 
 }  // namespace rules

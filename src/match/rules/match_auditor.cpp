@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
-#include "match/rules/turn_rules.h"
-
 namespace rules {
 
 namespace {
+
+constexpr int kSix = 6;
+constexpr int kShield = 2;
+
 std::string Ref(CellRef c) { return "(" + std::to_string(c.area) + "," + std::to_string(c.index) + ")"; }
+std::string Who(MarkerRef m) { return std::to_string(m.seat) + "/" + std::to_string(m.marker); }
+
+// Kinds where a stop captures and two markers of one player block everyone else.
+bool Contested(CellType type) { return type == CellType::Normal || type == CellType::Arrow; }
+
 }  // namespace
 
 void MatchAuditor::Fail(const std::string& what) {
@@ -32,35 +39,90 @@ int MatchAuditor::OthersOn(CellId cell, int seat) const {
 }
 
 CellRef MatchAuditor::RefOf(CellId cell) const {
+  if (!m_board || !m_board->IsValid(cell)) return {};
   const CellInfo& c = m_board->cell(cell);
   return {c.area, c.index};
 }
 
-std::array<MarkerOption, 4> MatchAuditor::OptionsOf(int seat, int& movable, int& lastMovable,
-                                                   int& firstStartable) const {
-  std::array<MarkerOption, 4> options{};
-  movable = 0;
-  lastMovable = firstStartable = -1;
+CellId MatchAuditor::Next(CellId cell, int area) const {
+  const CellInfo& c = m_board->cell(cell);
+  // The owner of an arrow's area turns into its home column; everyone else goes on.
+  return c.type == CellType::Arrow && c.area == area ? c.conditionNext : c.defaultNext;
+}
+
+CellId MatchAuditor::Destination(CellId from, int area, int die) const {
+  if (from == kNoCell) return die == kSix ? m_board->area(area).startCell : kNoCell;
+  CellId at = from;
+  for (int i = 0; i < die && at != kNoCell; ++i) at = Next(at, area);
+  return at;  // kNoCell when the count runs past the goal
+}
+
+bool MatchAuditor::Blocked(CellId cell, int seat) const {
+  return Contested(m_board->cell(cell).type) && OthersOn(cell, seat) >= kShield;
+}
+
+std::array<MatchAuditor::Option, 4> MatchAuditor::Options(int seat) const {
+  std::array<Option, 4> out{};
   const Seat& s = m_seats[static_cast<std::size_t>(seat)];
   for (int k = 0; k < 4; ++k) {
     const Marker& m = s.markers[static_cast<std::size_t>(k)];
-    MarkerOption& o = options[static_cast<std::size_t>(k)];
-    o.playable = !m.dead && !m.goal;
-    if (!o.playable) continue;
-    const CellId at = m.cell == kNoCell ? m_board->SpawnCell(s.info.area, k) : m.cell;
-    o.destination = MoveDestination(*m_board, at, s.info.area, m_die);
-    if (o.destination == kNoCell) continue;
-    o.destinationIsGoal = m_board->cell(o.destination).type == CellType::Goal;
-    o.stop = CanStopOn(m_board->cell(o.destination).type, OthersOn(o.destination, seat));
-    if (m.cell == kNoCell) {
-      o.startable = true;
-      if (firstStartable < 0) firstStartable = k;
-    } else if (o.stop.allowed) {
-      ++movable;
-      lastMovable = k;
-    }
+    Option& o = out[static_cast<std::size_t>(k)];
+    if (m.dead || m.goal) continue;
+    o.fromHome = m.cell == kNoCell;
+    o.to = Destination(m.cell, s.info.area, m_die);
+    if (o.to == kNoCell) continue;
+    o.toGoal = m_board->cell(o.to).type == CellType::Goal;
+    o.canMove = o.fromHome || !Blocked(o.to, seat);
+    o.captures = Contested(m_board->cell(o.to).type) && OthersOn(o.to, seat) == 1;
   }
-  return options;
+  return out;
+}
+
+bool MatchAuditor::AnyMove(const std::array<Option, 4>& options) const {
+  return std::any_of(options.begin(), options.end(), [](const Option& o) { return o.canMove; });
+}
+
+int MatchAuditor::ComputerPick(const std::array<Option, 4>& options) const {
+  // Marker order; the first that reaches the goal exactly, captures or leaves home, else the first
+  // plain move.
+  int plain = -1;
+  for (int k = 0; k < 4; ++k) {
+    const Option& o = options[static_cast<std::size_t>(k)];
+    if (!o.canMove) continue;
+    if (o.toGoal || o.captures || o.fromHome) return k;
+    if (plain < 0) plain = k;
+  }
+  return plain;
+}
+
+int MatchAuditor::ExpectedNextSeat(int current) const {
+  if (m_finished >= m_playerCount - 1) return -1;
+  const int n = static_cast<int>(m_seats.size());
+  for (int k = 1; k <= n; ++k) {
+    const int i = ((current < 0 ? -1 : current) + k + n) % n;
+    const Seat& s = m_seats[static_cast<std::size_t>(i)];
+    if (!s.info.empty && !s.finished) return i;
+  }
+  return -1;
+}
+
+int MatchAuditor::RankByScore(int seat) const {
+  int rank = 1;
+  const int mine = m_seats[static_cast<std::size_t>(seat)].score;
+  for (int i = 0; i < static_cast<int>(m_seats.size()); ++i) {
+    if (i != seat && m_seats[static_cast<std::size_t>(i)].score > mine) ++rank;
+  }
+  return rank;
+}
+
+int MatchAuditor::ExpectedRank(int seat) const {
+  const Seat& s = m_seats[static_cast<std::size_t>(seat)];
+  int dead = 0;
+  for (const Marker& m : s.markers) dead += m.dead ? 1 : 0;
+  // A seat whose four markers died takes the last badge of the board: 4, or the player count on five
+  // and six seats.
+  if (dead == 4) return std::max(4, m_playerCount);
+  return RankByScore(seat);
 }
 
 void MatchAuditor::OnMatchStart(GameType type, int playerCount, int areaCount, std::span<const SeatInfo> seats) {
@@ -70,7 +132,8 @@ void MatchAuditor::OnMatchStart(GameType type, int playerCount, int areaCount, s
   m_inMatch = true;
   m_board = &Board::ForAreaCount(areaCount);
   if (m_board->areaCount() != areaCount) Fail("unknown board of " + std::to_string(areaCount) + " areas");
-  if (areaCount != Board::AreaCountForPlayers(playerCount)) Fail("board does not fit the player count");
+  const int wantAreas = playerCount >= 6 ? 6 : (playerCount == 5 ? 5 : 4);
+  if (areaCount != wantAreas) Fail("board does not fit the player count");
   m_type = type;
   m_playerCount = playerCount;
   m_seats.assign(seats.size(), Seat{});
@@ -83,11 +146,53 @@ void MatchAuditor::OnMatchStart(GameType type, int playerCount, int areaCount, s
   if (occupied != playerCount) Fail("occupied seats differ from the player count");
   m_turn = -1;
   m_die = 0;
-  m_rollOpen = m_moveOpen = false;
+  m_rollOpen = m_moveOpen = m_turnFresh = false;
   m_sixes = 0;
   m_goalCounter = IngameVariables::FirstGoalScore;
   m_finished = 0;
   m_rollsThisMatch = 0;
+  m_extraReported = m_capturedThisMove = m_goalThisMove = false;
+}
+
+void MatchAuditor::CloseStep(int nextSeat, bool endOfMatch) {
+  if (!ValidSeat(m_turn)) return;
+  const Seat& turn = m_seats[static_cast<std::size_t>(m_turn)];
+  if (m_rollOpen && m_sixes >= 3) {
+    Fail("the third six of the turn was not forfeited");
+  } else if (m_rollOpen && AnyMove(Options(m_turn))) {
+    Fail("the turn passed after a " + std::to_string(m_die) + " although a marker could move");
+  }
+  if (m_moveOpen) {
+    if (m_goalThisMove && !turn.markers[static_cast<std::size_t>(m_lastMover.marker - 1)].goal) {
+      Fail("a move into the goal without its goal event");
+    }
+    const bool due = m_capturedThisMove || (m_goalThisMove && !turn.finished) || (m_die == kSix && !turn.finished);
+    if (due != m_extraReported) Fail(due ? "an extra roll was due but not given" : "an extra roll was given but not due");
+  }
+  for (std::size_t i = 0; i < m_seats.size(); ++i) {
+    const Seat& s = m_seats[i];
+    if (!s.info.empty && !s.finished && Playable(s) == 0) {
+      Fail("seat " + std::to_string(i) + " has no marker left to play but was not ranked");
+    }
+  }
+  // Where the turn goes next, by the auditor's own count.
+  // A match against the computer is over as soon as the user has finished, whoever is on turn.
+  const bool userDone = m_type == GameType::AI && ValidSeat(m_signedInSeat) &&
+                        m_seats[static_cast<std::size_t>(m_signedInSeat)].finished;
+  const int expected = m_extraReported && !userDone ? m_turn : ExpectedNextSeat(m_turn);
+  const bool endDue = userDone || expected < 0;
+  if (endOfMatch) {
+    if (!endDue) {
+      Fail("match ended with " + std::to_string(m_finished) + " of " + std::to_string(m_playerCount) +
+           " players finished");
+    }
+    return;
+  }
+  if (endDue) {
+    Fail(userDone ? "the match went on after the user finished" : "the turn went on although the match is over");
+  } else if (nextSeat != expected) {
+    Fail("the turn went to seat " + std::to_string(nextSeat) + ", expected seat " + std::to_string(expected));
+  }
 }
 
 void MatchAuditor::OnTurn(int seat) {
@@ -100,33 +205,21 @@ void MatchAuditor::OnTurn(int seat) {
       if (m.walkingHome) Fail("turn changed while a captured marker walks home");
     }
   }
-  if (m_rollOpen && ValidSeat(m_turn)) {
-    // The turn passed after a throw without a move: there must have been none to make.
-    int movable, lastMovable, firstStartable;
-    OptionsOf(m_turn, movable, lastMovable, firstStartable);
-    if (CheckMoves(m_die, movable, lastMovable, firstStartable).decision != MoveDecision::NoMove) {
-      Fail("the turn passed after a " + std::to_string(m_die) + " although a marker could move");
-    }
-  }
-  if (m_moveOpen && ValidSeat(m_turn)) {
-    const bool finished = m_seats[static_cast<std::size_t>(m_turn)].finished;
-    const bool due = ExtraRollFor(m_lastCapturedThisMove, m_lastGoal, m_die == 6, finished).has_value();
-    if (due != m_extraReported) Fail(due ? "an extra roll was due but not given" : "an extra roll was given but not due");
-    if (m_extraReported && seat != m_turn) Fail("the extra roll went to another seat");
-  }
-  if (seat != m_turn || !m_extraReported) m_sixes = 0;
+  const bool again = seat == m_turn && m_extraReported;
+  if (m_turn >= 0) CloseStep(seat, false);
+  if (!again) m_sixes = 0;
   m_turn = seat;
-  m_rollOpen = false;
-  m_moveOpen = false;
-  m_extraReported = false;
-  m_lastCapturedThisMove = false;
+  m_rollOpen = m_moveOpen = false;
+  m_extraReported = m_capturedThisMove = m_goalThisMove = false;
+  m_turnFresh = true;
 }
 
 void MatchAuditor::OnRoll(int seat, int value, int weight, bool allHome) {
   ++m_rolls;
   ++m_rollsThisMatch;
   if (seat != m_turn) Fail("seat " + std::to_string(seat) + " rolled out of turn");
-  if (m_rollOpen) Fail("a second roll without a turn change or extra roll");
+  if (!m_turnFresh) Fail("seat " + std::to_string(seat) + " rolled without a turn event before it");
+  m_turnFresh = false;
   if (value < 1 || value > 6) Fail("die value " + std::to_string(value));
   if (!ValidSeat(seat)) return;
   Seat& s = m_seats[static_cast<std::size_t>(seat)];
@@ -134,15 +227,15 @@ void MatchAuditor::OnRoll(int seat, int value, int weight, bool allHome) {
   for (const Marker& m : s.markers) home &= m.cell == kNoCell && !m.goal;
   if (home != allHome) Fail("all-home flag does not match the markers");
   if (weight != s.weight) Fail("die weight " + std::to_string(weight) + ", expected " + std::to_string(s.weight));
-  if (allHome) {
+  if (home) {
     const std::size_t w = static_cast<std::size_t>(std::clamp(weight, 0, kMaxWeight));
     ++m_allHomeThrows[w];
-    if (value == 6) ++m_allHomeSixes[w];
+    if (value == kSix) ++m_allHomeSixes[w];
     else ++s.weight;
   } else if (value >= 1 && value <= 6) {
     ++m_freeFaces[static_cast<std::size_t>(value)];
   }
-  if (value == 6) ++m_sixes;
+  if (value == kSix) ++m_sixes;
   m_die = value;
   m_rollOpen = true;
   m_moveOpen = false;
@@ -151,6 +244,7 @@ void MatchAuditor::OnRoll(int seat, int value, int weight, bool allHome) {
 void MatchAuditor::OnForfeit(int seat) {
   ++m_forfeits;
   if (seat != m_turn) Fail("forfeit by a seat not on turn");
+  if (!m_rollOpen) Fail("a forfeit without a throw");
   if (m_sixes != 3) Fail("forfeit after " + std::to_string(m_sixes) + " sixes");
   m_rollOpen = false;
   m_moveOpen = false;
@@ -160,81 +254,71 @@ void MatchAuditor::OnMove(MarkerRef marker, CellRef from, CellRef to, MarkerRef 
   ++m_moves;
   if (!m_rollOpen) Fail("a move without a throw");
   m_rollOpen = false;
-  m_lastCapturedThisMove = false;
+  m_capturedThisMove = m_goalThisMove = false;
   if (marker.seat != m_turn) Fail("a move by a seat not on turn");
-  if (!ValidSeat(marker.seat) || marker.marker < 1 || marker.marker > 4) return Fail("unknown marker moved");
+  if (!ValidMarker(marker)) return Fail("unknown marker moved");
+  if (m_sixes >= 3) Fail("a move after the third six");
   Seat& s = m_seats[static_cast<std::size_t>(marker.seat)];
-  Marker& m = s.markers[static_cast<std::size_t>(marker.marker - 1)];
-  const int area = s.info.area;
+  const int k = marker.marker - 1;
+  Marker& m = s.markers[static_cast<std::size_t>(k)];
   if (m.dead) Fail("a dead marker moved");
   if (m.goal) Fail("a marker in the goal moved");
-  if (m_sixes >= 3) Fail("a move after the third six");
 
-  const CellId spawn = m_board->SpawnCell(area, marker.marker - 1);
-  const CellId at = m.cell == kNoCell ? spawn : m.cell;
+  const CellId at = m.cell == kNoCell ? m_board->SpawnCell(s.info.area, k) : m.cell;
   if (RefOf(at) != from) Fail("move starts at " + Ref(from) + " but the marker stands on " + Ref(RefOf(at)));
 
+  const auto options = Options(marker.seat);
   if (m_expectComputerChoice) {
-    int movable, lastMovable, firstStartable;
-    const auto options = OptionsOf(marker.seat, movable, lastMovable, firstStartable);
-    const CheckResult check = CheckMoves(m_die, movable, lastMovable, firstStartable);
-    const int want = check.decision == MoveDecision::Choose ? ChooseMarker(options) : check.marker;
-    if (want != marker.marker - 1) {
-      Fail("marker " + std::to_string(marker.marker) + " moved, the computer would move " + std::to_string(want + 1));
-    }
+    const int want = ComputerPick(options);
+    if (want != k) Fail("marker " + std::to_string(marker.marker) + " moved, the computer would move " + std::to_string(want + 1));
   }
-
-  const CellId dest = MoveDestination(*m_board, at, area, m_die);
+  const CellId dest = Destination(m.cell, s.info.area, m_die);
   if (dest == kNoCell) {
     Fail("a move with no destination (past the goal, or out of home without a six) to " + Ref(to));
     return;
   }
   if (RefOf(dest) != to) Fail("move ends on " + Ref(to) + ", the die leads to " + Ref(RefOf(dest)));
-  const int others = OthersOn(dest, marker.seat);
-  const StopCheck stop = CanStopOn(m_board->cell(dest).type, others);
-  if (!stop.allowed) Fail("a marker stopped on a blocked cell " + Ref(to));
+  if (m.cell != kNoCell && Blocked(dest, marker.seat)) Fail("a marker stopped on a blocked cell " + Ref(to));
 
-  // The capture: exactly the marker of another player on a capture cell.
+  // The capture: the one marker of another player on a capture cell.
   MarkerRef expected{};
-  if (stop.captureCount > 0) {
+  if (Contested(m_board->cell(dest).type)) {
     for (int i = 0; i < static_cast<int>(m_seats.size()) && expected.seat < 0; ++i) {
       if (i == marker.seat) continue;
-      for (int k = 0; k < 4; ++k) {
-        const Marker& v = m_seats[static_cast<std::size_t>(i)].markers[static_cast<std::size_t>(k)];
+      for (int j = 0; j < 4; ++j) {
+        const Marker& v = m_seats[static_cast<std::size_t>(i)].markers[static_cast<std::size_t>(j)];
         if (v.cell == dest && !v.goal) {
-          expected = {i, k + 1};
+          expected = {i, j + 1};
           break;
         }
       }
     }
   }
   if (expected != captured) {
-    Fail("capture on " + Ref(to) + " reported " + std::to_string(captured.seat) + "/" +
-         std::to_string(captured.marker) + ", expected " + std::to_string(expected.seat) + "/" +
-         std::to_string(expected.marker));
+    Fail("capture on " + Ref(to) + " reported " + Who(captured) + ", expected " + Who(expected));
   }
-  if (captured.seat >= 0 && ValidSeat(captured.seat) && captured.marker >= 1 && captured.marker <= 4) {
+  if (ValidMarker(captured)) {
     ++m_captures;
-    m_lastCapturedThisMove = true;
+    m_capturedThisMove = true;
     Marker& v = m_seats[static_cast<std::size_t>(captured.seat)].markers[static_cast<std::size_t>(captured.marker - 1)];
     v.walkingHome = true;
     v.cell = kNoCell;
   }
   m.cell = dest;
   m_lastMover = marker;
-  m_lastGoal = m_board->cell(dest).type == CellType::Goal;
+  m_goalThisMove = m_board->cell(dest).type == CellType::Goal;
   m_lastCaptured = captured;
   m_moveOpen = true;
 }
 
 void MatchAuditor::OnGoal(MarkerRef marker, int goalScore) {
   ++m_goals;
-  if (!m_moveOpen || marker != m_lastMover || !m_lastGoal) Fail("a goal event that follows no move into the goal");
+  if (!m_moveOpen || marker != m_lastMover || !m_goalThisMove) Fail("a goal event that follows no move into the goal");
   if (goalScore != m_goalCounter) {
     Fail("goal score " + std::to_string(goalScore) + ", the counter stands at " + std::to_string(m_goalCounter));
   }
   --m_goalCounter;
-  if (!ValidSeat(marker.seat) || marker.marker < 1 || marker.marker > 4) return;
+  if (!ValidMarker(marker)) return;
   Seat& s = m_seats[static_cast<std::size_t>(marker.seat)];
   s.markers[static_cast<std::size_t>(marker.marker - 1)].goal = true;
   s.score += goalScore;
@@ -242,7 +326,7 @@ void MatchAuditor::OnGoal(MarkerRef marker, int goalScore) {
 
 void MatchAuditor::OnHome(MarkerRef marker) {
   if (marker != m_lastCaptured || marker.seat < 0) return Fail("a marker came home that was not captured");
-  if (!ValidSeat(marker.seat) || marker.marker < 1 || marker.marker > 4) return;
+  if (!ValidMarker(marker)) return;
   Marker& m = m_seats[static_cast<std::size_t>(marker.seat)].markers[static_cast<std::size_t>(marker.marker - 1)];
   if (!m.walkingHome) Fail("home event for a marker not walking home");
   m.walkingHome = false;
@@ -253,18 +337,19 @@ void MatchAuditor::OnHome(MarkerRef marker) {
 
 void MatchAuditor::OnExtraRoll(int seat, ExtraRollReason reason) {
   if (seat != m_turn || !m_moveOpen) Fail("an extra roll that follows no move of the turn player");
+  if (m_extraReported) Fail("two extra rolls for one move");
   m_extraReported = true;
   if (!ValidSeat(seat)) return;
   const bool finished = m_seats[static_cast<std::size_t>(seat)].finished;
   switch (reason) {
     case ExtraRollReason::Capture:
-      if (!m_lastCapturedThisMove) Fail("capture extra roll without a capture");
+      if (!m_capturedThisMove) Fail("capture extra roll without a capture");
       break;
     case ExtraRollReason::Goal:
-      if (!m_lastGoal || finished) Fail("goal extra roll without a goal or after finishing");
+      if (!m_goalThisMove || finished || m_capturedThisMove) Fail("goal extra roll without a goal, after finishing or for a capture");
       break;
     case ExtraRollReason::Six:
-      if (m_die != 6 || finished) Fail("six extra roll without a six or after finishing");
+      if (m_die != kSix || finished || m_capturedThisMove || m_goalThisMove) Fail("six extra roll without a six, after finishing or for another reason");
       break;
   }
 }
@@ -275,11 +360,7 @@ void MatchAuditor::OnFinish(int seat, int rank, int score) {
   if (s.finished) Fail("seat " + std::to_string(seat) + " finished twice");
   if (Playable(s) != 0) Fail("seat " + std::to_string(seat) + " finished with markers left to play");
   if (score != s.score) Fail("finish score " + std::to_string(score) + ", goal scores add up to " + std::to_string(s.score));
-  std::vector<int> scores;
-  for (const Seat& x : m_seats) scores.push_back(x.score);
-  int dead = 0;
-  for (const Marker& m : s.markers) dead += m.dead ? 1 : 0;
-  const int expected = RankOnFinish(scores, seat, dead);
+  const int expected = ExpectedRank(seat);
   if (rank != expected) Fail("seat " + std::to_string(seat) + " ranked " + std::to_string(rank) + ", scores give " + std::to_string(expected));
   s.finished = true;
   s.rank = rank;
@@ -294,16 +375,11 @@ void MatchAuditor::OnMatchEnd(std::span<const int> ranks, std::span<const int> s
       if (m.walkingHome) Fail("the match ended while a captured marker walks home");
     }
   }
+  CloseStep(-1, true);
   m_inMatch = false;
+  m_turn = -1;
   if (rolls != m_rollsThisMatch) Fail("match end counts " + std::to_string(rolls) + " rolls, saw " + std::to_string(m_rollsThisMatch));
-  const bool userEnded = m_type == GameType::AI && ValidSeat(m_signedInSeat) &&
-                         m_seats[static_cast<std::size_t>(m_signedInSeat)].finished;
-  if (m_finished < m_playerCount - 1 && !userEnded) {
-    Fail("match ended with " + std::to_string(m_finished) + " of " + std::to_string(m_playerCount) + " players finished");
-  }
   if (ranks.size() != m_seats.size() || scores.size() != m_seats.size()) return Fail("match end lists the wrong number of seats");
-  std::vector<int> own;
-  for (const Seat& x : m_seats) own.push_back(x.score);
   for (std::size_t i = 0; i < m_seats.size(); ++i) {
     const Seat& s = m_seats[i];
     if (scores[i] != s.score) Fail("final score of seat " + std::to_string(i) + " differs from its goal scores");
@@ -311,8 +387,10 @@ void MatchAuditor::OnMatchEnd(std::span<const int> ranks, std::span<const int> s
       if (ranks[i] != 0) Fail("an empty seat has a rank");
       continue;
     }
-    const int expected = s.finished ? s.rank : RankByScore(own, static_cast<int>(i));
+    // The final standings rank every seat by its final score, whatever its badge.
+    const int expected = RankByScore(static_cast<int>(i));
     if (ranks[i] != expected) Fail("final rank of seat " + std::to_string(i) + " is " + std::to_string(ranks[i]) + ", expected " + std::to_string(expected));
+    if (ranks[i] > m_playerCount) Fail("final rank " + std::to_string(ranks[i]) + " above the player count");
   }
 }
 

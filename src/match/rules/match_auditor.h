@@ -1,20 +1,21 @@
 #pragma once
 
-// Checks a match as it is reported, event by event, against the rules, keeping its own picture of the
-// board: every roll by the seat on turn with the right die weight, every move starting where the marker
-// stands and ending where its die count leads by the next-cell rule (never past the goal, never on a
-// blocked cell), every capture being the one marker on a capture cell and sending it home dead, goal
-// scores counting down from 116, ranks following the scores, and the match ending by the rules.
+// Checks a match as it is reported, event by event, by replaying it on a picture of the board of its
+// own. Its expectations are written out here, apart from the rules it checks (the match state machine
+// and the cell, seat and turn rules): it reads only the authored board (cells, kinds and links) and
+// works out by itself where a throw may lead, whether a cell is blocked, whom a stop captures, which
+// marker the computer would move, whether an extra roll is due, whose turn follows, how a finishing
+// player ranks and when the match is over. A fault in a shared rule therefore shows here as a
+// violation instead of being repeated.
+//
 // Violations are collected as texts; the counters feed statistical checks of the die.
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "match/rules/board_rules.h"
-#include "match/rules/computer_choice.h"
+#include "match/rules/board_topology.h"
 #include "match/rules/match_events.h"
-#include "match/rules/seat_rules.h"
 
 namespace rules {
 
@@ -70,14 +71,35 @@ class MatchAuditor : public MatchEventSink {
     int rank = 0;
     bool finished = false;
   };
+  // What a marker of the seat on turn could do with the die thrown.
+  struct Option {
+    bool canMove = false;    // a legal move exists (out of home on a six, or a free stop)
+    bool fromHome = false;
+    CellId to = kNoCell;
+    bool toGoal = false;
+    bool captures = false;
+  };
 
   void Fail(const std::string& what);
   bool ValidSeat(int seat) const { return seat >= 0 && seat < static_cast<int>(m_seats.size()); }
+  bool ValidMarker(MarkerRef m) const { return ValidSeat(m.seat) && m.marker >= 1 && m.marker <= 4; }
   int Playable(const Seat& s) const;
+  // Markers of seats other than `seat` standing on `cell` (not in the goal).
   int OthersOn(CellId cell, int seat) const;
   CellRef RefOf(CellId cell) const;
-  // The options of the turn player for the current die, worked out from this auditor's own picture.
-  std::array<MarkerOption, 4> OptionsOf(int seat, int& movable, int& lastMovable, int& firstStartable) const;
+  // The auditor's own reading of the board: the next cell, a throw's end, a stop.
+  CellId Next(CellId cell, int area) const;
+  CellId Destination(CellId from, int area, int die) const;
+  bool Blocked(CellId cell, int seat) const;
+  std::array<Option, 4> Options(int seat) const;
+  // The marker the computer would move (-1: none) and whether the move is made without a choice.
+  int ComputerPick(const std::array<Option, 4>& options) const;
+  bool AnyMove(const std::array<Option, 4>& options) const;
+  int ExpectedNextSeat(int current) const;
+  int ExpectedRank(int seat) const;
+  int RankByScore(int seat) const;
+  // The turn has passed (or the match must end): checks what the turn player's step left open.
+  void CloseStep(int nextSeat, bool endOfMatch);
 
   const Board* m_board = nullptr;
   GameType m_type = GameType::Local;
@@ -86,8 +108,9 @@ class MatchAuditor : public MatchEventSink {
   std::vector<Seat> m_seats;
   int m_turn = -1;
   int m_die = 0;
-  bool m_rollOpen = false;  // a throw waits for its move or for the turn to pass
-  bool m_moveOpen = false;  // a move waits for its goal / extra roll / home events
+  bool m_rollOpen = false;     // a throw waits for its move or for the turn to pass
+  bool m_moveOpen = false;     // a move waits for its goal / finish / extra roll / home events
+  bool m_turnFresh = false;    // a turn event came and no throw has been made since
   int m_sixes = 0;
   int m_goalCounter = 0;
   int m_finished = 0;
@@ -95,9 +118,9 @@ class MatchAuditor : public MatchEventSink {
   bool m_inMatch = false;
   bool m_expectComputerChoice = false;
   bool m_extraReported = false;
-  bool m_lastCapturedThisMove = false;
+  bool m_capturedThisMove = false;
+  bool m_goalThisMove = false;
   MarkerRef m_lastMover{};
-  bool m_lastGoal = false;
   MarkerRef m_lastCaptured{};
   long long m_matchNumber = 0;
 

@@ -200,4 +200,18 @@ void JsonLinesEventLog::OnMatchEnd(std::span<const int> ranks, std::span<const i
   End();
 }
 
+void JsonLinesEventLog::OnTimeOut(int seat) {
+  Begin("time_out");
+  AppendKey(m_line, "seat");
+  AppendInt(m_line, seat);
+  End();
+}
+
+void JsonLinesEventLog::OnGiveUp(int seat) {
+  Begin("give_up");
+  AppendKey(m_line, "seat");
+  AppendInt(m_line, seat);
+  End();
+}
+
 }  // namespace rules

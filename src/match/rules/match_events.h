@@ -62,6 +62,10 @@ class MatchEventSink {
   // The match is over: `ranks` holds every seat's final rank (0 for empty seats; a player still
   // playing is ranked by score), `scores` the game scores.
   virtual void OnMatchEnd(std::span<const int> ranks, std::span<const int> scores, int rolls) = 0;
+  // The seat's time ran out; what is done for it follows (a roll, or the computer's choice).
+  virtual void OnTimeOut(int /*seat*/) {}
+  // The seat left the match; its finish follows.
+  virtual void OnGiveUp(int /*seat*/) {}
 };
 
 // Writes each event as one JSON object per line, tagged with the match number:
@@ -84,6 +88,8 @@ class JsonLinesEventLog : public MatchEventSink {
   void OnExtraRoll(int seat, ExtraRollReason reason) override;
   void OnFinish(int seat, int rank, int score) override;
   void OnMatchEnd(std::span<const int> ranks, std::span<const int> scores, int rolls) override;
+  void OnTimeOut(int seat) override;
+  void OnGiveUp(int seat) override;
 
  private:
   void Begin(const char* ev);
@@ -108,6 +114,8 @@ class TeeEventSink : public MatchEventSink {
   void OnExtraRoll(int seat, ExtraRollReason r) override { Each([&](auto* x) { x->OnExtraRoll(seat, r); }); }
   void OnFinish(int seat, int rank, int score) override { Each([&](auto* x) { x->OnFinish(seat, rank, score); }); }
   void OnMatchEnd(std::span<const int> r, std::span<const int> s, int rolls) override { Each([&](auto* x) { x->OnMatchEnd(r, s, rolls); }); }
+  void OnTimeOut(int seat) override { Each([&](auto* x) { x->OnTimeOut(seat); }); }
+  void OnGiveUp(int seat) override { Each([&](auto* x) { x->OnGiveUp(seat); }); }
 
  private:
   template <class F>

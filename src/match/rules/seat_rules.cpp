@@ -66,8 +66,8 @@ int RankByScore(std::span<const int> scores, int seat) {
   return rank;
 }
 
-int RankOnFinish(std::span<const int> scores, int seat, int dieMarkerCount) {
-  if (dieMarkerCount > 3) return 4;
+int RankOnFinish(std::span<const int> scores, int seat, int dieMarkerCount, int playerCount) {
+  if (dieMarkerCount > 3) return playerCount > 4 ? playerCount : 4;
   return RankByScore(scores, seat);
 }
 

@@ -49,11 +49,15 @@ struct TurnSeat {
 // that is neither empty nor finished. -1 for none.
 int NextTurnSeat(std::span<const TurnSeat> seats, int current, int finishedCount, int playerCount);
 
-// Rank of a player finishing with `score` and `dieMarkerCount` dead markers: 4 when all its markers
-// died, otherwise 1 + the number of other seats with a strictly higher score.
-int RankOnFinish(std::span<const int> scores, int seat, int dieMarkerCount);
+// The badge rank of a player finishing with `dieMarkerCount` dead markers, from the scores at that
+// moment: when all its markers died, 4 (max(4, playerCount) on the five- and six-seat boards),
+// otherwise 1 + the number of other seats with a strictly higher score. It stays on the seat's badge
+// for the rest of the match; the final standings are worked out again at the end (RankByScore).
+int RankOnFinish(std::span<const int> scores, int seat, int dieMarkerCount, int playerCount = 4);
 
-// Rank by score alone (for the player left when the match ends).
+// Rank by score: 1 + the number of seats with a strictly higher score. The final standings rank every
+// seat so, from the final scores: a seat with more markers in the goal never ranks below one with
+// fewer, equal scores share a rank, and no rank exceeds the number of players.
 int RankByScore(std::span<const int> scores, int seat);
 
 // A whole seat list for a match decided on the device, as the scene builds it from its records.

@@ -1,6 +1,7 @@
 #include "match/save/saved_match.h"
 
 #include "match/ingame_manager.h"
+#include "match/match_setup.h"
 #include "match/save/save_manager.h"
 
 namespace SavedMatch {
@@ -96,7 +97,7 @@ std::optional<SaveDataFormat> SaveRunningMatch(SaveManager& saves, const IngameM
   return saves.SaveGame(saveName, ToStored(state), names, error);
 }
 
-int PrepareContinue(SaveManager& saves, IngameManager& match, const std::string& saveDate, std::string* error) {
+int PrepareContinue(SaveManager& saves, match::MatchSetup& setup, const std::string& saveDate, std::string* error) {
   SaveFormat::Parsed<GameDataFormat> board = saves.LoadGameData(saveDate);
   if (!board) {
     if (error) *error = board.error;
@@ -111,7 +112,7 @@ int PrepareContinue(SaveManager& saves, IngameManager& match, const std::string&
     }
     break;
   }
-  match.SetLoadGame(std::move(restore));
+  setup.SetLoadGame(std::move(restore));
   return board.value->roomInfo.playerCount;
 }
 

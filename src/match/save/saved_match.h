@@ -12,6 +12,10 @@
 class IngameManager;
 class SaveManager;
 
+namespace match {
+struct MatchSetup;
+}
+
 namespace SavedMatch {
 
 GameDataFormat ToStored(const match::MatchRestore& restore);
@@ -22,10 +26,11 @@ match::MatchRestore FromStored(const GameDataFormat& stored);
 std::optional<SaveDataFormat> SaveRunningMatch(SaveManager& saves, const IngameManager& match,
                                                const std::string& saveName, std::string* error = nullptr);
 
-// Reads the save with that saveDate and hands it to the match controller (IngameManager::SetLoadGame),
-// so the stage scene for its player count continues it. Returns the player count (which names the
-// stage scene), or 0 with the reason in *error when its board state cannot be read; nothing changes then.
-int PrepareContinue(SaveManager& saves, IngameManager& match, const std::string& saveDate,
+// Reads the save with that saveDate into the set-up of the match that continues it
+// (MatchSetup::SetLoadGame), for the stage scene of its player count. Returns the player count (which
+// names the stage scene), or 0 with the reason in *error when its board state cannot be read; nothing
+// changes then.
+int PrepareContinue(SaveManager& saves, match::MatchSetup& setup, const std::string& saveDate,
                     std::string* error = nullptr);
 
 }  // namespace SavedMatch

@@ -37,8 +37,7 @@ class OnlineStageTest : public StageTest {
     RoomManager* room = RoomManager::Get();
     room->m_multiGameMode = mode;
     room->m_lstRewards = std::move(rewards);
-    IngameManager::Discard();
-    IngameManager& m = IngameManager::Instance();
+    match::MatchSetup m;
     m.SetRoomInfo(type, players);
     const char* nations[] = {"KR", "US", "BR", "DE"};
     std::vector<USER_INFO_RECORD> records;
@@ -57,6 +56,7 @@ class OnlineStageTest : public StageTest {
     }
     m.SetPlayers(records);
     m.signedInUserId = 100;
+    match::HandOverMatch(std::move(m));
     LoadStage(players);
   }
 

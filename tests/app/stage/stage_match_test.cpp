@@ -53,12 +53,13 @@ TEST_P(StageMatchTest, AMatchAgainstTheComputerPlayedByTapsEndsOnTheResultScreen
   EXPECT_EQ(result->rankLabel->text, std::to_string(me->rank));
   EXPECT_EQ(result->rankBadge->gameObject()->activeInHierarchy(), true);
 
-  // OK leaves for the lobby.
+  // OK leaves for the lobby; the match controller goes with its stage.
+  const eng::Handle<IngameManager> controller = eng::HandleOf(&match());
   ui::Button* ok = result->gameObject()->FindChild("Frame/OK")->GetComponent<ui::Button>();
   TapButton(ok);
   runner.Step(2);
   EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "Scene_Lobby");
-  EXPECT_EQ(IngameManager::Get(), nullptr);
+  EXPECT_EQ(controller.Get(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seats, StageMatchTest, ::testing::Values(MatchCase{2, 3}, MatchCase{4, 5}),

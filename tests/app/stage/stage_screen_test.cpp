@@ -118,11 +118,12 @@ TEST_F(StageTest, LeavingAPassAndPlayMatchOffersTheSaveAndNoGoesToTheLobby) {
   runner.Step(1);
   EXPECT_EQ(match().rollCount(), rolls);
 
+  const eng::Handle<IngameManager> controller = eng::HandleOf(&match());
   ui::Button* no = prompt->gameObject()->FindChild("Frame/No")->GetComponent<ui::Button>();
   TapButton(no);
   runner.Step(2);
   EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "Scene_Lobby");
-  EXPECT_EQ(IngameManager::Get(), nullptr) << "the match controller is discarded with the stage";
+  EXPECT_EQ(controller.Get(), nullptr) << "the match controller is discarded with the stage";
   EXPECT_FALSE(SaveManager::Get().LoadSaveDataList());
 }
 

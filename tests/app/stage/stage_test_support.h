@@ -17,6 +17,7 @@
 #include "engine/scene_manager.h"
 #include "engine/settings_store.h"
 #include "match/ingame_manager.h"
+#include "match/match_setup.h"
 #include "match/marker_com.h"
 #include "match/player.h"
 #include "match/player_controller.h"
@@ -39,13 +40,13 @@ class StageTest : public ::testing::Test {
     setenv("LUDO_DATA_DIR", m_dataDir.c_str(), 1);
     eng::Stores::Reset();
     SaveManager::Delete();
-    IngameManager::Discard();
+    match::TakeHandedOverMatch();
     StageScenes::RegisterStageScenes();
     eng::SceneManager::Register("Scene_Lobby", [] { eng::GameObject::Create("LobbyScreen"); });
   }
 
   void TearDown() override {
-    IngameManager::Discard();
+    match::TakeHandedOverMatch();
     SaveManager::Delete();
     eng::Stores::Reset();
     std::filesystem::remove_all(m_dataDir);
@@ -53,8 +54,7 @@ class StageTest : public ::testing::Test {
 
   // The match set-up: a room and the seat records, then the stage scene for the player count.
   void StartMatch(GameType type, int playerCount, std::uint64_t diceSeed = 7) {
-    IngameManager::Discard();  // a new match gets a new controller, as after the lobby
-    IngameManager& m = IngameManager::Instance();
+    match::MatchSetup m;  // the set-up the lobby hands to the stage
     m.SetRoomInfo(type, playerCount);
     std::vector<USER_INFO_RECORD> records;
     if (type == GameType::AI) {
@@ -64,8 +64,9 @@ class StageTest : public ::testing::Test {
     }
     m.SetPlayers(records);
     m.signedInUserId = 0;
-    m.m_playerColor = 0;
-    m.SetDiceSeed(diceSeed);
+    m.playerColor = 0;
+    m.diceSeed = diceSeed;
+    match::HandOverMatch(std::move(m));
     LoadStage(playerCount);
   }
 
@@ -83,8 +84,9 @@ class StageTest : public ::testing::Test {
     return r;
   }
 
-  IngameManager& match() { return *IngameManager::Get(); }
-  PlayerController& seats() { return *IngameManager::Get()->playerController; }
+  // The match of the running stage (owned by its stage scene).
+  IngameManager& match() { return *Scene_Stage::Current()->match(); }
+  PlayerController& seats() { return *match().playerController; }
   IngameUIHandler& ui() { return *IngameUIHandler::Get(); }
   DiceCom& dice() { return *ui().diceCom; }
 

@@ -41,10 +41,10 @@ class SavedMatchTest : public StageTest {
     auto list = SaveManager::Get().LoadSaveDataList();
     ASSERT_TRUE(list);
     std::string error;
-    IngameManager::Discard();
-    const int players = SavedMatch::PrepareContinue(SaveManager::Get(), IngameManager::Instance(),
-                                                    list->front().saveDate, &error);
+    match::MatchSetup setup;
+    const int players = SavedMatch::PrepareContinue(SaveManager::Get(), setup, list->front().saveDate, &error);
     ASSERT_GT(players, 0) << error;
+    match::HandOverMatch(std::move(setup));
     LoadStage(players);
   }
 
@@ -266,12 +266,12 @@ TEST_F(SavedMatchTest, ADamagedSaveIsReportedAndTheOthersStillContinue) {
   RestartRun();
 
   std::string error;
-  IngameManager::Discard();
-  EXPECT_EQ(SavedMatch::PrepareContinue(SaveManager::Get(), IngameManager::Instance(), bad->saveDate, &error), 0);
+  match::MatchSetup setup;
+  EXPECT_EQ(SavedMatch::PrepareContinue(SaveManager::Get(), setup, bad->saveDate, &error), 0);
   EXPECT_NE(error.find("damaged"), std::string::npos) << error;
-  EXPECT_FALSE(IngameManager::Get()->roomInfo.loadGame) << "nothing changes for a save that cannot be read";
-  EXPECT_EQ(SavedMatch::PrepareContinue(SaveManager::Get(), IngameManager::Instance(), good->saveDate, &error), 3);
-  EXPECT_TRUE(IngameManager::Get()->roomInfo.loadGame);
+  EXPECT_FALSE(setup.roomInfo.loadGame) << "nothing changes for a save that cannot be read";
+  EXPECT_EQ(SavedMatch::PrepareContinue(SaveManager::Get(), setup, good->saveDate, &error), 3);
+  EXPECT_TRUE(setup.roomInfo.loadGame);
 }
 
 // A marker saved on its home spot is at home whatever area (or state) the save names with it.
