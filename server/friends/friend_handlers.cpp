@@ -4,6 +4,7 @@
 
 #include "friends/buddy_pages.h"
 #include "friends/friend_codes.h"
+#include "friends/friend_rooms.h"
 #include "session/error_codes.h"
 #include "log/log.h"
 #include "net/wire/messages.h"
@@ -19,7 +20,7 @@ void Session::SendBuddyList() {
   for (const FriendEntry& entry : m_context.storage.LoadFriends(m_uid)) {
     const Session* online = m_context.onlineSession ? m_context.onlineSession(entry.account.uid) : nullptr;
     const bool connected = online && online->SignedIn();
-    const bool playing = connected && m_context.inMatch && m_context.inMatch(entry.account.uid);
+    const bool playing = connected && m_context.rooms && FriendRooms::InMatch(*m_context.rooms, entry.account.uid);
     records.push_back(MakeBuddyInfo(entry, connected, playing));
   }
   int16_t friends = 0;
@@ -100,7 +101,8 @@ bool Session::OnBuddyInviteReq(const CS_BUDDY_INVITE_REQ& m) {
   if (!m_context.storage.AreFriends(m_uid, m.iTargetUid)) return answer(codes::kFriendNotFriend);
   Session* target = m_context.onlineSession ? m_context.onlineSession(m.iTargetUid) : nullptr;
   if (!target || !target->SignedIn()) return answer(codes::kFriendNotConnected);
-  const std::optional<FriendRoomInfo> room = m_context.friendRoomOf ? m_context.friendRoomOf(m_uid) : std::nullopt;
+  const std::optional<FriendRoomInfo> room =
+      m_context.rooms ? FriendRooms::WaitingRoomOf(*m_context.rooms, m_uid) : std::nullopt;
   if (!room) return answer(codes::kFriendNotInRoom);
   const auto me = m_context.storage.LoadAccount(m_uid);
   if (!me) return answer(codes::kFriendStorage);

@@ -61,10 +61,6 @@ struct SessionContext {
   std::vector<LoginTime> pendingLoginTimes;
   // The signed-in session of an account, or none (set by the server: friends reach each other here).
   std::function<Session*(int32_t uid)> onlineSession;
-  // Whether an account plays a match, and the friend room it is in (set by the room code; unset:
-  // nobody plays and nobody is in a friend room).
-  std::function<bool(int32_t uid)> inMatch;
-  std::function<std::optional<FriendRoomInfo>(int32_t uid)> friendRoomOf;
   // Rooms and online matches; none: their messages are not served.
   RoomService* rooms = nullptr;
 };

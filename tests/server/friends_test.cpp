@@ -339,4 +339,151 @@ TEST_F(FriendsTest, InvitationsGoOnlyToConnectedFriendsFromARoomAndFloodsAreDrop
   EXPECT_TRUE(AskList(flooder));
 }
 
+// The next message of type M, reading past others (pushes that may come in between); none in time.
+template <class M>
+std::optional<M> Next(WireClient& c) {
+  for (int i = 0; i < 20; ++i) {
+    const auto p = c.Receive();
+    if (!p) return std::nullopt;
+    if (p->header.pktId != M::kPacketId) continue;
+    M m;
+    if (!wire::ParseBody(p->bytes, m).ok) return std::nullopt;
+    return m;
+  }
+  return std::nullopt;
+}
+
+class FriendRoomsTest : public FriendsTest {
+ protected:
+  // Makes a friend room; its number (0 when refused, with *code set).
+  int32_t Make(Player& host, int32_t bet, uint8_t players, uint8_t color = 1, int16_t* code = nullptr) {
+    CS_ROOM_MAKE_REQ req;
+    req.iBetMoney = bet;
+    req.byMaxPlayer = players;
+    req.byMyColor = color;
+    EXPECT_TRUE(host.client->Send(req));
+    const auto res = Next<SC_ROOM_MAKE_RES>(*host.client);
+    EXPECT_TRUE(res);
+    if (code) *code = res ? res->sErrorCode : -1;
+    if (!res || res->sErrorCode != 0) return 0;
+    const auto info = Next<SC_ROOM_INFO_SND>(*host.client);
+    EXPECT_TRUE(info);
+    return info ? info->iRoomNumber : 0;
+  }
+  int16_t Join(Player& p, int32_t room) {
+    CS_ROOM_JOIN_REQ req;
+    req.iRoomNumber = room;
+    EXPECT_TRUE(p.client->Send(req));
+    const auto res = Next<SC_ROOM_JOIN_RES>(*p.client);
+    return res ? res->sErrorCode : -1;
+  }
+  std::optional<SC_ROOM_GAME_START_ERR> StartRefused(Player& p) {
+    EXPECT_TRUE(p.client->Send(CS_ROOM_GAME_START_REQ{}));
+    return Next<SC_ROOM_GAME_START_ERR>(*p.client);
+  }
+};
+
+TEST_F(FriendRoomsTest, AHostMakesARoomInvitesAFriendOthersJoinByNumberAndOnlyTheHostStartsAFriendMatch) {
+  StartServer();
+  Player host = SignIn("guest-h", "Hazel");
+  Player friendly = SignIn("guest-f", "Fern");
+  Player third = SignIn("guest-t", "Thyme");
+  Player fourth = SignIn("guest-q", "Quill");
+  MakeFriends(host, friendly);
+
+  const int32_t room = Make(host, 2, 4, 1);
+  ASSERT_GE(room, 100000) << m_server->LogText();
+  // The invitation names the room and its bet; the friend joins with it.
+  const auto invited = Invite(host, friendly.uid);
+  ASSERT_TRUE(invited);
+  EXPECT_EQ(invited->sErrorCode, 0);
+  const auto card = Next<SC_BUDDY_INVITE_SND>(*friendly.client);
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->iInviteUid, host.uid);
+  EXPECT_EQ(card->szNickname, "Hazel");
+  EXPECT_EQ(card->iRoomNumber, room);
+  EXPECT_EQ(card->iBetIndex, 2);
+  EXPECT_EQ(card->byMaxPlayer, 4);
+  EXPECT_EQ(Join(friendly, card->iRoomNumber), 0);
+  const auto seen = Next<SC_ROOM_INFO_SND>(*host.client);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->iHostUid, host.uid);
+  ASSERT_EQ(seen->lstPlayers.size(), 2u);
+  EXPECT_EQ(seen->lstPlayers[1].iUid, friendly.uid);
+  ASSERT_TRUE(Next<SC_ROOM_INFO_SND>(*friendly.client));
+
+  // Others type the number.
+  EXPECT_EQ(Join(third, room), 0);
+  ASSERT_TRUE(Next<SC_ROOM_INFO_SND>(*third.client));
+  // Starting: not by a guest, not with three of four seats.
+  const auto notHost = StartRefused(friendly);
+  ASSERT_TRUE(notHost);
+  EXPECT_EQ(notHost->sErrorCode, 33);  // only the host starts
+  const auto three = StartRefused(host);
+  ASSERT_TRUE(three);
+  EXPECT_EQ(three->sErrorCode, 35);
+  EXPECT_EQ(Join(fourth, room), 0);
+  ASSERT_TRUE(Next<SC_ROOM_INFO_SND>(*fourth.client));
+  // Full now: nobody else gets in.
+  Player late = SignIn("guest-l");
+  EXPECT_EQ(Join(late, room), 31);
+
+  ASSERT_TRUE(host.client->Send(CS_ROOM_GAME_START_REQ{}));
+  for (Player* p : {&host, &friendly, &third, &fourth}) {
+    const auto start = Next<SC_ROOM_GAME_START>(*p->client);
+    ASSERT_TRUE(start) << m_server->LogText();
+    EXPECT_EQ(start->iRoomNumber, room);
+    EXPECT_EQ(start->byGameType, 3);  // Friend
+    EXPECT_EQ(start->zoneInfoList.size(), 4u);
+  }
+  // Started: no joining, no second start; the friend list shows the host playing.
+  EXPECT_EQ(Join(late, room), 32);
+  const auto again = StartRefused(host);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->sErrorCode, 32);
+}
+
+TEST_F(FriendRoomsTest, RefusedRoomsStartsAndJoins) {
+  StartServer();
+  Player host = SignIn("guest-h");
+  Player guest = SignIn("guest-g");
+  Player other = SignIn("guest-o");
+  int16_t code = 0;
+  EXPECT_EQ(Make(host, 99, 4, 1, &code), 0);
+  EXPECT_EQ(code, 20);  // no such bet row
+  EXPECT_EQ(Make(host, 0, 3, 1, &code), 0);
+  EXPECT_EQ(code, 20);  // two or four players
+  const int32_t room = Make(host, 0, 2, 0);
+  ASSERT_NE(room, 0);
+  EXPECT_EQ(Make(host, 0, 2, 0, &code), 0);
+  EXPECT_EQ(code, 21);  // already in a room
+  // Starting alone, joining a wrong number or a matchmaking room's number.
+  const auto alone = StartRefused(host);
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(alone->sErrorCode, 34);
+  EXPECT_EQ(Join(guest, room + 1 == 10000000 ? room - 1 : room + 1), 30);
+  EXPECT_EQ(Join(guest, 1001), 30);
+  const auto noRoom = StartRefused(guest);
+  ASSERT_TRUE(noRoom);
+  EXPECT_EQ(noRoom->sErrorCode, 36);
+  EXPECT_EQ(Join(guest, room), 0);
+  EXPECT_EQ(Join(other, room), 31);  // a two-player room is full with two
+  // Room numbers are drawn, not counted: five rooms are not five consecutive numbers.
+  std::vector<int32_t> numbers = {room};
+  for (int i = 0; i < 4; ++i) {
+    Player p = SignIn("guest-n" + std::to_string(i));
+    numbers.push_back(Make(p, 0, 4, 0));
+    ASSERT_NE(numbers.back(), 0);
+  }
+  int steps = 0;
+  for (std::size_t i = 1; i < numbers.size(); ++i) steps += numbers[i] - numbers[i - 1] == 1 ? 1 : 0;
+  EXPECT_LT(steps, 4);
+  // The two-player room starts with two.
+  ASSERT_TRUE(host.client->Send(CS_ROOM_GAME_START_REQ{}));
+  const auto start = Next<SC_ROOM_GAME_START>(*guest.client);
+  ASSERT_TRUE(start);
+  EXPECT_EQ(start->byGameType, 3);
+  EXPECT_EQ(start->zoneInfoList.size(), 2u);
+}
+
 }  // namespace
