@@ -104,7 +104,6 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
     const char* featureKey;
   };
   const Case cases[] = {
-      {"Btn_PlayFriend", "Lobby_PlayFriend"},
       {"Btn_EquipShop", "Lobby_EquipShop"},
       {"Btn_EquipInven", "Lobby_Inventory"},  {"Btn_Store", "Lobby_Store"},
       {"Btn_Setting", "Option_Title"},        {"Btn_RewardVideo", "Lobby_FreeCoins"},

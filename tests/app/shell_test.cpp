@@ -174,7 +174,7 @@ TEST_F(ShellTest, LobbyButtonsOpenTheirPopupsWherePanelsExist) {
       {"Btn_PlayAI", POPUP_TYPE::AI_STEP, true},
       {"Btn_PlayLocal", POPUP_TYPE::SETPLAYER_LOCAL, true},
       {"Btn_PlayOnline", POPUP_TYPE::MATCHING_MULTIMODE, true},
-      {"Btn_PlayFriend", POPUP_TYPE::FRIENDGAME_STEP_01, false},
+      {"Btn_PlayFriend", POPUP_TYPE::FRIENDGAME_STEP_01, true},
       {"Btn_FriendsInfo", POPUP_TYPE::FRIENDS_INFO, true},
       {"Btn_Achievements", POPUP_TYPE::ACHIEVEMENTS, true},
       {"Btn_EquipShop", POPUP_TYPE::EQUIPSHOP, false},

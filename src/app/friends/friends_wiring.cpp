@@ -2,6 +2,7 @@
 
 #include "app/friends/achievements_popup.h"
 #include "app/friends/friend_manager.h"
+#include "app/friend_game/friend_game_popups.h"
 #include "app/friends/friends_popup.h"
 #include "app/popup/popup_catalog.h"
 #include "app/popup/ui_popup_handler.h"
@@ -78,6 +79,7 @@ void Install() {
 
 void RegisterPopups() {
   FriendsPopups::Register();
+  FriendGamePopups::Register();
   PopupCatalog::Add({POPUP_TYPE::ACHIEVEMENTS, "UIPopup_Achievements", &UIPopup_Achievements::Build});
 }
 
