@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "app/friend_game/friend_game_popups.h"
 #include "app/friends/friend_manager.h"
+#include "app/room/room_manager.h"
 #include "app/friends/friends_popup.h"
 #include "app/friends/invite_request_com.h"
 #include "app/lobby/scene_lobby.h"
@@ -23,6 +25,7 @@
 #include "login_fixture.h"
 #include "server/wire_client.h"
 #include "support/server_process.h"
+#include "ui/controls.h"
 #include "ui/label.h"
 
 namespace {
@@ -332,6 +335,145 @@ TEST_F(FriendsFlowTest, InvitationsShowInTheBannerAndTheChallengesTabOncePerRoom
     joinSent = true;
   }
   EXPECT_TRUE(joinSent);
+}
+
+// The next message of type M for a protocol client, reading past others.
+template <class M>
+std::optional<M> Next(WireClient& c) {
+  for (int i = 0; i < 30; ++i) {
+    const auto p = c.Receive();
+    if (!p) return std::nullopt;
+    if (p->header.pktId != M::kPacketId) continue;
+    M m;
+    if (!wire::ParseBody(p->bytes, m).ok) return std::nullopt;
+    return m;
+  }
+  return std::nullopt;
+}
+
+class FriendRoomFlowTest : public FriendsFlowTest {
+ protected:
+  // The app's user and a peer become friends (the peer asks, the app accepts in the banner).
+  void BecomeFriends(Peer& peer) {
+    Ask(peer, MyUid());
+    ASSERT_TRUE(StepUntil([&] { return Banner() && Banner()->IsShown(); }));
+    Click("InviteRequestCom/Card/Btn_Accept");
+    ASSERT_TRUE(StepUntil([&] { return Friends().IsExistBuddy(); }));
+    ASSERT_TRUE(ReadList(*peer.client));
+  }
+  int16_t JoinByNumber(Peer& p, int32_t room) {
+    CS_ROOM_JOIN_REQ req;
+    req.iRoomNumber = room;
+    EXPECT_TRUE(p.client->Send(req));
+    const auto res = Next<SC_ROOM_JOIN_RES>(*p.client);
+    return res ? res->sErrorCode : -1;
+  }
+  UIPopup_FriendGameStep02* Room() { return Popups().GetPopupAs<UIPopup_FriendGameStep02>(POPUP_TYPE::FRIENDGAME_STEP_02); }
+  bool PlayShown() { return Room() && Room()->m_btnPlay->activeSelf(); }
+};
+
+TEST_F(FriendRoomFlowTest, TheHostMakesARoomByTapsInvitesAFriendOthersJoinAndTheHostStartsTheFriendMatch) {
+  StartServer();
+  SignInApp("Amber");
+  Peer basil = NewPeer("Basil");
+  Peer cedar = NewPeer("Cedar");
+  Peer dune = NewPeer("Dune");
+  BecomeFriends(basil);
+
+  // Set-up: four players (the choice of the last set-up), blue, the second bet row.
+  Click("Btn_PlayFriend");
+  ASSERT_TRUE(IsOpen(POPUP_TYPE::FRIENDGAME_STEP_01));
+  auto* setup = Popups().GetPopupAs<UIPopup_FriendGameStep01>(POPUP_TYPE::FRIENDGAME_STEP_01);
+  EXPECT_TRUE(setup->CreateTabShown());
+  Click("UIPopup_FriendGameStep01/Panel/PanelCreate/Btn_BetPlus");
+  EXPECT_EQ(setup->m_betMoney->text, "250");
+  EXPECT_EQ(setup->m_rewardMoney->text, "750");
+  Click("Color_Green/Btn");
+  EXPECT_EQ(RoomManager::Get()->m_playerColor, PLAYER_COLOR::GREEN);
+  Click("Btn_CreateRoom");
+  ASSERT_TRUE(StepUntil([&] { return IsOpen(POPUP_TYPE::FRIENDGAME_STEP_02) && RoomManager::Get()->m_roomNumber > 0; }))
+      << Box().message() << m_server->LogText();
+  EXPECT_FALSE(IsOpen(POPUP_TYPE::FRIENDGAME_STEP_01));
+  runner->Step(2);
+  const int32_t room = RoomManager::Get()->m_roomNumber;
+  EXPECT_EQ(Room()->m_roomNumber->text, StringUtil::Format(Txt("Match_RoomNumber"), room));
+  EXPECT_EQ(Room()->m_entryAmount->text, StringUtil::Format(Txt("Multi_0042"), 250));
+  EXPECT_FALSE(PlayShown());  // alone
+  for (const auto& invite : Room()->m_InviteButtonList) EXPECT_TRUE(invite->activeSelf());
+
+  // Invite Basil from the invite popup's friends tab.
+  Click("UIPopup_FriendGameStep02/Panel/Slot_0/Btn_Invite");
+  ASSERT_TRUE(IsOpen(POPUP_TYPE::FRIENDGAME_INVITE));
+  Click("UIPopup_FriendGameInvite/Panel/Part_BUDDIES/OnList/ScrollView/Content/Rows/Row_0/Card/Btn_Invite");
+  EXPECT_FALSE(IsOpen(POPUP_TYPE::FRIENDGAME_INVITE));
+  const auto invitation = Next<SC_BUDDY_INVITE_SND>(*basil.client);
+  ASSERT_TRUE(invitation) << m_server->LogText();
+  EXPECT_EQ(invitation->iRoomNumber, room);
+  EXPECT_EQ(invitation->iBetIndex, 1);
+  EXPECT_EQ(invitation->szNickname, "Amber");
+  EXPECT_EQ(JoinByNumber(basil, invitation->iRoomNumber), 0);
+  ASSERT_TRUE(StepUntil([&] { return PlayShown(); })) << m_server->LogText();
+  EXPECT_EQ(Room()->SlotUids()[0], basil.uid);
+  EXPECT_FALSE(Room()->m_InviteButtonList[0]->activeSelf());
+  EXPECT_EQ(Room()->m_otherPlayerList_4[0].m_nickName->text, "Basil");
+
+  // Two more type the number; with four the host starts, and everybody gets a friend match.
+  EXPECT_EQ(JoinByNumber(cedar, room), 0);
+  EXPECT_EQ(JoinByNumber(dune, room), 0);
+  ASSERT_TRUE(StepUntil([&] { return RoomManager::Get()->m_lstPlayers.size() == 4; }));
+  runner->Step(2);
+  EXPECT_EQ(Room()->SlotUids(), (std::vector<int>{basil.uid, cedar.uid, dune.uid}));
+  Click("UIPopup_FriendGameStep02/Panel/Btn_Play");
+  for (Peer* p : {&basil, &cedar, &dune}) {
+    const auto start = Next<SC_ROOM_GAME_START>(*p->client);
+    ASSERT_TRUE(start) << m_server->LogText();
+    EXPECT_EQ(start->byGameType, 3);
+    EXPECT_EQ(start->iRoomNumber, room);
+  }
+  ASSERT_TRUE(StepUntil([&] { return eng::SceneManager::ActiveSceneName() == "Scene_Stage_4player"; }))
+      << m_server->LogText();
+}
+
+TEST_F(FriendRoomFlowTest, AcceptingAFriendsInvitationInTheBannerJoinsTheRoomAndAGuestSeesNoPlayButton) {
+  StartServer();
+  SignInApp("Amber");
+  Peer basil = NewPeer("Basil");
+  BecomeFriends(basil);
+  CS_ROOM_MAKE_REQ make;
+  make.iBetMoney = 0;
+  make.byMaxPlayer = 2;
+  make.byMyColor = 1;
+  ASSERT_TRUE(basil.client->Send(make));
+  ASSERT_EQ(Next<SC_ROOM_MAKE_RES>(*basil.client)->sErrorCode, 0);
+  const auto made = Next<SC_ROOM_INFO_SND>(*basil.client);
+  ASSERT_TRUE(made);
+  CS_BUDDY_INVITE_REQ invite;
+  invite.iTargetUid = MyUid();
+  ASSERT_TRUE(basil.client->Send(invite));
+  ASSERT_EQ(Next<SC_BUDDY_INVITE_RES>(*basil.client)->sErrorCode, 0);
+
+  ASSERT_TRUE(StepUntil([&] { return Banner() && Banner()->IsShown() && Banner()->m_inviteInfo.has_value(); }))
+      << m_server->LogText();
+  EXPECT_EQ(Banner()->m_inviteInfo->iRoomNumber, made->iRoomNumber);
+  EXPECT_EQ(Banner()->m_contentInviteGame->text, StringUtil::Format(Txt("buddy_0010"), 100));
+  Click("InviteRequestCom/Card/Btn_Accept");
+  EXPECT_TRUE(Friends().m_inviteGameList.empty());
+  ASSERT_TRUE(StepUntil([&] { return IsOpen(POPUP_TYPE::FRIENDGAME_STEP_02) && RoomManager::Get()->m_lstPlayers.size() == 2; }))
+      << Box().message() << m_server->LogText();
+  runner->Step(2);
+  EXPECT_EQ(RoomManager::Get()->m_hostId, basil.uid);
+  EXPECT_FALSE(PlayShown());  // only the host starts
+  EXPECT_EQ(Room()->SlotUids()[0], basil.uid);
+
+  // A wrong number typed in the join tab is refused with the server's code.
+  Popups().CloseAllPopup();
+  Click("Btn_PlayFriend");
+  Click("Tab_Join_Off");
+  Click("InputRoomCode");
+  Run("text 12");
+  Click("Btn_JoinRoom");
+  ASSERT_TRUE(StepUntil([&] { return Box().isShown(); })) << m_server->LogText();
+  EXPECT_EQ(Box().title(), "ERROR SC_ROOM_JOIN_RES");
 }
 
 }  // namespace
