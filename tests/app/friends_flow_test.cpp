@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/friend_game/friend_game_popups.h"
@@ -20,6 +22,10 @@
 #include "engine/game_object.h"
 #include "engine/time.h"
 #include "net/channel_receiver.h"
+#include "render/canvas.h"
+#include "render/png_io.h"
+#include "scripted_social.h"
+#include "ui/art/art_sprites.h"
 #include "net/net_reconnect.h"
 #include "util/string_util.h"
 #include "login_fixture.h"
@@ -474,6 +480,88 @@ TEST_F(FriendRoomFlowTest, AcceptingAFriendsInvitationInTheBannerJoinsTheRoomAnd
   Click("Btn_JoinRoom");
   ASSERT_TRUE(StepUntil([&] { return Box().isShown(); })) << m_server->LogText();
   EXPECT_EQ(Box().title(), "ERROR SC_ROOM_JOIN_RES");
+}
+
+// The friends screens with real data, rendered offscreen to <build>/screens/friends_*.png.
+class FriendScreensTest : public FriendRoomFlowTest {
+ protected:
+  void SetUp() override {
+    FriendRoomFlowTest::SetUp();
+    ui::art::RegisterArtSprites();
+    std::filesystem::create_directories(OutDir());
+  }
+  void TearDown() override {
+    socialtest::RemoveSocial();
+    FriendRoomFlowTest::TearDown();
+  }
+  static std::filesystem::path OutDir() { return std::filesystem::path(LUDO_BINARY_DIR) / "screens"; }
+  void Render(const std::string& name) {
+    runner->Step(30);  // past the opening animations
+    gfx::OffscreenRenderer canvas;
+    ASSERT_TRUE(canvas.ok());
+    canvas.DrawWorld(runner->world());
+    std::optional<eng::Image> image = canvas.Capture();
+    ASSERT_TRUE(image && image->valid());
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 3 < image->rgba.size(); i += 4 * 7)
+      colours.insert(image->rgba[i] << 16 | image->rgba[i + 1] << 8 | image->rgba[i + 2]);
+    EXPECT_GT(colours.size(), 60u) << name << " looks blank";
+    std::string error;
+    EXPECT_TRUE(gfx::SavePng((OutDir() / ("friends_" + name + ".png")).string(), *image, &error)) << error;
+  }
+};
+
+TEST_F(FriendScreensTest, EveryFriendsScreenRendersWithData) {
+  socialtest::SocialScript script;
+  script.answers[socialtest::kProfilePath] = {"", R"({"id":"fb-9","name":"Amber"})"};
+  script.answers[socialtest::kFriendsPath] = {"", R"({"data":[{"id":"fb-1","name":"Juniper Vale"},{"id":"fb-2","name":"Rowan Brook"},{"id":"fb-3","name":"Sage Holloway"}]})"};
+  socialtest::InstallSocial(script);
+  StartServer();
+  SignInApp("Amber");
+  Peer basil = NewPeer("Basil");
+  Peer cedar = NewPeer("Cedar");
+  Peer dune = NewPeer("Dune");
+  BecomeFriends(basil);
+  BecomeFriends(cedar);
+  Ask(dune, MyUid());
+  ASSERT_TRUE(StepUntil([&] { return Friends().GetRequestBuddy() != nullptr && Banner()->IsShown(); }));
+  Render("banner_request");
+  Channel_Receiver::Get()->HandlePacket(Invitation(basil.uid, "Basil", 583901, 2));
+  Render("banner_invitation");
+  Channel_Receiver::Get()->HandlePacket(Invitation(cedar.uid, "Cedar", 104477, 0));
+  FacebookManager::LoginSocial_FaceBook(nullptr);
+
+  Click("Btn_FriendsInfo");
+  Render("tab_challenges");
+  Click("TabOff_REQUESTS");
+  Render("tab_requests");
+  Click("TabOff_FACEBOOK");
+  Render("tab_social");
+  Click("TabOff_BUDDIES");
+  Render("tab_friends");
+  Popups().CloseAllPopup();
+
+  Click("Btn_PlayFriend");
+  Render("setup_make");
+  Click("Tab_Join_Off");
+  Click("InputRoomCode");
+  Run("text 583901");
+  Render("setup_join");
+  Click("Tab_Create_Off");
+  Click("Btn_CreateRoom");
+  ASSERT_TRUE(StepUntil([&] { return IsOpen(POPUP_TYPE::FRIENDGAME_STEP_02) && RoomManager::Get()->m_roomNumber > 0; }));
+  EXPECT_EQ(JoinByNumber(basil, RoomManager::Get()->m_roomNumber), 0);
+  ASSERT_TRUE(StepUntil([&] { return PlayShown(); }));
+  Render("room");
+  Click("UIPopup_FriendGameStep02/Panel/Slot_1/Btn_Invite");
+  Render("invite");
+  Popups().CloseAllPopup();
+
+  MainUserDataInfo::Get()->iWinCount = 25;
+  MainUserDataInfo::Get()->iWinCountAI = 3;
+  runner->Step(2);
+  Click("Btn_Achievements");
+  Render("achievements");
 }
 
 }  // namespace

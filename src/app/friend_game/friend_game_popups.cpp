@@ -183,8 +183,8 @@ IUIPopup* UIPopup_FriendGameStep01::Build(eng::GameObject* root) {
   AppView::PopupPanel panel = AppView::BuildPopupPanel(object, {640.0f, 1000.0f}, Txt("Lobby_PlayFriend"), kFriend);
   eng::GameObject* c = panel.content;
 
-  Look create = AddTab(c, "Tab_Create", {-140.0f, -380.0f}, Txt("FriendGame_Make"));
-  Look join = AddTab(c, "Tab_Join", {140.0f, -380.0f}, Txt("FriendGame_Join"));
+  Look create = AddTab(c, "Tab_Create", {-140.0f, -335.0f}, Txt("FriendGame_Make"));
+  Look join = AddTab(c, "Tab_Join", {140.0f, -335.0f}, Txt("FriendGame_Join"));
   create.button->Bind(popup, &UIPopup_FriendGameStep01::OnClick_CreateTab);
   join.button->Bind(popup, &UIPopup_FriendGameStep01::OnClick_JoinTab);
   popup->m_tabCreate_On = create.on->handle();
@@ -194,13 +194,13 @@ IUIPopup* UIPopup_FriendGameStep01::Build(eng::GameObject* root) {
 
   // Make: the coins, the colour, the bet and the prize.
   eng::GameObject* make = Child(c, "PanelCreate", {}, 1);
-  ui::Box* wallet = AddBox(make, "Wallet", {0.0f, -290.0f}, {300.0f, 60.0f}, ui::Rgb(0xFFC83D), 30.0f);
+  ui::Box* wallet = AddBox(make, "Wallet", {0.0f, -250.0f}, {300.0f, 60.0f}, ui::Rgb(0xFFC83D), 30.0f);
   auto* coin = Child(wallet->gameObject(), "Coin", {-118.0f, 0.0f}, 1)->AddComponent<ui::Sprite>();
   coin->spriteName = "coin";
   coin->size = {44.0f, 44.0f};
   popup->m_myGold = eng::HandleOf(AddLabel(wallet->gameObject(), "MyGold", {20.0f, 0.0f}, {220.0f, 44.0f}, "", 30.0f,
                                            palette::kInk, true));
-  AddLabel(make, "ColorTitle", {0.0f, -210.0f}, {520.0f, 40.0f}, Txt("Setup_Color"), 28.0f, palette::kInkSoft, true);
+  AddLabel(make, "ColorTitle", {0.0f, -188.0f}, {520.0f, 40.0f}, Txt("Setup_Color"), 28.0f, palette::kInkSoft, true);
   void (UIPopup_FriendGameStep01::*clicks[])() = {
       &UIPopup_FriendGameStep01::OnClick_Color_Blue, &UIPopup_FriendGameStep01::OnClick_Color_Red,
       &UIPopup_FriendGameStep01::OnClick_Color_Green, &UIPopup_FriendGameStep01::OnClick_Color_Yellow};
@@ -212,7 +212,7 @@ IUIPopup* UIPopup_FriendGameStep01::Build(eng::GameObject* root) {
       &UIPopup_FriendGameStep01::m_color_Green_Off, &UIPopup_FriendGameStep01::m_color_Yellow_Off};
   const char* names[] = {"Color_Blue", "Color_Red", "Color_Green", "Color_Yellow"};
   for (int i = 0; i < 4; ++i) {
-    Look look = AddColor(make, names[i], {-210.0f + 140.0f * static_cast<float>(i), -120.0f}, i);
+    Look look = AddColor(make, names[i], {-210.0f + 140.0f * static_cast<float>(i), -108.0f}, i);
     look.button->Bind(popup, clicks[i]);
     popup->*ons[i] = look.on->handle();
     popup->*offs[i] = look.off->handle();
@@ -227,9 +227,9 @@ IUIPopup* UIPopup_FriendGameStep01::Build(eng::GameObject* root) {
   minus->Bind(popup, &UIPopup_FriendGameStep01::OnClick_BetMoney_Minus);
   ui::Button* plus = AddButton(make, "Btn_BetPlus", {220.0f, 56.0f}, {88.0f, 88.0f}, "+", ui::ButtonStyle::Blue, 48.0f);
   plus->Bind(popup, &UIPopup_FriendGameStep01::OnClick_BetMoney_Plus);
-  AddLabel(make, "RewardTitle", {-80.0f, 140.0f}, {220.0f, 40.0f}, Txt("Setup_Prize"), 26.0f, palette::kInkSoft, true,
+  AddLabel(make, "RewardTitle", {-70.0f, 140.0f}, {200.0f, 40.0f}, Txt("Setup_Prize"), 26.0f, palette::kInkSoft, true,
            ui::HAlign::Right);
-  popup->m_rewardMoney = eng::HandleOf(AddLabel(make, "RewardMoney", {100.0f, 140.0f}, {200.0f, 44.0f}, "", 32.0f,
+  popup->m_rewardMoney = eng::HandleOf(AddLabel(make, "RewardMoney", {140.0f, 140.0f}, {200.0f, 44.0f}, "", 32.0f,
                                                 ui::Rgb(0xE2A400), true, ui::HAlign::Left));
   ui::Button* makeRoom = AddButton(make, "Btn_CreateRoom", {0.0f, 250.0f}, {320.0f, 96.0f}, Txt("FriendGame_MakeRoom"),
                                    ui::ButtonStyle::Green, 32.0f);
@@ -321,13 +321,13 @@ IUIPopup* UIPopup_FriendGameStep02::Build(eng::GameObject* root) {
   auto* popup = object->AddComponent<UIPopup_FriendGameStep02>();
   AppView::PopupPanel panel = AppView::BuildPopupPanel(object, {640.0f, 1000.0f}, Txt("Lobby_PlayFriend"), kFriend);
   eng::GameObject* c = panel.content;
-  ui::Box* numberBox = AddBox(c, "RoomNumberBox", {0.0f, -370.0f}, {420.0f, 70.0f}, ui::Rgb(0xF4F6FB), 30.0f);
+  ui::Box* numberBox = AddBox(c, "RoomNumberBox", {0.0f, -320.0f}, {420.0f, 70.0f}, ui::Rgb(0xF4F6FB), 30.0f);
   popup->m_roomNumber = eng::HandleOf(AddLabel(numberBox->gameObject(), "RoomNumber", {}, {400.0f, 50.0f}, "", 34.0f,
                                                palette::kInk, true));
-  popup->m_entryAmount = eng::HandleOf(AddLabel(c, "EntryAmount", {0.0f, -300.0f}, {520.0f, 40.0f}, "", 26.0f,
+  popup->m_entryAmount = eng::HandleOf(AddLabel(c, "EntryAmount", {0.0f, -262.0f}, {520.0f, 40.0f}, "", 26.0f,
                                                 palette::kInkSoft, true));
   // The user's own slot.
-  ui::Box* mine = AddBox(c, "MySlot", {0.0f, -190.0f}, {540.0f, 130.0f}, ui::Rgb(0xEFE4FB), 26.0f);
+  ui::Box* mine = AddBox(c, "MySlot", {0.0f, -172.0f}, {540.0f, 124.0f}, ui::Rgb(0xEFE4FB), 26.0f);
   popup->m_myPlayer.m_picture = eng::HandleOf(AddPicture(mine->gameObject(), "Picture", {-190.0f, 0.0f}, 96.0f));
   ui::Label* myName = AddLabel(mine->gameObject(), "NickName", {40.0f, -16.0f}, {320.0f, 40.0f}, "", 30.0f,
                                palette::kInk, true);
@@ -338,7 +338,7 @@ IUIPopup* UIPopup_FriendGameStep02::Build(eng::GameObject* root) {
   popup->m_myPlayer.m_nationFlag = eng::HandleOf(myFlag);
   // Three other slots, each with its invite button while free.
   for (int i = 0; i < 3; ++i) {
-    const float y = -40.0f + 130.0f * static_cast<float>(i);
+    const float y = -36.0f + 128.0f * static_cast<float>(i);
     ui::Box* card = AddBox(c, "Slot_" + std::to_string(i), {0.0f, y}, {540.0f, 116.0f}, ui::Rgb(0xF4F6FB), 24.0f);
     PlayerSlotInfo slot;
     slot.m_picture = eng::HandleOf(AddPicture(card->gameObject(), "Picture", {-190.0f, 0.0f}, 84.0f));

@@ -55,9 +55,9 @@ IUIPopup* UIPopup_Achievements::Build(eng::GameObject* root) {
   auto section = [&](std::string_view titleKey, std::string_view rowKey, std::vector<Row>& rows) {
     AddLabel(c, std::string("Title_") + std::string(titleKey), {0.0f, y}, {560.0f, 40.0f}, Txt(titleKey), 28.0f,
              palette::kInk, true)->gameObject()->depth = 1;
-    y += 54.0f;
+    y += 48.0f;
     for (int threshold : SocialArchieveManager::kThresholds) {
-      ui::Box* card = AddBox(c, std::string(rowKey) + "_" + std::to_string(threshold), {0.0f, y}, {560.0f, 64.0f},
+      ui::Box* card = AddBox(c, std::string(rowKey) + "_" + std::to_string(threshold), {0.0f, y}, {560.0f, 56.0f},
                              ui::Rgb(0xF4F6FB), 18.0f);
       AddLabel(card->gameObject(), "Goal", {-90.0f, 0.0f}, {360.0f, 36.0f}, StringUtil::Format(Txt(rowKey), threshold),
                24.0f, palette::kInk, false, ui::HAlign::Left)->gameObject()->depth = 1;
@@ -65,7 +65,7 @@ IUIPopup* UIPopup_Achievements::Build(eng::GameObject* root) {
                                   palette::kInkSoft, true);
       state->gameObject()->depth = 1;
       rows.push_back({eng::HandleOf(state)});
-      y += 72.0f;
+      y += 62.0f;
     }
     y += 16.0f;
   };

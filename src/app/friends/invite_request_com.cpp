@@ -100,7 +100,7 @@ InviteRequestCom* InviteRequestCom::Build(eng::GameObject* parent) {
   picture->size = {92.0f, 92.0f};
   picture->circular = true;
   picture->placeholderSprite = "Texture/ProfilePic/0";
-  ui::Label* nick = AddLabel(c, "NickName", {-70.0f, -40.0f}, {300.0f, 36.0f}, "", 28.0f, palette::kInk, true,
+  ui::Label* nick = AddLabel(c, "NickName", {-20.0f, -40.0f}, {300.0f, 36.0f}, "", 28.0f, palette::kInk, true,
                              ui::HAlign::Left);
   nick->gameObject()->depth = 1;
   auto* flag = Child(c, "Flag", {-196.0f, -40.0f}, 1)->AddComponent<ui::Sprite>();
