@@ -9,7 +9,7 @@
 #include "net/wire/messages.h"
 #include "session/error_codes.h"
 #include "session/identity.h"
-#include "session/nickname.h"
+#include "util/nickname_rules.h"
 #include "session/session.h"
 
 namespace server {
@@ -111,29 +111,29 @@ bool Session::OnLoginReq(const CS_LOGIN_REQ& m) {
 
 bool Session::OnMemberRegistReq(const CS_MEMBER_REGIST_REQ& m) {
   SC_MEMBER_REGIST_RES res;
+  // A refusal answers the code alone and leaves the session where it is.
+  auto refuse = [&](int16_t code) {
+    res.sErrorCode = code;
+    Send(SC_MEMBER_REGIST_RES::kPacketId, res);
+    return true;
+  };
   // Registration is for the id this connection signed in with, never another one.
   if (MakeLoginKey(m.bFlatformType, m.szPlatformId) != m_pendingLogin) {
-    res.sErrorCode = codes::kNotYourAccount;
-    Send(SC_MEMBER_REGIST_RES::kPacketId, res);
-    return true;
+    return refuse(codes::kNotYourAccount);
   }
-  const auto nickname = NormalizeNickname(m.szNickname);
+  const auto nickname = NicknameRules::Normalize(m.szNickname);
   if (!nickname) {
-    res.sErrorCode = codes::kNicknameInvalid;
-    Send(SC_MEMBER_REGIST_RES::kPacketId, res);
-    return true;
+    return refuse(codes::kNicknameInvalid);
   }
-  if (!IsAcceptableProfileText(m.szNationCode, kMaxNationCodeLength) ||
-      !IsAcceptableProfileText(m.szPicImgUrl, kMaxPicUrlLength)) {
-    res.sErrorCode = codes::kProfileInvalid;
-    Send(SC_MEMBER_REGIST_RES::kPacketId, res);
-    return true;
+  if (!NicknameRules::IsAcceptableProfileText(m.szNationCode, kMaxNationCodeLength) ||
+      !NicknameRules::IsAcceptableProfileText(m.szPicImgUrl, kMaxPicUrlLength)) {
+    return refuse(codes::kProfileInvalid);
   }
   const NewAccountValues& start = m_context.tables.NewAccount();
   NewAccount n;
   n.login = m_pendingLogin;
   n.nickname = *nickname;
-  n.nicknameKey = NicknameKey(*nickname);
+  n.nicknameKey = NicknameRules::Key(*nickname);
   n.nationCode = m.szNationCode;
   n.picUrl = m.szPicImgUrl;
   n.avatarIcon = m.bAvatarIcon;
@@ -149,25 +149,16 @@ bool Session::OnMemberRegistReq(const CS_MEMBER_REGIST_REQ& m) {
   n.counters.spinFreeCount = start.spinFreeCount;
   n.counters.spinAdsCount = start.spinAdsCount;
   const CreateResult created = m_context.storage.CreateAccount(n);
-  std::optional<Account> account;
-  if (created.status == StoreStatus::Ok) account = m_context.storage.LoadAccount(created.uid);
-  switch (created.status) {
-    case StoreStatus::Ok:
-      if (account) break;
-      [[fallthrough]];
-    default:
-      res.sErrorCode = codes::kStorageFailed;
-      Send(SC_MEMBER_REGIST_RES::kPacketId, res);
-      return true;
-    case StoreStatus::NicknameTaken:
-      res.sErrorCode = codes::kNicknameTaken;
-      Send(SC_MEMBER_REGIST_RES::kPacketId, res);
-      return true;
-    case StoreStatus::LoginTaken:
-      // Another connection registered this id in the meantime: this one must sign in again.
-      res.sErrorCode = codes::kNotYourAccount;
-      Send(SC_MEMBER_REGIST_RES::kPacketId, res);
-      return true;
+  if (created.status == StoreStatus::NicknameTaken) {
+    return refuse(codes::kNicknameTaken);
+  }
+  if (created.status == StoreStatus::LoginTaken) {
+    // Another connection registered this id in the meantime: this one must sign in again.
+    return refuse(codes::kNotYourAccount);
+  }
+  const auto account = created.status == StoreStatus::Ok ? m_context.storage.LoadAccount(created.uid) : std::nullopt;
+  if (!account) {
+    return refuse(codes::kStorageFailed);
   }
   LogInfo("session " + std::to_string(m_id) + ": registered account " + std::to_string(account->uid));
   res.sErrorCode = codes::kOk;
@@ -179,25 +170,25 @@ bool Session::OnMemberRegistReq(const CS_MEMBER_REGIST_REQ& m) {
 
 bool Session::OnMemberEditReq(const CS_MEMBER_EDIT_REQ& m) {
   SC_MEMBER_EDIT_RES res;
+  // A refusal answers the code alone and leaves the session where it is.
+  auto refuse = [&](int16_t code) {
+    res.sErrorCode = code;
+    Send(SC_MEMBER_EDIT_RES::kPacketId, res);
+    return true;
+  };
   if (m.iUid != m_uid) {
     LogWarn("session " + std::to_string(m_id) + ": account " + std::to_string(m_uid) + " tried to edit account " +
             std::to_string(m.iUid));
-    res.sErrorCode = codes::kNotYourAccount;
-    Send(SC_MEMBER_EDIT_RES::kPacketId, res);
-    return true;
+    return refuse(codes::kNotYourAccount);
   }
-  if (!IsAcceptableProfileText(m.szNationCode, kMaxNationCodeLength) ||
-      !IsAcceptableProfileText(m.szPicImgUrl, kMaxPicUrlLength)) {
-    res.sErrorCode = codes::kProfileInvalid;
-    Send(SC_MEMBER_EDIT_RES::kPacketId, res);
-    return true;
+  if (!NicknameRules::IsAcceptableProfileText(m.szNationCode, kMaxNationCodeLength) ||
+      !NicknameRules::IsAcceptableProfileText(m.szPicImgUrl, kMaxPicUrlLength)) {
+    return refuse(codes::kProfileInvalid);
   }
   const StoreStatus status = m_context.storage.UpdateProfile(m_uid, m.szNationCode, m.szPicImgUrl, m.bAvatarIcon);
   const auto account = status == StoreStatus::Ok ? m_context.storage.LoadAccount(m_uid) : std::nullopt;
   if (!account) {
-    res.sErrorCode = codes::kStorageFailed;
-    Send(SC_MEMBER_EDIT_RES::kPacketId, res);
-    return true;
+    return refuse(codes::kStorageFailed);
   }
   res.sErrorCode = codes::kOk;
   res.userBasicInfo = BasicInfo(*account);

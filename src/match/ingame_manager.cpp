@@ -179,23 +179,27 @@ void IngameManager::StartGame_Local() {
   m_waitMarker.Reset();
   int first = firstTurnSeat;
   int pendingDie = 0;
-  int sixes = 0;
+  int pendingSixes = 0;
   if (roomInfo.loadGame && loadGameData) {
     playerController->LoadGame_Player(*loadGameData);
     for (const auto& p : playerController->playerList) {
       if (p->userId == loadGameData->ownTurnUserId) first = p->listIndex;
     }
-    if (loadGameData->diceValue >= 1 && loadGameData->diceValue <= IngameVariables::DiceMaxValue) {
-      pendingDie = loadGameData->diceValue;
-      sixes = loadGameData->diceMaxCount;
-    }
+    pendingDie = loadGameData->diceValue;
+    pendingSixes = loadGameData->diceMaxCount;
   }
   rules::StartPosition pos = PositionFromBoard();
   pos.firstTurn = first;
   pos.pendingDie = pendingDie;
-  pos.sixes = sixes;
-  if (pendingDie > 0) diceValue = pendingDie;
+  pos.sixes = pendingSixes;
   m_rules.Start(SetupFromSeats(), &m_rulesEvents, &pos);
+  if (pendingDie > 0 && m_rules.die() == pendingDie && !m_pending.empty() &&
+      m_pending.front().kind == PendingEvent::Kind::Turn) {
+    // The face the player had thrown is shown again before it goes on from it (no new roll: the
+    // rules took it as thrown).
+    m_pending.insert(m_pending.begin() + 1, PendingEvent{PendingEvent::Kind::Roll, m_pending.front().seat, pendingDie, {}, {}});
+    diceMaxCount = pendingSixes - (pendingDie == IngameVariables::DiceMaxValue ? 1 : 0);
+  }
   PlayEvents();
 }
 

@@ -124,7 +124,6 @@ class IngameManager : public eng::TrackedObject {
 
   // The state a save keeps of the running match.
   match::MatchRestore CaptureMatch() const;
-  // After a saved match has its turn: a die value the player on turn still had to move with.
 
   Player* TurnPlayer() const { return _ownTurnPlayer; }
   Player* NextTurnPlayer() const { return _nextTurnPlayer; }

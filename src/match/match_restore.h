@@ -41,7 +41,7 @@ struct MatchRestore {
   std::vector<PlayerRestore> playerList;
   int ownTurnUserId = IngameVariables::EmptyPlayerUserId;
   // The player on turn still has to choose a marker for this die value (0: the turn starts with a
-  // roll), with this many sixes thrown in the turn.
+  // roll), with this many sixes thrown in the turn. A continued match goes on from that face.
   int diceValue = 0;
   int diceMaxCount = 0;
   bool operator==(const MatchRestore&) const = default;

@@ -13,6 +13,7 @@
 #include "login_fixture.h"
 #include "net/network_handler.h"
 #include "net/wire/packet_assembler.h"
+#include "app/stage/scene_stage.h"
 #include "match/ingame_manager.h"
 #include "match/player.h"
 #include "match/player_controller.h"
@@ -247,7 +248,8 @@ TEST_F(LoginReactionsTest, MoneyPushInAMatchUpdatesTheUsersOwnPanel) {
   Click("UIPopup_AiStep/Panel/Btn_Play");
   Run("wait-scene Scene_Stage_4player");
   runner->Step(5);
-  IngameManager* match = Scene_Stage::Current() ? Scene_Stage::Current()->match() : nullptr;
+  ASSERT_NE(Scene_Stage::Current(), nullptr);
+  IngameManager* match = Scene_Stage::Current()->match();
   ASSERT_NE(match, nullptr);
   Player* mine = nullptr;
   for (const auto& player : match->playerController->playerList) {

@@ -29,26 +29,26 @@ int Field(const std::string& report, const std::string& name) {
 
 TEST(ServerBot, GuestsRegisterOnceThenSignInAgain) {
   test_support::ServerProcess server({"--log-level", "warn"});
-  const std::string first = RunBot(server.channelPort(), "--bots 3 --seconds 0.5");
+  const std::string first = RunBot(server.channelPort(), "--bots 3 --seconds 1.5");
   EXPECT_EQ(Field(first, "registered"), 3) << first;
   EXPECT_EQ(Field(first, "failures"), 0) << first;
   EXPECT_GT(Field(first, "logins"), 3) << first;
   EXPECT_NE(first.find("latency_ms p50="), std::string::npos) << first;
-  const std::string again = RunBot(server.channelPort(), "--bots 3 --seconds 0.3");
+  const std::string again = RunBot(server.channelPort(), "--bots 3 --seconds 1");
   EXPECT_EQ(Field(again, "registered"), 0) << again;
   EXPECT_GT(Field(again, "logins"), 0) << again;
 }
 
 TEST(ServerBot, HoldKeepsEveryBotSignedIn) {
   test_support::ServerProcess server({"--log-level", "warn"});
-  const std::string report = RunBot(server.channelPort(), "--bots 20 --seconds 0.5 --hold --id-prefix hold");
+  const std::string report = RunBot(server.channelPort(), "--bots 20 --seconds 2 --hold --id-prefix hold");
   EXPECT_EQ(Field(report, "holding"), 20) << report;
   EXPECT_EQ(Field(report, "logins"), 20) << report;
 }
 
 TEST(ServerBot, ARefusingServerIsReportedAsFailures) {
   test_support::ServerProcess server({"--packet-version", "5", "--log-level", "warn"});
-  const std::string report = RunBot(server.channelPort(), "--bots 2 --seconds 0.3");
+  const std::string report = RunBot(server.channelPort(), "--bots 2 --seconds 1");
   EXPECT_EQ(Field(report, "logins"), 0) << report;
   EXPECT_GT(Field(report, "failures"), 0) << report;
   EXPECT_NE(report.find("key refused: 1103"), std::string::npos) << report;

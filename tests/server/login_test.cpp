@@ -342,3 +342,25 @@ TEST(ServerLogin, OptionsComeFromAConfigFileAndFlagsAfterItWin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ServerLogin, OfTwoConnectionsRegisteringOneIdOnlyTheFirstGetsTheAccount) {
+  using namespace servertest;
+  test_support::ServerProcess server;
+  WireClient a(server.channelPort());
+  WireClient b(server.channelPort());
+  for (WireClient* c : {&a, &b}) {
+    ASSERT_TRUE(c->KeyExchange());
+    ASSERT_EQ(c->Login(kGuest, "same-device")->sErrorCode, 1);
+  }
+  EXPECT_EQ(a.Register(kGuest, "same-device", "FirstOne")->sErrorCode, 0);
+  EXPECT_EQ(b.Register(kGuest, "same-device", "SecondOne")->sErrorCode, 5);
+  WireClient c(server.channelPort());
+  ASSERT_TRUE(c.KeyExchange());
+  const auto login = c.Login(kGuest, "same-device");
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->userBasicInfo.szNickname, "FirstOne");
+}
+
+}  // namespace

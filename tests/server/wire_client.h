@@ -60,6 +60,13 @@ class WireClient {
   WireClient& operator=(const WireClient&) = delete;
 
   void SetKey(uint32_t key) { m_key = key; }
+  // The client's own port of the connection.
+  uint16_t localPort() const {
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    return ntohs(addr.sin_port);
+  }
   uint32_t key() const { return m_key; }
 
   // Sends bytes as they are; false when the connection refuses them (closed by the server).

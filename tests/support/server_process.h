@@ -10,8 +10,10 @@
 //   server.Start();           // again, on the same database
 //
 // The binary's path comes from the compile definition LUDO_SERVER_BINARY (link the CMake target
-// ludo_server_process, which also builds the server first). Extra flags must not repeat --listen,
-// --http or --db.
+// ludo_server_process, which also builds the server first). Extra flags come after the helper's own
+// (--listen 127.0.0.1:0 --http 127.0.0.1:0 --db <temporary> --resources <source>/resources), and a
+// later value of an option wins, so "--http off" turns the content server off. Keep the ephemeral
+// ports: a fixed port makes parallel tests collide.
 
 #include <fcntl.h>
 #include <poll.h>

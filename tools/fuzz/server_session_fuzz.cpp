@@ -39,8 +39,11 @@ const ServerTables& Tables() {
   return tables;
 }
 
-Storage& SharedStorage() {
-  static std::unique_ptr<SqliteStorage> storage = SqliteStorage::Open(":memory:", nullptr);
+// One in-memory database for many runs (opening one costs more than a run); renewed now and then
+// so the accounts every run registers do not pile up.
+Storage& SharedStorage(uint64_t run) {
+  static std::unique_ptr<SqliteStorage> storage;
+  if (!storage || run % 20000 == 0) storage = SqliteStorage::Open(":memory:", nullptr);
   if (!storage) std::abort();
   return *storage;
 }
@@ -78,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quiet;
   static uint64_t run = 0;
   ++run;
-  SessionContext context{SharedStorage(), Tables(), options, 1, [] { return kKey; }, [] { return int64_t{1}; }, {}, {}};
+  SessionContext context{SharedStorage(run), Tables(), options, 1, [] { return kKey; }, [] { return int64_t{1}; }, {}, {}};
   Session session(context, run, "127.0.0.1:1", true);
   const uint8_t mode = data[0];
   const std::size_t piece = data[1] == 0 ? size : data[1];
