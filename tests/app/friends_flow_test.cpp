@@ -26,7 +26,6 @@
 #include "render/png_io.h"
 #include "scripted_social.h"
 #include "ui/art/art_sprites.h"
-#include "net/net_reconnect.h"
 #include "util/string_util.h"
 #include "login_fixture.h"
 #include "server/wire_client.h"
@@ -301,10 +300,20 @@ SC_BUDDY_INVITE_SND Invitation(int32_t from, const std::string& nickname, int32_
 TEST_F(FriendsFlowTest, InvitationsShowInTheBannerAndTheChallengesTabOncePerRoomAndAcceptingJoinsTheRoom) {
   StartServer();
   SignInApp("Amber");
+  // Basil's room exists on the server; his invitation arrives as the server pushes it.
+  Peer basil = NewPeer("Basil");
+  CS_ROOM_MAKE_REQ make;
+  make.iBetMoney = 2;
+  make.byMaxPlayer = 4;
+  ASSERT_TRUE(basil.client->Send(make));
+  ASSERT_EQ(basil.client->Expect<SC_ROOM_MAKE_RES>()->sErrorCode, 0);
+  const auto made = basil.client->Expect<SC_ROOM_INFO_SND>();
+  ASSERT_TRUE(made);
+  const int32_t room = made->iRoomNumber;
   Channel_Receiver* receiver = Channel_Receiver::Get();
   ASSERT_NE(receiver, nullptr);
-  EXPECT_EQ(receiver->HandlePacket(Invitation(41, "Basil", 583901, 2)), HandleStatus::Handled);
-  EXPECT_EQ(receiver->HandlePacket(Invitation(41, "Basil", 583901, 2)), HandleStatus::Handled);  // the same room
+  EXPECT_EQ(receiver->HandlePacket(Invitation(basil.uid, "Basil", room, 2)), HandleStatus::Handled);
+  EXPECT_EQ(receiver->HandlePacket(Invitation(basil.uid, "Basil", room, 2)), HandleStatus::Handled);  // the same room
   ASSERT_TRUE(Banner()->IsShown());
   EXPECT_EQ(Banner()->m_inviteType, INVITEREQUEST_TYPE::INVITE_GAME);
   EXPECT_EQ(Banner()->m_contentInviteGame->text, StringUtil::Format(Txt("buddy_0010"), 500));
@@ -320,7 +329,7 @@ TEST_F(FriendsFlowTest, InvitationsShowInTheBannerAndTheChallengesTabOncePerRoom
   const auto rows = Rows(FRIENDSINFO_TYPE::CHALLENGES);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(RowName(rows[0]), "Basil");
-  EXPECT_EQ(rows[0]->m_iRoomNumber, 583901);
+  EXPECT_EQ(rows[0]->m_iRoomNumber, room);
   EXPECT_TRUE(rows[0]->m_btnAccept->gameObject()->activeSelf());
   EXPECT_TRUE(rows[0]->m_btnDelete->gameObject()->activeSelf());
   EXPECT_FALSE(rows[0]->m_btnInvite->gameObject()->activeSelf());
@@ -332,15 +341,11 @@ TEST_F(FriendsFlowTest, InvitationsShowInTheBannerAndTheChallengesTabOncePerRoom
   Click("Part_CHALLENGES/OnList/ScrollView/Content/Rows/Row_0/Card/Btn_Accept");
   EXPECT_FALSE(IsOpen(POPUP_TYPE::FRIENDS_INFO));
   EXPECT_TRUE(Friends().m_inviteGameList.empty());
-  bool joinSent = false;
-  for (const auto& entry : NetReconnect::Get()->Pending()) {
-    if (entry.pktId != ToWire(C2S::CS_ROOM_JOIN_REQ)) continue;
-    const auto* join = dynamic_cast<const CS_ROOM_JOIN_REQ*>(entry.pkt.get());
-    ASSERT_NE(join, nullptr);
-    EXPECT_EQ(join->iRoomNumber, 583901);
-    joinSent = true;
-  }
-  EXPECT_TRUE(joinSent);
+  // The server seats the user in Basil's room and the room popup opens.
+  ASSERT_TRUE(StepUntil([&] { return IsOpen(POPUP_TYPE::FRIENDGAME_STEP_02) && RoomManager::Get()->m_lstPlayers.size() == 2; }))
+      << Box().message() << m_server->LogText();
+  EXPECT_EQ(RoomManager::Get()->m_roomNumber, room);
+  EXPECT_EQ(RoomManager::Get()->m_hostId, basil.uid);
 }
 
 // The next message of type M for a protocol client, reading past others.
@@ -423,12 +428,23 @@ TEST_F(FriendRoomFlowTest, TheHostMakesARoomByTapsInvitesAFriendOthersJoinAndThe
   EXPECT_FALSE(Room()->m_InviteButtonList[0]->activeSelf());
   EXPECT_EQ(Room()->m_otherPlayerList_4[0].m_nickName->text, "Basil");
 
-  // Two more type the number; with four the host starts, and everybody gets a friend match.
+  // Cedar types the number; Basil leaves, which frees his slot and shows its invite button again;
+  // Dune takes the first free slot, Basil comes back into the last.
   EXPECT_EQ(JoinByNumber(cedar, room), 0);
+  ASSERT_TRUE(StepUntil([&] { return RoomManager::Get()->m_lstPlayers.size() == 3; }));
+  ASSERT_TRUE(basil.client->Send(CS_ROOM_EXIT_REQ{}));
+  ASSERT_TRUE(Next<SC_ROOM_MATCH_EXIT_RES>(*basil.client));
+  ASSERT_TRUE(StepUntil([&] { return RoomManager::Get()->m_lstPlayers.size() == 2; }));
+  runner->Step(2);
+  EXPECT_EQ(Room()->SlotUids(), (std::vector<int>{0, cedar.uid, 0}));
+  EXPECT_TRUE(Room()->m_InviteButtonList[0]->activeSelf());
+  EXPECT_FALSE(Room()->m_InviteButtonList[1]->activeSelf());
   EXPECT_EQ(JoinByNumber(dune, room), 0);
+  EXPECT_EQ(JoinByNumber(basil, room), 0);
   ASSERT_TRUE(StepUntil([&] { return RoomManager::Get()->m_lstPlayers.size() == 4; }));
   runner->Step(2);
-  EXPECT_EQ(Room()->SlotUids(), (std::vector<int>{basil.uid, cedar.uid, dune.uid}));
+  EXPECT_EQ(Room()->SlotUids(), (std::vector<int>{dune.uid, cedar.uid, basil.uid}));
+  // With four the host starts, and everybody gets a friend match.
   Click("UIPopup_FriendGameStep02/Panel/Btn_Play");
   for (Peer* p : {&basil, &cedar, &dune}) {
     const auto start = Next<SC_ROOM_GAME_START>(*p->client);
