@@ -5,6 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "app/friends/achievements_popup.h"
+#include "app/friends/friend_manager.h"
+#include "app/friends/invite_request_com.h"
+#include "app/lobby/scene_lobby.h"
+#include "app/lobby/ui_scene_lobby.h"
+#include "app/scene/scene_control_manager.h"
+#include "engine/scene_manager.h"
+#include "net/channel_receiver.h"
 #include "app/friends/friends_popup.h"
 #include "app/room/main_user_data_info.h"
 #include "data/localize_manager.h"
@@ -206,6 +213,70 @@ TEST_F(ServicesTest, TheSocialTabOffersTheSignInAndThenListsTheImportedFriends) 
   // Invite from the friends list first asks for a room: the friends popup closes.
   Click("Part_FACEBOOK/OnList/ScrollView/Content/Rows/Row_0/Card/Btn_Invite");
   EXPECT_FALSE(IsOpen(POPUP_TYPE::FRIENDS_INFO));
+}
+
+TEST_F(ServicesTest, InvitationsThatArriveDuringAMatchWaitAndTheLaterOneIsShownBackInTheLobby) {
+  StartAt("Scene_Lobby");
+  Click("Btn_PlayAI");
+  Click("UIPopup_AiStep/Panel/Btn_Play");
+  Run("wait-scene Scene_Stage_4player");
+  auto invitation = [](int32_t room, const char* name) {
+    SC_BUDDY_INVITE_SND m;
+    m.iInviteUid = room / 1000;
+    m.szNickname = name;
+    m.iRoomNumber = room;
+    m.iBetIndex = 1;
+    return m;
+  };
+  Channel_Receiver* receiver = Channel_Receiver::Get();
+  ASSERT_NE(receiver, nullptr);
+  receiver->HandlePacket(invitation(111000, "Basil"));
+  receiver->HandlePacket(invitation(222000, "Cedar"));
+  FriendManager* friends = FriendManager::Get();
+  ASSERT_EQ(friends->m_inviteGameList.size(), 2u);
+  ASSERT_TRUE(friends->m_lastInviteInfo.has_value());
+  EXPECT_EQ(friends->m_lastInviteInfo->iRoomNumber, 222000);
+
+  SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
+  Run("wait-scene Scene_Lobby");
+  runner->Step(2);
+  auto* lobby = SceneControlManager::Get()->CurrentSceneAs<Scene_Lobby>();
+  ASSERT_NE(lobby, nullptr);
+  InviteRequestCom* banner = lobby->m_lobbyUI->m_inviteRequest.Get();
+  ASSERT_TRUE(banner->IsShown());
+  EXPECT_EQ(banner->m_inviteInfo->iRoomNumber, 222000);
+  EXPECT_EQ(banner->m_contentInviteGame->text, StringUtil::Format(Txt("buddy_0010"), 250));
+  EXPECT_FALSE(friends->m_lastInviteInfo.has_value());
+  EXPECT_EQ(friends->m_inviteGameList.size(), 2u);
+  // Deleting it in the banner forgets only that invitation.
+  Click("InviteRequestCom/Card/Btn_Delete");
+  EXPECT_FALSE(banner->IsShown());
+  ASSERT_EQ(friends->m_inviteGameList.size(), 1u);
+  EXPECT_EQ(friends->m_inviteGameList[0].iRoomNumber, 111000);
+  EXPECT_TRUE(lobby->m_lobbyUI->m_friendNewAalam->activeSelf());
+}
+
+TEST_F(ServicesTest, AnotherAccountSigningInForgetsTheFriendsOfTheFirst) {
+  StartAt("Scene_Lobby");
+  MainUserDataInfo* user = MainUserDataInfo::Get();
+  FriendManager* friends = FriendManager::Get();
+  user->m_basicInfo.iUid = 5;
+  runner->Step(1);
+  BUDDY_INFO buddy;
+  buddy.iUid = 9;
+  friends->AddBuddyList({buddy});
+  friends->BuddyInfoListDone();
+  friends->AddInviteGameInfo(InviteGameInfo{9, "Nine", "", "", 1, 1, 0, 123456});
+  user->m_basicInfo.iUid = 5;  // the same account signing in again keeps them
+  runner->Step(1);
+  EXPECT_TRUE(friends->receivedFriendInfo);
+  EXPECT_EQ(friends->m_buddyInfoList.size(), 1u);
+  user->m_basicInfo.iUid = 6;
+  runner->Step(1);
+  EXPECT_FALSE(friends->receivedFriendInfo);
+  EXPECT_TRUE(friends->m_buddyInfoList.empty());
+  EXPECT_TRUE(friends->m_inviteGameList.empty());
+  EXPECT_FALSE(friends->IsNewAalam());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/lobby/scene_lobby.h"
 #include "app/lobby/ui_scene_lobby.h"
 #include "app/popup/ui_popup_handler.h"
+#include "app/room/main_user_data_info.h"
 #include "app/scene/scene_control_manager.h"
 
 namespace {
@@ -26,6 +27,21 @@ void FriendManager::MarkTab(FRIENDSINFO_TYPE type) {
   if (type == FRIENDSINFO_TYPE::BUDDIES || type == FRIENDSINFO_TYPE::FACEBOOK) {
     if (auto* invite = popups->GetPopupAs<UIPopup_FriendsInfo>(POPUP_TYPE::FRIENDGAME_INVITE)) invite->SetDirtyPartInfo(type);
   }
+}
+
+void FriendManager::Update() {
+  const MainUserDataInfo* user = MainUserDataInfo::Get();
+  const std::int32_t uid = user ? user->m_basicInfo.iUid : 0;
+  if (uid == 0 || uid == m_accountUid) return;
+  if (m_accountUid != 0) {
+    receivedFriendInfo = false;
+    m_buddyInfoList.clear();
+    m_inviteGameList.clear();
+    m_lastInviteInfo.reset();
+    m_requestsShown.clear();
+    for (FRIENDSINFO_TYPE t : {FRIENDSINFO_TYPE::CHALLENGES, FRIENDSINFO_TYPE::REQUESTS, FRIENDSINFO_TYPE::BUDDIES}) MarkTab(t);
+  }
+  m_accountUid = uid;
 }
 
 void FriendManager::ClearAll() {

@@ -48,6 +48,11 @@ class FriendManager : public eng::Component, public eng::TaggedManager<FriendMan
   // Marks a tab of the friends popup and, for friends, of the invite popup.
   static void MarkTab(FRIENDSINFO_TYPE type);
 
+  // Another account signed in (an account switch): its friends and invitations are not this one's,
+  // so everything is forgotten and the lobby asks for the list again.
+  void Update() override;
+
  private:
   std::set<std::int32_t> m_requestsShown;  // requests already known before the latest list
+  std::int32_t m_accountUid = 0;           // the account the lists belong to
 };
