@@ -18,6 +18,7 @@ inline constexpr int16_t kFriendNotFriend = 26;     // not a confirmed friend
 inline constexpr int16_t kFriendNotConnected = 27;  // invitation: the friend is not connected
 inline constexpr int16_t kFriendNotInRoom = 28;     // invitation: the inviter is in no friend room
 inline constexpr int16_t kFriendSocialUnknown = 29; // invitation: no account has that social id
+inline constexpr int16_t kFriendInviteFlood = 37;   // invitation dropped: too many in a short time
 inline constexpr int16_t kFriendStorage = 9;        // the database refused; nothing changed
 
 inline int16_t FriendCode(FriendStatus status) {

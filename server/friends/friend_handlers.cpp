@@ -82,16 +82,18 @@ bool Session::OnBuddiesDeleteReq(const CS_BUDDIES_DELETE_REQ& m) {
 }
 
 bool Session::OnBuddyInviteReq(const CS_BUDDY_INVITE_REQ& m) {
-  if (!m_inviteFlood.Allow(m_now)) {
-    LogDebug("session " + std::to_string(m_id) + ": invitation dropped (too many in a short time)");
-    return true;
-  }
   SC_BUDDY_INVITE_RES res;
   auto answer = [&](int16_t code) {
     res.sErrorCode = code;
     Send(SC_BUDDY_INVITE_RES::kPacketId, res);
     return true;
   };
+  // A flood is dropped: nothing reaches the friend, and the answer says so (the client keeps every
+  // request pending until its answer comes).
+  if (!m_inviteFlood.Allow(m_now)) {
+    LogDebug("session " + std::to_string(m_id) + ": invitation dropped (too many in a short time)");
+    return answer(codes::kFriendInviteFlood);
+  }
   // Social-network friends are invited through the social network itself; the server knows no
   // account by a social id.
   if (m.iTargetUid == 0 && m.byPlatformType == static_cast<uint8_t>(LoginType::FACEBOOK)) {

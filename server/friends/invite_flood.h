@@ -1,7 +1,7 @@
 #pragma once
 
 // The bound on invitations one session sends: at most `limit` within any `windowSeconds`; the ones
-// past it are dropped without an answer, so a client cannot flood its friends' screens.
+// past it are dropped, so a client cannot flood its friends' screens.
 
 #include <cstddef>
 #include <deque>

@@ -327,16 +327,19 @@ TEST_F(FriendsTest, InvitationsGoOnlyToConnectedFriendsFromARoomAndFloodsAreDrop
   EXPECT_FALSE(stranger.client->Receive(std::chrono::milliseconds(200)));
   EXPECT_FALSE(b.client->Receive(std::chrono::milliseconds(200)));
 
-  // A sixth invitation within the window gets no answer at all; the connection stays usable.
-  Player flooder = SignIn("guest-f");
-  for (int i = 0; i < 5; ++i) {
-    const auto res = Invite(flooder, stranger.uid);
+  // The five above filled the window: the next is dropped with its own code before anything else is
+  // looked at, and nothing reaches the friend; the connection stays usable.
+  for (int i = 0; i < 5 - static_cast<int>(std::size(cases)); ++i) {
+    const auto res = Invite(a, stranger.uid);
     ASSERT_TRUE(res) << i;
     EXPECT_EQ(res->sErrorCode, 26);
   }
-  EXPECT_FALSE(Invite(flooder, stranger.uid));
-  EXPECT_FALSE(flooder.client->closed());
-  EXPECT_TRUE(AskList(flooder));
+  const auto dropped = Invite(a, b.uid);
+  ASSERT_TRUE(dropped);
+  EXPECT_EQ(dropped->sErrorCode, 37);
+  EXPECT_FALSE(b.client->Receive(std::chrono::milliseconds(200)));
+  EXPECT_FALSE(a.client->closed());
+  EXPECT_TRUE(AskList(a));
 }
 
 // The next message of type M, reading past others (pushes that may come in between); none in time.
