@@ -13,6 +13,9 @@
 #include "app/friend_game/friend_game_popups.h"
 #include "app/friends/friend_manager.h"
 #include "app/room/room_manager.h"
+#include "app/stage/ingame_ui_handler.h"
+#include "app/stage/result_ui.h"
+#include "app/stage/scene_stage.h"
 #include "app/friends/friends_popup.h"
 #include "app/friends/invite_request_com.h"
 #include "app/lobby/scene_lobby.h"
@@ -63,8 +66,8 @@ class FriendsFlowTest : public logintest::LoginFixture {
     LoginFixture::TearDown();
     m_server.reset();
   }
-  void StartServer() {
-    m_server = std::make_unique<test_support::ServerProcess>();
+  void StartServer(std::vector<std::string> flags = {}) {
+    m_server = std::make_unique<test_support::ServerProcess>(std::move(flags));
     LoginNetwork::SetEndpointOverrides(
         {"http://127.0.0.1:" + std::to_string(m_server->httpPort()), m_server->channelPort()});
   }
@@ -496,6 +499,43 @@ TEST_F(FriendRoomFlowTest, AcceptingAFriendsInvitationInTheBannerJoinsTheRoomAnd
   Click("Btn_JoinRoom");
   ASSERT_TRUE(StepUntil([&] { return Box().isShown(); })) << m_server->LogText();
   EXPECT_EQ(Box().title(), "ERROR SC_ROOM_JOIN_RES");
+}
+
+TEST_F(FriendRoomFlowTest, ATwoPlayerFriendMatchIsPlayedToItsEndWhenTheOtherDeviceLeaves) {
+  // Short server timers: the seat of a device that has gone loses its wait points quickly.
+  StartServer({"--turn-seconds", "3", "--grace-seconds", "0", "--auto-seconds", "0", "--load-seconds", "2",
+               "--turn-next-seconds", "2"});
+  SignInApp("Amber");
+  Peer basil = NewPeer("Basil");
+  RoomManager::Get()->m_maxPlayer = 2;
+  Click("Btn_PlayFriend");
+  Click("Btn_CreateRoom");
+  ASSERT_TRUE(StepUntil([&] { return IsOpen(POPUP_TYPE::FRIENDGAME_STEP_02) && RoomManager::Get()->m_roomNumber > 0; }));
+  EXPECT_EQ(JoinByNumber(basil, RoomManager::Get()->m_roomNumber), 0);
+  ASSERT_TRUE(StepUntil([&] { return PlayShown(); }));
+  Click("UIPopup_FriendGameStep02/Panel/Btn_Play");
+  const auto start = Next<SC_ROOM_GAME_START>(*basil.client);
+  ASSERT_TRUE(start);
+  EXPECT_EQ(start->byGameType, 3);
+  EXPECT_EQ(start->zoneInfoList.size(), 2u);
+  basil.client.reset();  // Basil's device goes; the referee plays on without it
+  ASSERT_TRUE(StepUntil([&] { return eng::SceneManager::ActiveSceneName() == "Scene_Stage_4player"; })) << m_server->LogText();
+  // The user hands the match to auto-play by a tap and watches it to the end.
+  Click("AutoPlay");
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        Scene_Stage* stage = Scene_Stage::Current();
+        IngameUIHandler* ui = stage ? stage->uiHandler.Get() : nullptr;
+        return ui && ((ui->totalResultUI && ui->totalResultUI->IsShown()) || (ui->resultUI && ui->resultUI->IsShown()));
+      },
+      180.0))
+      << m_server->LogText();
+  // The server decided the match: moves, the absent seat's give-up, the finishes and the end.
+  const PacketLog& log = Channel_Receiver::Get()->log();
+  EXPECT_EQ(log.Count(ToWire(S2C::SC_GAME_OVER)), 1);
+  EXPECT_GE(log.Count(ToWire(S2C::SC_GAME_PLAYER_FINISH)), 1);
+  EXPECT_GE(log.Count(ToWire(S2C::SC_GAME_PLAYER_GIVEUP)), 1);
+  EXPECT_GE(log.Count(ToWire(S2C::SC_GAME_MARKER_MOVE)), 1);
 }
 
 // The friends screens with real data, rendered offscreen to <build>/screens/friends_*.png.
