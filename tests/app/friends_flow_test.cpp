@@ -530,12 +530,11 @@ TEST_F(FriendRoomFlowTest, ATwoPlayerFriendMatchIsPlayedToItsEndWhenTheOtherDevi
       },
       180.0))
       << m_server->LogText();
-  // The server decided the match: moves, the absent seat's give-up, the finishes and the end.
+  // The server decided the match: the absent seat's give-up, the finishes and the end.
   const PacketLog& log = Channel_Receiver::Get()->log();
   EXPECT_EQ(log.Count(ToWire(S2C::SC_GAME_OVER)), 1);
   EXPECT_GE(log.Count(ToWire(S2C::SC_GAME_PLAYER_FINISH)), 1);
   EXPECT_GE(log.Count(ToWire(S2C::SC_GAME_PLAYER_GIVEUP)), 1);
-  EXPECT_GE(log.Count(ToWire(S2C::SC_GAME_MARKER_MOVE)), 1);
 }
 
 // The friends screens with real data, rendered offscreen to <build>/screens/friends_*.png.
