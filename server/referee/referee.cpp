@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "match/rules/board_rules.h"
 #include "match/rules/seat_rules.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr uint8_t kGiveUpTimeOut = 1;  // the wait points ran out
 constexpr uint8_t kGiveUpLeft = 2;     // the player left the match
 
-uint8_t Seconds(int s) { return static_cast<uint8_t>(std::clamp(s, 0, 255)); }
+uint8_t Seconds(double s) { return static_cast<uint8_t>(std::clamp(std::ceil(s), 0.0, 255.0)); }
 
 }  // namespace
 
@@ -319,7 +320,10 @@ void Referee::OfferChoice(double now) {
 }
 
 void Referee::EndTurn(double now) {
-  m_checkCode = static_cast<int32_t>(randombytes_random() & 0x7fffffff);
+  if (m_checkCode != 0) m_oldCodes[m_oldCodeNext++ % m_oldCodes.size()] = m_checkCode;
+  do {
+    m_checkCode = static_cast<int32_t>(randombytes_random() & 0x7fffffff);
+  } while (m_checkCode == 0 || std::find(m_oldCodes.begin(), m_oldCodes.end(), m_checkCode) != m_oldCodes.end());
   SC_GAME_TURN_FINISH m;
   m.byPlayerOrder = m_turnOrder;
   m.iCheckCode = m_checkCode;
@@ -414,11 +418,14 @@ bool Referee::OnLoadFin(uint8_t order, double now) {
 }
 
 bool Referee::OnGaugeAction(uint8_t order) {
-  // The device started its timer; only the player on turn has one.
-  return (m_phase == Phase::AwaitRoll || m_phase == Phase::AwaitChoice) && order == m_turnOrder;
+  // The device started its timer: informational, and late when the device plays its queue behind the
+  // server, so never held against it.
+  return Seat(order) != nullptr;
 }
 
 bool Referee::OnDiceRoll(uint8_t order, uint8_t gauge, double now) {
+  // A device's time-out that arrives after the server has moved on is late, not hostile.
+  if (gauge == 0 && Seat(order) && (m_phase != Phase::AwaitRoll || order != m_turnOrder)) return true;
   if (m_phase != Phase::AwaitRoll || order != m_turnOrder) return false;
   SeatState* s = Seat(order);
   if (!s) return false;
@@ -441,6 +448,7 @@ bool Referee::OnDiceRoll(uint8_t order, uint8_t gauge, double now) {
 }
 
 bool Referee::OnSelectMarker(uint8_t order, uint8_t serverMarker, double now) {
+  if (serverMarker == 0 && Seat(order) && (m_phase != Phase::AwaitChoice || order != m_turnOrder)) return true;
   if (m_phase != Phase::AwaitChoice || order != m_turnOrder) return false;
   SeatState* s = Seat(order);
   if (!s) return false;
@@ -463,7 +471,12 @@ bool Referee::OnSelectMarker(uint8_t order, uint8_t serverMarker, double now) {
 }
 
 bool Referee::OnTurnNext(uint8_t sender, uint8_t order, int32_t checkCode, double now) {
-  // Every device echoes the turn player's order and the code of the turn that ended.
+  // Every device echoes the turn player's order and the code of the turn that ended. The answer to an
+  // earlier turn, which the server stopped waiting for, is late, not hostile.
+  if (checkCode != 0 && checkCode != m_checkCode &&
+      std::find(m_oldCodes.begin(), m_oldCodes.end(), checkCode) != m_oldCodes.end()) {
+    return Seat(sender) != nullptr;
+  }
   if (m_phase != Phase::AwaitTurnNext || order != m_turnOrder || checkCode != m_checkCode) return false;
   SeatState* s = Seat(sender);
   if (!s || !s->awaitingNext) return false;

@@ -24,8 +24,8 @@
 #include <memory>
 #include <vector>
 
-#include "match/die_source.h"
-#include "match/match_tables.h"
+#include "matchdata/die_source.h"
+#include "matchdata/match_tables.h"
 #include "match/rules/match_state.h"
 #include "net/wire/binary_interfaces.h"
 #include "net/wire/messages.h"
@@ -50,7 +50,7 @@ class RefereeHost {
 struct RefereeConfig {
   int playerCount = 4;            // 2 or 4
   GameMode mode = GameMode::Classic;
-  int turnSeconds = 15;           // announced per turn
+  double turnSeconds = 15;        // per turn (announced rounded up to whole seconds)
   int waitPoints = 3;
   int32_t chancePriceGem = 0;     // a chance roll's price (POPULAR only)
   double graceSeconds = 2.0;      // added to a connected player's time before the server plays
@@ -147,6 +147,8 @@ class Referee {
   Phase m_phase = Phase::Loading;
   uint8_t m_turnOrder = 0;
   int32_t m_checkCode = 0;
+  std::array<int32_t, 8> m_oldCodes{};  // the codes of the last turns (late answers are not offences)
+  std::size_t m_oldCodeNext = 0;
   bool m_turnEnded = false;
   bool m_matchEnded = false;
   double m_deadline = kNoDeadline;

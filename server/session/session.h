@@ -20,6 +20,8 @@
 #include "net/wire/header.h"
 #include "storage/storage.h"
 
+#include <optional>
+
 struct CS_ENCRYPT_KEY_REQ;
 struct CS_LOGIN_REQ;
 struct CS_MEMBER_REGIST_REQ;
@@ -33,11 +35,21 @@ struct CS_BUDDIES_REGIST_REQ;
 struct CS_BUDDIES_ACCEPT_REQ;
 struct CS_BUDDIES_DELETE_REQ;
 struct CS_BUDDY_INVITE_REQ;
+struct CS_DAILY_BONUS_REQ;
+struct CS_ADS_REWARD_REQ;
+struct CS_SPIN_REQ;
+struct CS_ACCESSORY_INFO;
+struct CS_ACCESSORY_EQUIP;
+struct CS_ACCESSORY_BUY;
 
 namespace server {
 
 class RoomService;
 class Session;
+class EconomyTables;
+namespace economy {
+struct Grant;
+}
 
 // The friend room a player is in, as an invitation names it.
 struct FriendRoomInfo {
@@ -61,6 +73,8 @@ struct SessionContext {
   std::vector<LoginTime> pendingLoginTimes;
   // The signed-in session of an account, or none (set by the server: friends reach each other here).
   std::function<Session*(int32_t uid)> onlineSession;
+  // The economy's tables; none: economy requests are refused.
+  const EconomyTables* economy = nullptr;
   // Rooms and online matches; none: their messages are not served.
   RoomService* rooms = nullptr;
 };
@@ -137,6 +151,19 @@ class Session {
   // Sends a friend's session its fresh list, when that friend is connected.
   void PushBuddyListTo(int32_t uid);
   int MaxFriends() const;
+  // The economy (server/economy/economy_handlers.cpp).
+  bool OnDailyBonusReq(const CS_DAILY_BONUS_REQ& m);
+  bool OnAdsRewardReq(const CS_ADS_REWARD_REQ& m);
+  bool OnSpinReq(const CS_SPIN_REQ& m);
+  bool OnAccessoryInfo(const CS_ACCESSORY_INFO& m);
+  bool OnAccessoryEquip(const CS_ACCESSORY_EQUIP& m);
+  bool OnAccessoryBuy(const CS_ACCESSORY_BUY& m);
+  // The account's economy brought up to today (stored when that changed it).
+  std::optional<EconomyState> LoadFreshEconomy();
+  // Stores the state and the grant with its ledger row, and pushes the new balances.
+  bool CommitGrant(const EconomyState& state, const economy::Grant& grant, MoneyResult& result);
+  void SendInventory();
+  void SendEquipped(const LobbyCounters& counters);
 
   // Signs in to a stored account: the answer record, the pushes, the lobby state.
   void EnterAccount(const Account& account);

@@ -13,6 +13,7 @@
 #include "engine/singletons.h"
 #include "net/account_shell.h"
 #include "net/channel_receiver_interface.h"
+#include "net/economy_shell.h"
 #include "net/packet_log.h"
 #include "net/social_shell.h"
 #include "net/room_shell.h"
@@ -88,6 +89,8 @@ class Channel_Receiver : public eng::Component,
   void SetSocialShell(std::function<ISocialShell*()> provider) { m_socialShell = std::move(provider); }
   // The shell the room and match reactions act on (see net/room_shell.h), asked on every use.
   void SetRoomShell(std::function<IRoomShell*()> provider) { m_roomShell = std::move(provider); }
+  // The shell's economy screens the economy reactions act on (see net/economy_shell.h).
+  void SetEconomyShell(std::function<IEconomyShell*()> provider) { m_economyShell = std::move(provider); }
 
   const PacketLog& log() const { return m_log; }
   void ClearLog() { m_log.Clear(); }
@@ -97,6 +100,8 @@ class Channel_Receiver : public eng::Component,
   IAccountShell* AccountShell(const char* reaction) const;
   ISocialShell* SocialShell(const char* reaction) const;
   IRoomShell* RoomShell() const { return m_roomShell ? m_roomShell() : nullptr; }
+  IEconomyShell* EconomyShell(const char* reaction) const;
+  void CloseSmallOverlay() const;
   // Records a message that has no reaction yet.
   template <class T>
   HandleStatus Unwired(const T& message) {
@@ -108,4 +113,5 @@ class Channel_Receiver : public eng::Component,
   std::function<IAccountShell*()> m_accountShell;
   std::function<ISocialShell*()> m_socialShell;
   std::function<IRoomShell*()> m_roomShell;
+  std::function<IEconomyShell*()> m_economyShell;
 };

@@ -19,6 +19,7 @@
 #include "app/friends/friends_popup.h"
 #include "app/friends/invite_request_com.h"
 #include "app/lobby/scene_lobby.h"
+#include "app/popup/loading_popup.h"
 #include "app/lobby/ui_scene_lobby.h"
 #include "app/room/main_user_data_info.h"
 #include "app/stage/ingame_profile_ui.h"
@@ -90,6 +91,15 @@ class FriendsFlowTest : public logintest::LoginFixture {
     ASSERT_TRUE(StepUntil([&] {
       return eng::SceneManager::ActiveSceneName() == "Scene_Lobby" && Friends().receivedFriendInfo;
     })) << m_server->LogText();
+    // The lobby-enter answer came before the list: the day's first sign-in shows the daily bonus,
+    // which is claimed so that the lobby is free for the taps that follow.
+    if (IsOpen(POPUP_TYPE::DAILYBONUS)) {
+      Click("UIPopup_DailyBonus/Panel/Btn_Claim");
+      ASSERT_TRUE(StepUntil([&] { return !UIHandler_LoadingPopup::Get()->isSmallLoadingShown(); }));
+      runner->Step(2);
+      Popups().CloseAllPopup();
+      runner->Step(1);
+    }
   }
   void NextRun() {
     eng::Stores::SaveAll();

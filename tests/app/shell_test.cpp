@@ -177,10 +177,10 @@ TEST_F(ShellTest, LobbyButtonsOpenTheirPopupsWherePanelsExist) {
       {"Btn_PlayFriend", POPUP_TYPE::FRIENDGAME_STEP_01, true},
       {"Btn_FriendsInfo", POPUP_TYPE::FRIENDS_INFO, true},
       {"Btn_Achievements", POPUP_TYPE::ACHIEVEMENTS, true},
-      {"Btn_EquipShop", POPUP_TYPE::EQUIPSHOP, false},
-      {"Btn_EquipInven", POPUP_TYPE::EQUIPINVENTORY, false},
-      {"Btn_Store", POPUP_TYPE::STORE, false},
-      {"Btn_Setting", POPUP_TYPE::OPTION, false},
+      {"Btn_EquipShop", POPUP_TYPE::EQUIPSHOP, true},
+      {"Btn_EquipInven", POPUP_TYPE::EQUIPINVENTORY, true},
+      {"Btn_Store", POPUP_TYPE::STORE, true},
+      {"Btn_Setting", POPUP_TYPE::OPTION, true},
       {"Btn_EditProfile", POPUP_TYPE::STATISTICS, true},
   };
   for (const Case& c : cases) {

@@ -85,7 +85,7 @@ void InviteRequestCom::OnClick_Delete() {
 }
 
 InviteRequestCom* InviteRequestCom::Build(eng::GameObject* parent) {
-  eng::GameObject* object = Child(parent, "InviteRequestCom", {360.0f, 236.0f}, 50);
+  eng::GameObject* object = Child(parent, "InviteRequestCom", {360.0f, 236.0f}, 500);
   auto* banner = object->AddComponent<InviteRequestCom>();
   ui::Box* card = AddBox(object, "Card", {}, {680.0f, 150.0f}, Color::White(), 30.0f);
   card->borderColor = ui::Rgb(0x2F80ED);

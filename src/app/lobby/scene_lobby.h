@@ -33,7 +33,7 @@ class Scene_Lobby : public IBaseScene {
   void OnClick_EquipInven();
   // The game service's achievements and leaderboard.
   void OnClick_Achievements();
-  // The free-coin video (its screen comes with the rewarded videos).
+  // The free-coin video.
   void OnClick_RewardVideo();
   // The short notice of a lobby button whose screen is not in this build yet.
   static void ShowComingSoon(const char* featureKey);

@@ -2,6 +2,9 @@
 
 #include "app/friends/friends_wiring.h"
 #include "app/matchmaking/matchmaking_popups.h"
+#include "app/economy/economy_popups.h"
+#include "app/economy/equip_popups.h"
+#include "app/options/option_popups.h"
 #include "app/profile/profile_popups.h"
 
 void PopupFamilies::RegisterAll() {
@@ -10,4 +13,7 @@ void PopupFamilies::RegisterAll() {
   ProfilePopups::Register();
   FriendsWiring::RegisterPopups();
   MatchmakingPopups::Register();
+  EconomyPopups::Register();
+  EquipPopups::Register();
+  OptionPopups::Register();
 }

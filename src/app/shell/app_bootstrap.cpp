@@ -1,5 +1,7 @@
 #include "app/shell/app_bootstrap.h"
 
+#include "app/economy/economy_shell.h"
+
 #include <string>
 
 #include "app/friends/achievements_popup.h"
@@ -98,6 +100,7 @@ void EnsureRunLongObjects() {
     manager->AddComponent<FriendManager>();
     manager->AddComponent<AchievementWatcher>();
   }
+  EconomyShell::EnsureObjects(*ApplicationManager::Get()->gameObject());
   if (!SoundManager::Get()) RunLongObject("Sound", SW_TAG::Sound)->AddComponent<SoundManager>();
   if (!MainUserDataInfo::Get()) {
     eng::GameObject* info = RunLongObject("GameInfo", SW_TAG::game_info);
