@@ -9,7 +9,6 @@
 #include "app/room/main_user_data_info.h"
 #include "app/room/room_manager.h"
 #include "app/scene/scene_control_manager.h"
-#include "app/stage/scene_stage.h"
 #include "login_fixture.h"
 #include "net/network_handler.h"
 #include "net/wire/packet_assembler.h"

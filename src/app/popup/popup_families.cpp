@@ -1,9 +1,9 @@
 #include "app/popup/popup_families.h"
 
 #include "app/friends/friends_wiring.h"
-#include "app/matchmaking/matchmaking_popups.h"
 #include "app/economy/economy_popups.h"
 #include "app/economy/equip_popups.h"
+#include "app/matchmaking/matchmaking_popups.h"
 #include "app/options/option_popups.h"
 #include "app/profile/profile_popups.h"
 
@@ -12,8 +12,8 @@ void PopupFamilies::RegisterAll() {
   SaveGamePopups::Register();
   ProfilePopups::Register();
   FriendsWiring::RegisterPopups();
-  MatchmakingPopups::Register();
   EconomyPopups::Register();
   EquipPopups::Register();
   OptionPopups::Register();
+  MatchmakingPopups::Register();
 }
