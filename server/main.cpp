@@ -15,6 +15,8 @@
 #include "http/content_server.h"
 #include "log/log.h"
 #include "channel/channel_server.h"
+#include "match/match_tables.h"
+#include "rooms/room_service.h"
 #include "session/identity.h"
 #include "storage/login_time_writer.h"
 #include "storage/sqlite_storage.h"
@@ -75,6 +77,13 @@ int Run(int argc, char** argv) {
   asio::io_context io(1);
   server::SessionContext context{*storage, *tables, options, packetVersion, server::FreshConnectionKey,
                                  [] { return static_cast<int64_t>(std::time(nullptr)); }, {}, {}};
+  const auto matchTables = server::MatchTables::Load(options.resources, &error);
+  if (!matchTables) {
+    server::LogError(error);
+    return 1;
+  }
+  server::RoomService rooms(io, context, *matchTables);
+  context.rooms = &rooms;
   server::ChannelServer channel(io, context, options, loginTimes.get());
   if (!channel.Listen(&error)) {
     server::LogError(error);

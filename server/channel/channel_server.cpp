@@ -1,6 +1,7 @@
 #include "channel/channel_server.h"
 
 #include "log/log.h"
+#include "rooms/room_service.h"
 #include "channel/connection.h"
 #include "storage/login_time_writer.h"
 
@@ -167,6 +168,7 @@ void ChannelServer::OnSignedIn(Session& session, int32_t uid) {
 void ChannelServer::Closed(Connection& connection, const std::string& reason) {
   const uint64_t id = connection.session().id();
   const int32_t uid = connection.session().uid();
+  if (m_context.rooms) m_context.rooms->OnSessionClosed(connection.session());
   if (uid != 0) {
     if (const auto it = m_byAccount.find(uid); it != m_byAccount.end() && it->second == id) m_byAccount.erase(it);
   }

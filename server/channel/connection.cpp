@@ -23,6 +23,7 @@ Connection::Connection(ChannelServer& server, asio::ip::tcp::socket socket, uint
       m_lastActivity(server.Now()) {}
 
 void Connection::Start() {
+  m_session.SetOutputHook([this] { QueueFlush(); });
   asio::error_code ec;
   m_socket.non_blocking(true, ec);
   m_socket.set_option(asio::ip::tcp::no_delay(true), ec);

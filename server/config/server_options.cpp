@@ -124,6 +124,27 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
 
+  std::string matchLog;
+  app.add_option("--turn-seconds", o.turnSeconds, "seconds per online turn (0: the match table's for the mode)")
+      ->check(CLI::Range(0.0, 250.0))
+      ->capture_default_str();
+  app.add_option("--grace-seconds", o.graceSeconds, "extra seconds before the server plays a connected player's turn")
+      ->check(CLI::Range(0.0, 60.0))
+      ->capture_default_str();
+  app.add_option("--turn-next-seconds", o.turnNextSeconds, "longest wait for the devices' end-of-turn answers")
+      ->check(CLI::Range(0.0, 600.0))
+      ->capture_default_str();
+  app.add_option("--load-seconds", o.loadSeconds, "longest wait for the devices to load a match")
+      ->check(CLI::Range(0.0, 600.0))
+      ->capture_default_str();
+  app.add_option("--auto-seconds", o.autoSeconds, "delay before an auto-play turn is played")
+      ->check(CLI::Range(0.0, 60.0))
+      ->capture_default_str();
+  app.add_option("--max-offences", o.maxOffences, "match messages out of place before a client is cut off")
+      ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+  app.add_option("--match-log", matchLog, "append every finished online match's events (JSON lines) to FILE");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -154,6 +175,7 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
   if (cs->count() > 0) o.checkServer = checkServer;
   if (ch->count() > 0) o.channelHost = channelHost;
   if (gv->count() > 0) o.gameVersion = gameVersion;
+  o.matchLog = matchLog;
   result.ok = true;
   return result;
 }

@@ -47,6 +47,15 @@ struct ServerOptions {
   int maxPacketsPerSecond = 200;             // a client flooding the server is cut off past this
   double shutdownGraceSeconds = 2.0;         // time to flush answers on SIGINT/SIGTERM
   int sendBufferBytes = 0;                   // SO_SNDBUF of client sockets; 0: the system's
+
+  // Online matches (tests shorten the times).
+  double turnSeconds = 0;         // seconds per turn; 0: the match table's for the mode
+  double graceSeconds = 2.0;      // extra time before the server plays for a connected player
+  double turnNextSeconds = 10.0;  // longest wait for the devices' end-of-turn answers
+  double loadSeconds = 15.0;      // longest wait for the devices to load a match
+  double autoSeconds = 0.3;       // delay before the server plays an auto-play turn
+  int maxOffences = 20;           // messages breaking the match exchange before a client is cut off
+  std::filesystem::path matchLog; // every finished match's events as JSON lines; empty: none
 };
 
 struct ParsedOptions {

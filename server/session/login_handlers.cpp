@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "log/log.h"
+#include "rooms/room_service.h"
 #include "net/wire/limits.h"
 #include "net/wire/messages.h"
 #include "session/error_codes.h"
@@ -262,6 +263,7 @@ void Session::EnterAccount(const Account& account) {
   m_context.pendingLoginTimes.push_back({account.uid, m_context.unixNow()});
   LogInfo("session " + std::to_string(m_id) + " signed in as account " + std::to_string(account.uid));
   if (m_context.onSignedIn) m_context.onSignedIn(*this, account.uid);
+  if (m_context.rooms) m_context.rooms->OnSignedIn(*this);
 }
 
 void Session::PushGameInfo(const Account& a) {

@@ -1,6 +1,7 @@
 #include "session/session.h"
 
 #include "log/log.h"
+#include "rooms/room_service.h"
 #include "net/wire/messages.h"
 #include "net/wire/message_ids.h"
 #include "net/wire/packet_assembler.h"
@@ -116,6 +117,13 @@ bool Session::Dispatch(const HEADER& header, std::span<const uint8_t> packet) {
     default:
       break;
   }
+  if (m_context.rooms && m_state == State::Lobby) {
+    switch (m_context.rooms->Dispatch(*this, header.pktId, packet)) {
+      case RoomService::Outcome::Handled: return true;
+      case RoomService::Outcome::Cut: return Fail(m_closeReason.empty() ? "cut off by the rooms" : m_closeReason);
+      case RoomService::Outcome::NotMine: break;
+    }
+  }
   if (wire::IsKnownC2S(header.pktId)) {
     return Fail(std::string(wire::C2SName(header.pktId)) + " is not served while " + StateName(m_state));
   }
@@ -131,6 +139,7 @@ void Session::Send(uint16_t pktId, const IXBinaryWritable& message) {
     return;
   }
   m_output.insert(m_output.end(), scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(n));
+  if (m_outputHook) m_outputHook();
 }
 
 void Session::Cut(std::string reason) { Fail(std::move(reason)); }

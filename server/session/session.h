@@ -29,6 +29,7 @@ struct CS_ACCESSORY_INVEN_REQ;
 
 namespace server {
 
+class RoomService;
 class Session;
 
 // What every session shares: storage, tables, settings and the server's hooks.
@@ -43,6 +44,8 @@ struct SessionContext {
   std::function<void(Session&, int32_t uid)> onSignedIn;
   // Last-login times gathered during one loop turn; the server writes them in one transaction.
   std::vector<LoginTime> pendingLoginTimes;
+  // Rooms and online matches; none: their messages are not served.
+  RoomService* rooms = nullptr;
 };
 
 class Session {
@@ -67,6 +70,9 @@ class Session {
   std::vector<uint8_t>& Output() { return m_output; }
   // Queues a server-to-client message, scrambled with the connection key once it is agreed.
   void Send(uint16_t pktId, const IXBinaryWritable& message);
+  // Called whenever output is queued (the connection sends it on its next turn); messages caused by
+  // other sessions or by timers reach the socket this way.
+  void SetOutputHook(std::function<void()> hook) { m_outputHook = std::move(hook); }
 
   // Ends the session from outside (for example a newer sign-in of the same account).
   void Cut(std::string reason);
@@ -118,6 +124,7 @@ class Session {
   LoginKey m_pendingLogin;  // the id awaiting registration
   std::vector<uint8_t> m_held;    // the start of a packet not yet complete
   std::vector<uint8_t> m_output;
+  std::function<void()> m_outputHook;
   std::string m_closeReason;
   bool m_wasCut = false;
   double m_floodWindowStart = 0;

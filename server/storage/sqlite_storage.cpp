@@ -1,5 +1,6 @@
 #include "storage/sqlite_storage.h"
 
+#include <algorithm>
 #include <ctime>
 #include <limits>
 
@@ -62,6 +63,17 @@ constexpr const char* kMigrations[] = {
       equip_head INTEGER NOT NULL DEFAULT 0,
       equip_face INTEGER NOT NULL DEFAULT 0,
       equip_neck INTEGER NOT NULL DEFAULT 0);
+    )sql",
+    // 2: matches against the computer, from start to end (a reward is paid once per started match).
+    R"sql(
+    CREATE TABLE computer_matches(
+      match INTEGER PRIMARY KEY,
+      uid INTEGER NOT NULL REFERENCES accounts(uid),
+      started_at INTEGER NOT NULL,
+      ended_at INTEGER,
+      player_count INTEGER,
+      rank INTEGER);
+    CREATE INDEX computer_matches_open ON computer_matches(uid, match) WHERE ended_at IS NULL;
     )sql",
 };
 
@@ -326,6 +338,114 @@ MoneyResult SqliteStorage::ApplyMoney(int32_t uid, int32_t deltaGameMoney, int32
   }
   if (!tx.Commit()) return {};
   return {StoreStatus::Ok, static_cast<int32_t>(money), static_cast<int32_t>(cash)};
+}
+
+bool SqliteStorage::ChangeMoney(int32_t uid, int32_t deltaGameMoney, int32_t deltaCash, std::string_view reason,
+                                MoneyResult& out) {
+  Statement read(*this, "SELECT game_money, cash FROM accounts WHERE uid=?1");
+  read.Bind(1, uid);
+  if (read.Step() != SQLITE_ROW) {
+    out = {StoreStatus::NotFound};
+    return false;
+  }
+  const int64_t money = read.Int(0) + deltaGameMoney;
+  const int64_t cash = read.Int(1) + deltaCash;
+  read.Reset();
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  if (money < 0 || cash < 0 || money > kMax || cash > kMax) {
+    out = {StoreStatus::Insufficient};
+    return false;
+  }
+  Statement write(*this, "UPDATE accounts SET game_money=?2, cash=?3 WHERE uid=?1");
+  write.Bind(1, uid).Bind(2, money).Bind(3, cash);
+  Statement ledger(*this,
+                   "INSERT INTO money_ledger(uid, delta_game_money, delta_cash, game_money, cash, reason, at) "
+                   "VALUES(?1,?2,?3,?4,?5,?6,?7)");
+  ledger.Bind(1, uid).Bind(2, deltaGameMoney).Bind(3, deltaCash).Bind(4, money).Bind(5, cash).Bind(6, reason);
+  ledger.Bind(7, Now());
+  if (write.Step() != SQLITE_DONE || ledger.Step() != SQLITE_DONE) {
+    LogFailure("change money");
+    out = {StoreStatus::Failed};
+    return false;
+  }
+  out = {StoreStatus::Ok, static_cast<int32_t>(money), static_cast<int32_t>(cash)};
+  return true;
+}
+
+StoreStatus SqliteStorage::ApplyMoneyAll(std::span<const MoneyChange> changes, std::string_view reason,
+                                         std::span<MoneyResult> after) {
+  Transaction tx(*this);
+  if (!tx.ok()) return StoreStatus::Failed;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    MoneyResult r;
+    if (!ChangeMoney(changes[i].uid, changes[i].deltaGameMoney, changes[i].deltaCash, reason, r)) return r.status;
+    if (i < after.size()) after[i] = r;
+  }
+  return tx.Commit() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+bool SqliteStorage::FinishOnAccount(const MatchFinish& f, std::string_view reason,
+                                    const std::function<int16_t(int32_t)>& levelForExp) {
+  Statement read(*this, "SELECT exp FROM accounts WHERE uid=?1");
+  read.Bind(1, f.uid);
+  if (read.Step() != SQLITE_ROW) return false;
+  const int64_t exp = std::min<int64_t>(read.Int(0) + std::max(0, f.rewardExp), std::numeric_limits<int32_t>::max());
+  read.Reset();
+  const int16_t level = levelForExp ? levelForExp(static_cast<int32_t>(exp)) : int16_t{1};
+  const char* sql = f.ai ? "UPDATE accounts SET exp=?2, level=?3, win_count_ai=win_count_ai+?4, "
+                           "lose_count_ai=lose_count_ai+?5 WHERE uid=?1"
+                         : "UPDATE accounts SET exp=?2, level=?3, win_count=win_count+?4, "
+                           "lose_count=lose_count+?5 WHERE uid=?1";
+  Statement write(*this, sql);
+  write.Bind(1, f.uid).Bind(2, exp).Bind(3, level).Bind(4, f.won ? 1 : 0).Bind(5, f.won ? 0 : 1);
+  if (write.Step() != SQLITE_DONE) {
+    LogFailure("record match finish");
+    return false;
+  }
+  if (f.rewardGameMoney != 0) {
+    MoneyResult r;
+    if (!ChangeMoney(f.uid, f.rewardGameMoney, 0, reason, r)) return false;
+  }
+  return true;
+}
+
+std::optional<Account> SqliteStorage::RecordMatchFinish(const MatchFinish& finish, std::string_view reason,
+                                                        const std::function<int16_t(int32_t)>& levelForExp) {
+  {
+    Transaction tx(*this);
+    if (!tx.ok() || !FinishOnAccount(finish, reason, levelForExp) || !tx.Commit()) return std::nullopt;
+  }
+  return LoadAccount(finish.uid);
+}
+
+int64_t SqliteStorage::StartComputerMatch(int32_t uid) {
+  Statement s(*this, "INSERT INTO computer_matches(uid, started_at) VALUES(?1, ?2)");
+  s.Bind(1, uid).Bind(2, Now());
+  if (s.Step() != SQLITE_DONE) {
+    LogFailure("start computer match");
+    return 0;
+  }
+  return sqlite3_last_insert_rowid(m_db);
+}
+
+std::optional<Account> SqliteStorage::EndComputerMatch(const MatchFinish& finish, int rank, int playerCount,
+                                                       std::string_view reason,
+                                                       const std::function<int16_t(int32_t)>& levelForExp) {
+  {
+    Transaction tx(*this);
+    if (!tx.ok()) return std::nullopt;
+    Statement open(*this, "SELECT match FROM computer_matches WHERE uid=?1 AND ended_at IS NULL ORDER BY match LIMIT 1");
+    open.Bind(1, finish.uid);
+    if (open.Step() != SQLITE_ROW) return std::nullopt;
+    const int64_t match = open.Int(0);
+    open.Reset();
+    Statement close(*this, "UPDATE computer_matches SET ended_at=?2, player_count=?3, rank=?4 WHERE match=?1");
+    close.Bind(1, match).Bind(2, Now()).Bind(3, playerCount).Bind(4, rank);
+    if (close.Step() != SQLITE_DONE || !FinishOnAccount(finish, reason, levelForExp) || !tx.Commit()) {
+      return std::nullopt;
+    }
+  }
+  return LoadAccount(finish.uid);
 }
 
 std::optional<LobbyCounters> SqliteStorage::LoadLobbyCounters(int32_t uid) {

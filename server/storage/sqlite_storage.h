@@ -34,6 +34,14 @@ class SqliteStorage final : public Storage {
                             uint8_t avatarIcon) override;
   StoreStatus LinkLogin(int32_t uid, const LoginKey& login) override;
   MoneyResult ApplyMoney(int32_t uid, int32_t deltaGameMoney, int32_t deltaCash, std::string_view reason) override;
+  StoreStatus ApplyMoneyAll(std::span<const MoneyChange> changes, std::string_view reason,
+                            std::span<MoneyResult> after) override;
+  std::optional<Account> RecordMatchFinish(const MatchFinish& finish, std::string_view reason,
+                                           const std::function<int16_t(int32_t)>& levelForExp) override;
+  int64_t StartComputerMatch(int32_t uid) override;
+  std::optional<Account> EndComputerMatch(const MatchFinish& finish, int rank, int playerCount,
+                                          std::string_view reason,
+                                          const std::function<int16_t(int32_t)>& levelForExp) override;
   std::optional<LobbyCounters> LoadLobbyCounters(int32_t uid) override;
   StoreStatus RecordLogins(std::span<const LoginTime> logins) override;
 
@@ -44,6 +52,12 @@ class SqliteStorage final : public Storage {
   bool Exec(const char* sql, std::string* error = nullptr);
   bool Migrate(std::string* error);
   void LogFailure(std::string_view what);
+  // Inside an open transaction: one money change with its ledger entry; false (out.status set) when
+  // it cannot be made.
+  bool ChangeMoney(int32_t uid, int32_t deltaGameMoney, int32_t deltaCash, std::string_view reason, MoneyResult& out);
+  // Inside an open transaction: experience, level, win or loss, and the reward.
+  bool FinishOnAccount(const MatchFinish& finish, std::string_view reason,
+                       const std::function<int16_t(int32_t)>& levelForExp);
 
   sqlite3* m_db = nullptr;
   std::unordered_map<const char*, sqlite3_stmt*> m_statements;  // by SQL text (string literals)

@@ -5,6 +5,7 @@
 // changing call is one transaction: when it returns success the change is durable.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -89,6 +90,22 @@ struct MoneyResult {
   int32_t cash = 0;
 };
 
+// One account's share of a change made for several accounts at once.
+struct MoneyChange {
+  int32_t uid = 0;
+  int32_t deltaGameMoney = 0;
+  int32_t deltaCash = 0;
+};
+
+// What a finished online match changes on one account, in one transaction.
+struct MatchFinish {
+  int32_t uid = 0;
+  int32_t rewardGameMoney = 0;
+  int32_t rewardExp = 0;
+  bool won = false;
+  bool ai = false;  // a match against the computer: the computer win and loss counts
+};
+
 struct LoginTime {
   int32_t uid = 0;
   int64_t at = 0;
@@ -110,6 +127,21 @@ class Storage {
   // Changes coins and crystals by the deltas and records the change with its reason in the ledger;
   // refused (Insufficient) when either balance would fall below 0 or overflow.
   virtual MoneyResult ApplyMoney(int32_t uid, int32_t deltaGameMoney, int32_t deltaCash, std::string_view reason) = 0;
+  // Applies every change, each with a ledger entry, in one transaction: all or none (Insufficient when
+  // any balance would fall below 0). `after` receives the balances in the order of the changes.
+  virtual StoreStatus ApplyMoneyAll(std::span<const MoneyChange> changes, std::string_view reason,
+                                    std::span<MoneyResult> after) = 0;
+  // Pays a finished match's reward (with its ledger entry), adds its experience (the level follows
+  // `levelForExp`) and counts the win or loss, in one transaction. The account after, or none.
+  virtual std::optional<Account> RecordMatchFinish(const MatchFinish& finish, std::string_view reason,
+                                                   const std::function<int16_t(int32_t)>& levelForExp) = 0;
+  // A match against the computer was started: its number, or 0 when it could not be stored.
+  virtual int64_t StartComputerMatch(int32_t uid) = 0;
+  // Closes the account's oldest open computer match and records its finish, in one transaction;
+  // none when no match is open (an end without a start, or a second end).
+  virtual std::optional<Account> EndComputerMatch(const MatchFinish& finish, int rank, int playerCount,
+                                                  std::string_view reason,
+                                                  const std::function<int16_t(int32_t)>& levelForExp) = 0;
   virtual std::optional<LobbyCounters> LoadLobbyCounters(int32_t uid) = 0;
   // Last-login times of several accounts in one transaction (the sessions gather them per loop turn).
   virtual StoreStatus RecordLogins(std::span<const LoginTime> logins) = 0;

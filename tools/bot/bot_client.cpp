@@ -21,7 +21,33 @@ bool Parse(std::span<const uint8_t> packet, M& m) {
 }  // namespace
 
 BotClient::BotClient(asio::io_context& io, const BotSettings& settings, const BotReport& report, int index)
-    : m_io(io), m_settings(settings), m_report(report), m_index(index), m_socket(io), m_in(2 * HEADER::MAX_PACKET_SIZE) {}
+    : m_io(io), m_settings(settings), m_report(report), m_index(index), m_socket(io), m_in(2 * HEADER::MAX_PACKET_SIZE) {
+  if (settings.play.players > 0) {
+    m_player = std::make_unique<MatchPlayer>(
+        settings.play, report.play, [this](uint16_t id, const IXBinaryWritable& m) { Send(id, m); },
+        [this](double s, std::function<void()> f) { Later(s, std::move(f)); }, [this] { DropAndRejoin(); });
+  }
+}
+
+void BotClient::Later(double seconds, std::function<void()> f) {
+  const uint64_t generation = m_generation;
+  auto timer = std::make_shared<asio::steady_timer>(
+      m_io, std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)));
+  timer->async_wait([this, timer, generation, f = std::move(f)](const asio::error_code& e) {
+    if (e || m_stopped || generation != m_generation) return;
+    f();
+  });
+}
+
+void BotClient::DropAndRejoin() {
+  // Gone mid-match: the connection closes, and the bot signs in again a moment later to rejoin.
+  ++m_generation;
+  m_step = Step::Connecting;
+  asio::error_code ec;
+  m_socket.close(ec);
+  auto timer = std::make_shared<asio::steady_timer>(m_io, std::chrono::milliseconds(100));
+  timer->async_wait([this, timer](const asio::error_code&) { Start(); });
+}
 
 void BotClient::Start() {
   if (m_stopped) return;
@@ -108,7 +134,10 @@ void BotClient::Read() {
       pos += frame.len;
       const Step before = m_step;
       OnPacket(wire::OpenPacket(packet, m_key), packet);
-      if (m_step == Step::Idle || (before != Step::Holding && m_step == Step::Connecting)) return;
+      if (m_step == Step::Idle || (before != Step::Holding && m_step == Step::Connecting) ||
+          generation != m_generation) {
+        return;
+      }
     }
     std::memmove(m_in.data(), m_in.data() + pos, m_inSize - pos);
     m_inSize -= pos;
@@ -142,6 +171,7 @@ void BotClient::OnPacket(const HEADER& header, std::span<const uint8_t> packet) 
         return Fail("login refused: " + std::to_string(res.sErrorCode));
       } else {
         m_registered = false;
+        if (m_player) m_player->SetUid(res.userBasicInfo.iUid);
         m_step = Step::Lobby;
         Send(CS_LOBBY_ENTER_REQ::kPacketId, CS_LOBBY_ENTER_REQ{});
         return;
@@ -154,6 +184,7 @@ void BotClient::OnPacket(const HEADER& header, std::span<const uint8_t> packet) 
         if (!Parse(packet, res)) return Fail("registration answer does not parse");
         if (res.sErrorCode == 0) {
           m_registered = true;
+          if (m_player) m_player->SetUid(res.userBasicInfo.iUid);
           m_step = Step::Lobby;
           Send(CS_LOBBY_ENTER_REQ::kPacketId, CS_LOBBY_ENTER_REQ{});
           return;
@@ -173,13 +204,26 @@ void BotClient::OnPacket(const HEADER& header, std::span<const uint8_t> packet) 
       return;
     }
     case Step::Lobby: {
+      if (m_player && header.pktId != SC_LOBBY_ENTER_RES::kPacketId) {
+        m_player->OnPacket(header, packet);  // a rejoin notice arrives before the lobby answer
+        return;
+      }
       if (header.pktId != SC_LOBBY_ENTER_RES::kPacketId) return;
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_started).count();
       if (m_report.signedIn) m_report.signedIn(ms, m_registered);
+      if (m_player) {
+        m_step = Step::Playing;
+        m_holding = true;
+        m_player->OnLobby();
+        return;
+      }
       Finish();
       return;
     }
+    case Step::Playing:
+      m_player->OnPacket(header, packet);
+      return;
     default:
       return;
   }

@@ -14,6 +14,7 @@
 
 #include "net/wire/header.h"
 #include "net/wire/binary_interfaces.h"
+#include "match_player.h"
 
 namespace bot {
 
@@ -23,6 +24,7 @@ struct BotSettings {
   std::string idPrefix = "bot";
   bool hold = false;  // stay signed in after the first lobby enter
   double interval = 0;  // seconds from one sign-in's start to the next (0: at once)
+  PlaySettings play;    // play.players > 0: stay signed in and play online matches
 };
 
 struct BotReport {
@@ -30,6 +32,7 @@ struct BotReport {
   std::function<void(double latencyMs, bool registered)> signedIn;
   // Called when a sign-in fails (the reason).
   std::function<void(const std::string& reason)> failed;
+  PlayReport play;
 };
 
 class BotClient {
@@ -43,13 +46,15 @@ class BotClient {
   bool Holding() const { return m_holding; }
 
  private:
-  enum class Step { Idle, Connecting, Key, Login, Register, Lobby, Holding };
+  enum class Step { Idle, Connecting, Key, Login, Register, Lobby, Holding, Playing };
   void Send(uint16_t id, const IXBinaryWritable& message);
   void StartWrite();
   void Read();
   void OnPacket(const HEADER& header, std::span<const uint8_t> packet);
   void Fail(const std::string& reason);
   void Finish();
+  void Later(double seconds, std::function<void()> f);
+  void DropAndRejoin();
 
   asio::io_context& m_io;
   const BotSettings& m_settings;
@@ -70,6 +75,7 @@ class BotClient {
   uint64_t m_generation = 0;  // completions of an earlier connection are ignored
   Step m_step = Step::Idle;
   std::chrono::steady_clock::time_point m_started;
+  std::unique_ptr<MatchPlayer> m_player;
 };
 
 }  // namespace bot

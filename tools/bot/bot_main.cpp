@@ -1,9 +1,13 @@
 // ludo-bot: signs in N guests to a channel server (registering them the first time) again and again
 // for S seconds and prints the sign-in rate and the latency percentiles of key exchange + login +
-// lobby enter; with --hold each bot signs in once and stays connected, idle.
+// lobby enter; with --hold each bot signs in once and stays connected, idle. With --players 2|4 the
+// bots queue for online matches and play them (the computer player's choice), and it prints the
+// matches finished, the turn latency (from a roll to its die result), the match messages received and
+// every disagreement with the rules.
 //
 //   ludo-bot --server 127.0.0.1:7000 --bots 100 --seconds 10
 //   ludo-bot --server 127.0.0.1:7000 --bots 10000 --seconds 30 --hold
+//   ludo-bot --server 127.0.0.1:7000 --bots 400 --seconds 60 --players 4
 
 #include <sys/resource.h>
 
@@ -38,7 +42,23 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--rate", rate, "sign-ins per second of all bots together (0: as fast as they go)")
       ->check(CLI::NonNegativeNumber);
+  bot::PlaySettings play;
+  std::string mode = "classic";
+  app.add_option("--players", play.players, "play online matches of this many players (2 or 4)")
+      ->check(CLI::IsMember({2, 4}));
+  app.add_option("--bet", play.betIndex, "bet row to queue for")->capture_default_str();
+  app.add_option("--mode", mode, "rule mode: classic or popular")
+      ->check(CLI::IsMember({"classic", "popular"}))
+      ->capture_default_str();
+  app.add_option("--slow", play.slowSeconds, "seconds to wait before each own action")->check(CLI::NonNegativeNumber);
+  app.add_option("--timeout-every", play.timeoutEvery, "let the timer run out every Nth own turn")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--drop-every", play.dropEvery, "drop the connection and rejoin every Nth own turn")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--chat-every", play.chatEvery, "send a quick-chat phrase every Nth own turn")
+      ->check(CLI::NonNegativeNumber);
   CLI11_PARSE(app, argc, argv);
+  play.mode = mode == "popular" ? 1 : 0;
 
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
@@ -60,6 +80,7 @@ int main(int argc, char** argv) {
   settings.idPrefix = prefix;
   settings.hold = hold;
   settings.interval = rate > 0 ? bots / rate : 0;
+  settings.play = play;
 
   bot::LatencyStats stats;
   int registered = 0;
@@ -76,6 +97,19 @@ int main(int argc, char** argv) {
   report.failed = [&](const std::string& reason) {
     ++failures;
     ++failureReasons[reason.substr(0, 60)];
+  };
+
+  bot::LatencyStats turnStats;
+  long long matchesFinished = 0;
+  long long matchMessages = 0;
+  long long playErrors = 0;
+  std::map<std::string, int> errorReasons;
+  report.play.matchFinished = [&] { ++matchesFinished; };
+  report.play.turnLatency = [&](double ms) { turnStats.Add(ms); };
+  report.play.message = [&] { ++matchMessages; };
+  report.play.error = [&](const std::string& what) {
+    ++playErrors;
+    ++errorReasons[what.substr(0, 60)];
   };
 
   std::vector<std::unique_ptr<bot::BotClient>> clients;
@@ -123,6 +157,17 @@ int main(int argc, char** argv) {
                 std::chrono::duration<double>(last - start).count());
   }
   for (const auto& [reason, count] : failureReasons) std::printf("failure %dx: %s\n", count, reason.c_str());
+  if (play.players > 0) {
+    // Each bot counts the matches it saw end, so a match of N players is counted N times.
+    std::printf("matches_finished=%lld (seat-matches; /%d = rooms %.1f) match_messages=%lld messages_per_second=%.0f "
+                "errors=%lld\n",
+                matchesFinished, play.players, static_cast<double>(matchesFinished) / play.players, matchMessages,
+                static_cast<double>(matchMessages) / elapsed, playErrors);
+    std::printf("turn_latency_ms count=%zu p50=%.3f p90=%.3f p99=%.3f max=%.3f\n", turnStats.Count(),
+                turnStats.Percentile(0.5), turnStats.Percentile(0.9), turnStats.Percentile(0.99), turnStats.Max());
+    for (const auto& [reason, count] : errorReasons) std::printf("error %dx: %s\n", count, reason.c_str());
+  }
   std::fflush(stdout);
+  if (play.players > 0 && playErrors > 0) return 1;
   return failures > 0 && stats.Count() == 0 ? 1 : 0;
 }

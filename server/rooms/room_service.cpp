@@ -1,0 +1,416 @@
+#include "rooms/room_service.h"
+
+#include "log/log.h"
+#include "net/wire/message_ids.h"
+#include "net/wire/messages.h"
+#include "net/wire/packet_parser.h"
+#include "rooms/room.h"
+#include "rooms/room_codes.h"
+#include "session/error_codes.h"
+#include "session/session.h"
+
+namespace server {
+
+namespace {
+
+template <class M>
+bool Parse(std::span<const uint8_t> packet, M& message) {
+  return wire::ParseBody(packet, message).ok;
+}
+
+constexpr uint8_t kChatPhrase = 0;
+constexpr uint8_t kChatEmoticon = 1;
+
+}  // namespace
+
+RoomService::RoomService(asio::io_context& io, SessionContext& context, MatchTables tables)
+    : m_io(io), m_context(context), m_tables(std::move(tables)), m_start(std::chrono::steady_clock::now()) {
+  if (!context.options.matchLog.empty()) {
+    m_matchLog = std::fopen(context.options.matchLog.c_str(), "a");
+    if (!m_matchLog) LogError("match log " + context.options.matchLog.string() + " cannot be written");
+  }
+}
+
+RoomService::~RoomService() {
+  m_rooms.clear();
+  m_retired.clear();
+  if (m_matchLog) std::fclose(m_matchLog);
+}
+
+double RoomService::Now() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+}
+
+Session* RoomService::SessionOf(int32_t uid) const {
+  const auto it = m_sessions.find(uid);
+  return it == m_sessions.end() ? nullptr : it->second;
+}
+
+Room* RoomService::RoomOf(int32_t uid) const {
+  const auto it = m_roomOf.find(uid);
+  if (it == m_roomOf.end()) return nullptr;
+  const auto room = m_rooms.find(it->second);
+  return room == m_rooms.end() ? nullptr : room->second.get();
+}
+
+void RoomService::WriteMatchLog(const std::string& lines) {
+  if (!m_matchLog) return;
+  std::fwrite(lines.data(), 1, lines.size(), m_matchLog);
+  std::fflush(m_matchLog);
+}
+
+void RoomService::Retire(int32_t roomNumber) {
+  const auto it = m_rooms.find(roomNumber);
+  if (it == m_rooms.end()) return;
+  Room& room = *it->second;
+  if (room.started()) ++m_matchesFinished;
+  for (const Room::Player& p : room.players()) {
+    if (const auto r = m_roomOf.find(p.uid); r != m_roomOf.end() && r->second == roomNumber) m_roomOf.erase(r);
+  }
+  for (auto f = m_filling.begin(); f != m_filling.end();) {
+    f = f->second == roomNumber ? m_filling.erase(f) : std::next(f);
+  }
+  // Deleted after the handler that ended it has returned.
+  m_retired.push_back(std::move(it->second));
+  m_rooms.erase(it);
+  asio::post(m_io, [this] { m_retired.clear(); });
+}
+
+bool RoomService::Offence(Session& session, const std::string& what) {
+  const int count = ++m_offences[session.id()];
+  LogDebug("session " + std::to_string(session.id()) + ": " + what);
+  if (count >= m_context.options.maxOffences) {
+    session.Cut(std::to_string(count) + " match messages out of place (last: " + what + ")");
+    return false;
+  }
+  return true;
+}
+
+// --- sessions ---
+
+void RoomService::OnSignedIn(Session& session) {
+  m_sessions[session.uid()] = &session;
+  Room* room = RoomOf(session.uid());
+  if (!room) return;
+  Room::Player* p = room->PlayerOf(session.uid());
+  if (!p) return;
+  if (!room->started()) {
+    // A waiting room is left when its device goes; a new sign-in starts afresh.
+    Leave(session);
+    return;
+  }
+  if (room->referee()->over()) return;
+  SC_ROOM_REJOIN_INFO info;
+  info.iRoomNumber = room->number();
+  info.byMyColor = p->color;
+  session.Send(SC_ROOM_REJOIN_INFO::kPacketId, info);
+}
+
+void RoomService::OnSessionClosed(Session& session) {
+  m_offences.erase(session.id());
+  if (session.uid() == 0) return;
+  if (const auto it = m_sessions.find(session.uid()); it != m_sessions.end() && it->second == &session) {
+    m_sessions.erase(it);
+  }
+  Room* room = RoomOf(session.uid());
+  if (!room) return;
+  Room::Player* p = room->PlayerOfSession(session);
+  if (!p) return;
+  if (!room->started()) {
+    Leave(session);
+    return;
+  }
+  p->session = nullptr;
+  const uint8_t order = p->order;
+  room->WithReferee([&](Referee& r) {
+    r.OnDisconnected(order, Now());
+    return 0;
+  });
+}
+
+void RoomService::Leave(Session& session) {
+  Room* room = RoomOf(session.uid());
+  if (!room) return;
+  if (room->started()) {
+    Room::Player* p = room->PlayerOf(session.uid());
+    if (!p) return;
+    const uint8_t order = p->order;
+    // Leaving a running match gives it up; the device no longer follows it.
+    room->WithReferee([&](Referee& r) {
+      r.OnLeave(order, Now());
+      return 0;
+    });
+    if (Room* still = RoomOf(session.uid())) {
+      if (Room::Player* q = still->PlayerOf(session.uid())) q->session = nullptr;
+      m_roomOf.erase(session.uid());
+    }
+    return;
+  }
+  const int32_t number = room->number();
+  m_roomOf.erase(session.uid());
+  room->Remove(session.uid());
+  if (room->empty()) Retire(number);
+}
+
+// --- dispatch ---
+
+RoomService::Outcome RoomService::Dispatch(Session& session, uint16_t pktId, std::span<const uint8_t> packet) {
+  bool keep = true;
+  switch (static_cast<C2S>(pktId)) {
+    case C2S::CS_ROOM_MATCH_REQ:
+      keep = OnMatchReq(session, packet);
+      break;
+    case C2S::CS_ROOM_EXIT_REQ:
+      keep = OnExitReq(session);
+      break;
+    case C2S::CS_ROOM_PLAY_INFO_ALL_REQ:
+      keep = OnPlayInfoAll(session);
+      break;
+    case C2S::CS_ROOM_CHAT_REQ:
+      keep = OnChat(session, packet);
+      break;
+    case C2S::CS_PLAY_COM_START_REQ:
+      keep = OnComStart(session);
+      break;
+    case C2S::CS_PLAY_COM_END_REQ:
+      keep = OnComEnd(session, packet);
+      break;
+    case C2S::CS_GAME_LOAD_FIN:
+    case C2S::CS_GAME_GAUGE_ACTION:
+    case C2S::CS_GAME_DICE_ROLL:
+    case C2S::CS_GAME_SELECT_MARKER:
+    case C2S::CS_GAME_TURN_NEXT:
+    case C2S::CS_GAME_DICE_AUTO_ROLL:
+      return OnMatchMessage(session, pktId, packet);
+    default:
+      return Outcome::NotMine;
+  }
+  return keep ? Outcome::Handled : Outcome::Cut;
+}
+
+bool RoomService::OnMatchReq(Session& s, std::span<const uint8_t> packet) {
+  CS_ROOM_MATCH_REQ m;
+  if (!Parse(packet, m)) {
+    s.Cut("CS_ROOM_MATCH_REQ body does not parse");
+    return false;
+  }
+  SC_ROOM_MATCH_RES res;
+  auto answer = [&](int16_t code) {
+    res.sErrorCode = code;
+    s.Send(SC_ROOM_MATCH_RES::kPacketId, res);
+    return true;
+  };
+  const BetRow* bet = m_tables.Bet(m.iBetIndex);
+  if (!bet || (m.byMaxPlayer != 2 && m.byMaxPlayer != 4) || m.byGameMode > 1 || m.byMyColor > 3) {
+    return answer(codes::kRoomBadRequest);
+  }
+  if (RoomOf(s.uid())) return answer(codes::kRoomBusy);
+  const auto account = m_context.storage.LoadAccount(s.uid());
+  if (!account) return answer(codes::kStorageFailed);
+  if (account->gameMoney < bet->stake) return answer(codes::kRoomLowMoney);
+  const LobbyCounters counters = m_context.storage.LoadLobbyCounters(s.uid()).value_or(LobbyCounters{});
+
+  const QueueKey key{bet->index, m.byMaxPlayer, m.byGameMode};
+  Room* room = nullptr;
+  if (const auto it = m_filling.find(key); it != m_filling.end()) {
+    if (const auto r = m_rooms.find(it->second); r != m_rooms.end()) room = r->second.get();
+  }
+  if (!room) {
+    const int32_t number = m_nextRoom++;
+    auto created = std::make_unique<Room>(*this, number, *bet, m.byMaxPlayer, static_cast<GameMode>(m.byGameMode));
+    room = created.get();
+    m_rooms.emplace(number, std::move(created));
+    m_filling[key] = number;
+  }
+  answer(codes::kOk);
+  m_roomOf[s.uid()] = room->number();
+  room->Add(s, *account, counters, m.byMyColor);
+  if (room->full()) {
+    m_filling.erase(key);
+    if (!room->Start(Now())) {
+      // The stakes could not be taken: nobody pays, the room closes.
+      SC_ROOM_GAME_START_ERR err;
+      err.sErrorCode = codes::kRoomLowMoney;
+      room->Broadcast(SC_ROOM_GAME_START_ERR::kPacketId, err);
+      Retire(room->number());
+    }
+  }
+  return true;
+}
+
+bool RoomService::OnExitReq(Session& s) {
+  SC_ROOM_MATCH_EXIT_RES res;
+  res.sErrorCode = RoomOf(s.uid()) ? codes::kOk : codes::kRoomNotInRoom;
+  Leave(s);
+  s.Send(SC_ROOM_MATCH_EXIT_RES::kPacketId, res);
+  return true;
+}
+
+bool RoomService::OnPlayInfoAll(Session& s) {
+  Room* room = RoomOf(s.uid());
+  if (!room || !room->started() || room->referee()->over()) return Offence(s, "play information outside a match");
+  Room::Player* p = room->PlayerOf(s.uid());
+  if (!p) return Offence(s, "play information for a room without the player");
+  room->Follow(*p, s);
+  room->referee()->OnRejoined(p->order);
+  s.Send(SC_ROOM_PLAY_INFO::kPacketId, room->referee()->PlayInfo(room->number(), p->order));
+  return true;
+}
+
+bool RoomService::OnChat(Session& s, std::span<const uint8_t> packet) {
+  CS_ROOM_CHAT m;
+  if (!Parse(packet, m)) {
+    s.Cut("CS_ROOM_CHAT_REQ body does not parse");
+    return false;
+  }
+  Room* room = RoomOf(s.uid());
+  Room::Player* sender = room ? room->PlayerOfSession(s) : nullptr;
+  if (!sender) return Offence(s, "chat outside a room");
+  bool ok = false;
+  if (m.byChatType == kChatPhrase) {
+    ok = m.sChatContents >= 0 && m.sChatContents < m_tables.QuickChatCount() &&
+         (m.iTargetUid == 0 || room->PlayerOf(m.iTargetUid));
+  } else if (m.byChatType == kChatEmoticon) {
+    ok = m.sChatContents >= 0 && m.sChatContents < m_tables.settings().emoticonCount && room->PlayerOf(m.iTargetUid);
+  }
+  if (!ok) return Offence(s, "chat outside the phrase or emoticon table, or aimed outside the room");
+  const double now = Now();
+  if (sender->chatWindowStart < 0 || now - sender->chatWindowStart >= 1.0) {
+    sender->chatWindowStart = now;
+    sender->chatCount = 0;
+  }
+  if (++sender->chatCount > m_tables.settings().chatPerSecond) return Offence(s, "chat flood");
+  SC_ROOM_CHAT relay;
+  relay.iSenderUid = s.uid();
+  relay.byChatType = m.byChatType;
+  relay.iTargetUid = m.iTargetUid;
+  relay.sChatContents = m.sChatContents;
+  room->Broadcast(SC_ROOM_CHAT::kPacketId, relay);
+  return true;
+}
+
+RoomService::Outcome RoomService::OnMatchMessage(Session& s, uint16_t pktId, std::span<const uint8_t> packet) {
+  Room* room = RoomOf(s.uid());
+  Room::Player* p = room && room->started() ? room->PlayerOfSession(s) : nullptr;
+  const double now = Now();
+  auto outcome = [&](bool accepted, const char* what) {
+    if (accepted) return Outcome::Handled;
+    return Offence(s, what) ? Outcome::Handled : Outcome::Cut;
+  };
+  auto parsed = [&](auto& m) {
+    if (Parse(packet, m)) return true;
+    s.Cut(std::string(wire::C2SName(pktId)) + " body does not parse");
+    return false;
+  };
+  switch (static_cast<C2S>(pktId)) {
+    case C2S::CS_GAME_LOAD_FIN: {
+      CS_GAME_LOAD_FIN m;
+      if (!parsed(m)) return Outcome::Cut;
+      if (!p) return outcome(false, "load finished outside a match");
+      const uint8_t order = p->order;
+      return outcome(room->WithReferee([&](Referee& r) { return r.OnLoadFin(order, now); }), "load finished twice");
+    }
+    case C2S::CS_GAME_GAUGE_ACTION: {
+      CS_GAME_GAUGE_ACTION m;
+      if (!parsed(m)) return Outcome::Cut;
+      if (!p) return outcome(false, "timer outside a match");
+      return outcome(room->referee()->OnGaugeAction(p->order), "timer out of turn");
+    }
+    case C2S::CS_GAME_DICE_ROLL: {
+      CS_GAME_DICE_ROLL m;
+      if (!parsed(m)) return Outcome::Cut;
+      if (!p) return outcome(false, "roll outside a match");
+      const uint8_t order = p->order;
+      return outcome(room->WithReferee([&](Referee& r) { return r.OnDiceRoll(order, m.byDiceGague, now); }),
+                     "roll out of turn or refused");
+    }
+    case C2S::CS_GAME_SELECT_MARKER: {
+      CS_GAME_SELECT_MARKER m;
+      if (!parsed(m)) return Outcome::Cut;
+      if (!p) return outcome(false, "marker choice outside a match");
+      const uint8_t order = p->order;
+      return outcome(room->WithReferee([&](Referee& r) { return r.OnSelectMarker(order, m.byMarkerIndex, now); }),
+                     "marker not offered");
+    }
+    case C2S::CS_GAME_TURN_NEXT: {
+      CS_GAME_TURN_NEXT m;
+      if (!parsed(m)) return Outcome::Cut;
+      if (!p) return outcome(false, "end of turn outside a match");
+      const uint8_t order = p->order;
+      return outcome(
+          room->WithReferee([&](Referee& r) { return r.OnTurnNext(order, m.byPlayerOrder, m.iCheckCode, now); }),
+          "end of turn with a wrong order or check code");
+    }
+    case C2S::CS_GAME_DICE_AUTO_ROLL: {
+      CS_GAME_DICE_AUTO_ROLL m;
+      if (!parsed(m)) return Outcome::Cut;
+      SC_GAME_DICE_AUTO_ROLL res;
+      res.byOnOff = m.byOnOff ? 1 : 0;
+      bool accepted = false;
+      if (p) {
+        const uint8_t order = p->order;
+        accepted = room->WithReferee([&](Referee& r) { return r.OnAutoRoll(order, m.byOnOff != 0, now); });
+        res.iCash = p->account.cash;
+        res.iGameMoney = p->account.gameMoney;
+      }
+      res.byError = accepted ? 0 : 1;
+      if (!accepted) res.byOnOff = 0;
+      s.Send(SC_GAME_DICE_AUTO_ROLL::kPacketId, res);
+      return outcome(accepted, "auto-play outside a match");
+    }
+    default:
+      return Outcome::NotMine;
+  }
+}
+
+// --- matches against the computer ---
+
+bool RoomService::OnComStart(Session& s) {
+  SC_PLAY_COM_START_RES res;
+  res.sErrorCode = m_context.storage.StartComputerMatch(s.uid()) > 0 ? codes::kOk : codes::kStorageFailed;
+  s.Send(SC_PLAY_COM_START_RES::kPacketId, res);
+  return true;
+}
+
+bool RoomService::OnComEnd(Session& s, std::span<const uint8_t> packet) {
+  CS_PLAY_COM_END m;
+  if (!Parse(packet, m)) {
+    s.Cut("CS_PLAY_COM_END_REQ body does not parse");
+    return false;
+  }
+  SC_PLAY_COM_END_RES res;
+  if (m.byPlayerCount < 2 || m.byPlayerCount > 6 || m.byRank < 1 || m.byRank > m.byPlayerCount) {
+    res.sErrorCode = codes::kRoomBadRequest;
+    s.Send(SC_PLAY_COM_END_RES::kPacketId, res);
+    return true;
+  }
+  MatchFinish finish;
+  finish.uid = s.uid();
+  finish.rewardGameMoney = m_tables.ComputerReward(m.byRank);
+  finish.rewardExp = m_tables.ComputerExp(m.byRank);
+  finish.won = m.byRank == 1;
+  finish.ai = true;
+  const ServerTables& levels = m_context.tables;
+  const auto account = m_context.storage.EndComputerMatch(finish, m.byRank, m.byPlayerCount, "computer match reward",
+                                                          [&levels](int32_t exp) { return levels.LevelForExp(exp); });
+  if (!account) {
+    // An end without a start, or a second end: nothing is paid.
+    res.sErrorCode = codes::kNoComputerMatch;
+    s.Send(SC_PLAY_COM_END_RES::kPacketId, res);
+    return true;
+  }
+  res.sErrorCode = codes::kOk;
+  res.iRewardGameMoney = finish.rewardGameMoney;
+  res.iGameMoney = account->gameMoney;
+  res.iWinCountAI = account->winCountAi;
+  res.iLoseCountAI = account->loseCountAi;
+  res.iScore = account->exp;
+  s.Send(SC_PLAY_COM_END_RES::kPacketId, res);
+  SC_USER_MONEY_INFO money;
+  money.iGameMoney = account->gameMoney;
+  money.iCash = account->cash;
+  s.Send(SC_USER_MONEY_INFO::kPacketId, money);
+  return true;
+}
+
+}  // namespace server

@@ -1,0 +1,96 @@
+#pragma once
+
+// The rooms of online matches and the messages about them: matchmaking queues by bet row, player
+// count and rule mode; the waiting room and its announcements; the start (stakes in one transaction),
+// the match itself (a Referee per room), chat and emoticons, leaving, dropping out and rejoining; and
+// the records of matches against the computer.
+//
+// Sessions hand it every room and match message they receive while signed in (Dispatch). A message
+// that breaks the exchange (a match message outside a match or out of turn, a wrong check code, a
+// chat flood) changes nothing and counts against the session; past the bound the session is cut off.
+
+#include <asio.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "match/match_tables.h"
+#include "net/wire/header.h"
+
+namespace server {
+
+class Room;
+class Session;
+struct SessionContext;
+
+class RoomService {
+ public:
+  enum class Outcome { NotMine, Handled, Cut };
+
+  RoomService(asio::io_context& io, SessionContext& context, MatchTables tables);
+  ~RoomService();
+  RoomService(const RoomService&) = delete;
+  RoomService& operator=(const RoomService&) = delete;
+
+  // A message of a signed-in session: NotMine for ids the room service does not serve.
+  Outcome Dispatch(Session& session, uint16_t pktId, std::span<const uint8_t> packet);
+  // A session signed in (after its login answer): a seat in a running match is announced for rejoining.
+  void OnSignedIn(Session& session);
+  // A session ended: it leaves a waiting room, and its seat in a running match plays on without it.
+  void OnSessionClosed(Session& session);
+
+  const MatchTables& tables() const { return m_tables; }
+  SessionContext& context() { return m_context; }
+  asio::io_context& io() { return m_io; }
+  double Now() const;
+  // The session signed in to the account (null when none).
+  Session* SessionOf(int32_t uid) const;
+  // Appends a finished match's log lines to the match log.
+  void WriteMatchLog(const std::string& lines);
+  // A room whose match ended (or that emptied) is dropped once the current handler has returned.
+  void Retire(int32_t roomNumber);
+  uint64_t MatchesFinished() const { return m_matchesFinished; }
+
+ private:
+  struct QueueKey {
+    int32_t bet;
+    uint8_t players;
+    uint8_t mode;
+    auto operator<=>(const QueueKey&) const = default;
+  };
+
+  bool Offence(Session& session, const std::string& what);
+  Room* RoomOf(int32_t uid) const;
+  void Leave(Session& session);
+
+  bool OnMatchReq(Session& s, std::span<const uint8_t> packet);
+  bool OnExitReq(Session& s);
+  bool OnPlayInfoAll(Session& s);
+  bool OnChat(Session& s, std::span<const uint8_t> packet);
+  bool OnComStart(Session& s);
+  bool OnComEnd(Session& s, std::span<const uint8_t> packet);
+  Outcome OnMatchMessage(Session& s, uint16_t pktId, std::span<const uint8_t> packet);
+
+  asio::io_context& m_io;
+  SessionContext& m_context;
+  MatchTables m_tables;
+  std::chrono::steady_clock::time_point m_start;
+  std::unordered_map<int32_t, Session*> m_sessions;                 // signed-in account -> session
+  std::unordered_map<int32_t, std::unique_ptr<Room>> m_rooms;       // by room number
+  std::unordered_map<int32_t, int32_t> m_roomOf;                    // account -> room number
+  std::map<QueueKey, int32_t> m_filling;                            // queue -> the room filling up
+  std::unordered_map<uint64_t, int> m_offences;                     // session id -> count
+  std::vector<std::unique_ptr<Room>> m_retired;
+  int32_t m_nextRoom = 1001;
+  uint64_t m_matchesFinished = 0;
+  std::FILE* m_matchLog = nullptr;
+
+  friend class Room;
+};
+
+}  // namespace server
