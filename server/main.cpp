@@ -12,6 +12,7 @@
 #include "config/server_options.h"
 #include "config/server_tables.h"
 #include "config/shipped_config.h"
+#include "dice/dice_book.h"
 #include "http/content_server.h"
 #include "log/log.h"
 #include "channel/channel_server.h"
@@ -82,6 +83,8 @@ int Run(int argc, char** argv) {
     server::LogError(error);
     return 1;
   }
+  server::DiceBook dice;  // before the rooms, which write to it until they go
+  context.dice = &dice;
   server::RoomService rooms(io, context, *matchTables);
   context.rooms = &rooms;
   server::ChannelServer channel(io, context, options, loginTimes.get());
@@ -93,6 +96,7 @@ int Run(int argc, char** argv) {
   std::string httpText = "off";
   if (options.http) {
     content = std::make_unique<server::ContentServer>(server::BuildServedConfigs(options.resources, options));
+    content->ServeDice(&dice);
     if (!content->Start(options.http->host, options.http->port, &error)) {
       server::LogError(error);
       return 1;

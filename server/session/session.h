@@ -29,6 +29,7 @@ struct CS_ACCESSORY_INVEN_REQ;
 
 namespace server {
 
+class DiceBook;
 class RoomService;
 class Session;
 
@@ -46,6 +47,8 @@ struct SessionContext {
   std::vector<LoginTime> pendingLoginTimes;
   // Rooms and online matches; none: their messages are not served.
   RoomService* rooms = nullptr;
+  // The online matches' dice records (commitment, then seed and rolls); none: not kept.
+  DiceBook* dice = nullptr;
 };
 
 class Session {
