@@ -14,6 +14,7 @@
 #include "net/account_shell.h"
 #include "net/channel_receiver_interface.h"
 #include "net/packet_log.h"
+#include "net/room_shell.h"
 
 class NetworkHandler;
 
@@ -82,12 +83,16 @@ class Channel_Receiver : public eng::Component,
   // provider is asked on every use, so a shell that goes away is never called.
   void SetAccountShell(std::function<IAccountShell*()> provider) { m_accountShell = std::move(provider); }
 
+  // The shell the room and match reactions act on (see net/room_shell.h), asked on every use.
+  void SetRoomShell(std::function<IRoomShell*()> provider) { m_roomShell = std::move(provider); }
+
   const PacketLog& log() const { return m_log; }
   void ClearLog() { m_log.Clear(); }
 
  private:
   NetworkHandler* Handler() const;
   IAccountShell* AccountShell(const char* reaction) const;
+  IRoomShell* RoomShell() const { return m_roomShell ? m_roomShell() : nullptr; }
   // Records a message that has no reaction yet.
   template <class T>
   HandleStatus Unwired(const T& message) {
@@ -97,4 +102,5 @@ class Channel_Receiver : public eng::Component,
 
   PacketLog m_log;
   std::function<IAccountShell*()> m_accountShell;
+  std::function<IRoomShell*()> m_roomShell;
 };

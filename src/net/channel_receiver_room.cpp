@@ -1,23 +1,105 @@
+#include <string>
+
 #include "net/channel_receiver.h"
+#include "net/network_handler.h"
+#include "util/string_util.h"
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_MAKE_RES& message) { return Unwired(message); }
+namespace {
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_JOIN_RES& message) { return Unwired(message); }
+// A refused room request: the shared confirm box "ERROR <message>" / "ErrorCode : <code>".
+void ShowRoomError(NetworkHandler* handler, const char* messageName, int16_t code) {
+  if (!handler) return;
+  handler->ui().ConfirmBox(std::string("ERROR ") + messageName, StringUtil::Format("ErrorCode : {0}", code));
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_MATCH_RES& message) { return Unwired(message); }
+void CloseSmall(NetworkHandler* handler) {
+  if (handler) handler->ui().CloseSmall();
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_MATCH_EXIT_RES& message) { return Unwired(message); }
+}  // namespace
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_GAME_START_ERR& message) { return Unwired(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_MAKE_RES& message) {
+  m_log.Record(message);
+  CloseSmall(Handler());
+  if (message.sErrorCode != 0) {
+    ShowRoomError(Handler(), "SC_ROOM_MAKE_RES", message.sErrorCode);
+  } else if (IRoomShell* shell = RoomShell()) {
+    shell->OpenFriendRoom(true);
+  }
+  return HandleStatus::Handled;
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_INFO_SND& message) { return Unwired(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_JOIN_RES& message) {
+  m_log.Record(message);
+  CloseSmall(Handler());
+  if (message.sErrorCode != 0) {
+    ShowRoomError(Handler(), "SC_ROOM_JOIN_RES", message.sErrorCode);
+  } else if (IRoomShell* shell = RoomShell()) {
+    shell->OpenFriendRoom(false);
+  }
+  return HandleStatus::Handled;
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_GAME_START& message) { return Unwired(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_MATCH_RES& message) {
+  m_log.Record(message);
+  CloseSmall(Handler());
+  if (message.sErrorCode != 0) {
+    ShowRoomError(Handler(), "SC_ROOM_MATCH_RES", message.sErrorCode);
+  } else if (IRoomShell* shell = RoomShell()) {
+    shell->OpenMatchingPopup();
+  }
+  return HandleStatus::Handled;
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_REJOIN_INFO& message) { return Unwired(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_MATCH_EXIT_RES& message) {
+  // Whatever the code: the waiting popups close.
+  m_log.Record(message);
+  CloseSmall(Handler());
+  if (IRoomShell* shell = RoomShell()) shell->CloseRoomPopups();
+  return HandleStatus::Handled;
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_PLAY_INFO& message) { return Unwired(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_GAME_START_ERR& message) {
+  // The code is not shown; the waiting popups close.
+  m_log.Record(message);
+  CloseSmall(Handler());
+  if (IRoomShell* shell = RoomShell()) shell->CloseRoomPopups();
+  return HandleStatus::Handled;
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_PLAY_COM_START_RES& message) { return Unwired(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_INFO_SND& message) {
+  m_log.Record(message);
+  if (IRoomShell* shell = RoomShell()) shell->RoomInfo(message);
+  return HandleStatus::Handled;
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_PLAY_COM_END_RES& message) { return Unwired(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_GAME_START& message) {
+  m_log.Record(message);
+  if (IRoomShell* shell = RoomShell()) shell->StartGame(message.byGameType, message.zoneInfoList);
+  return HandleStatus::Handled;
+}
+
+HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_REJOIN_INFO& message) {
+  m_log.Record(message);
+  if (IRoomShell* shell = RoomShell()) shell->RejoinInfo(message);
+  return HandleStatus::Handled;
+}
+
+HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_PLAY_INFO& message) {
+  m_log.Record(message);
+  if (IRoomShell* shell = RoomShell()) shell->PlayInfo(message);
+  return HandleStatus::Handled;
+}
+
+HandleStatus Channel_Receiver::HandlePacket(const SC_PLAY_COM_START_RES& message) {
+  // The server has recorded the start; nothing to do here.
+  m_log.Record(message);
+  return HandleStatus::Handled;
+}
+
+HandleStatus Channel_Receiver::HandlePacket(const SC_PLAY_COM_END_RES& message) {
+  m_log.Record(message);
+  if (message.sErrorCode != 0) return HandleStatus::Handled;
+  if (IRoomShell* shell = RoomShell()) shell->ComputerMatchEnd(message);
+  return HandleStatus::Handled;
+}

@@ -104,8 +104,8 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
     const char* featureKey;
   };
   const Case cases[] = {
-      {"Btn_PlayOnline", "Lobby_PlayOnline"}, {"Btn_PlayFriend", "Lobby_PlayFriend"},
-      {"Btn_FriendsInfo", "Lobby_Friends"},   {"Btn_EquipShop", "Lobby_EquipShop"},
+      {"Btn_PlayFriend", "Lobby_PlayFriend"}, {"Btn_FriendsInfo", "Lobby_Friends"},
+      {"Btn_EquipShop", "Lobby_EquipShop"},
       {"Btn_EquipInven", "Lobby_Inventory"},  {"Btn_Store", "Lobby_Store"},
       {"Btn_Setting", "Option_Title"},        {"Btn_RewardVideo", "Lobby_FreeCoins"},
       {"Btn_Spin", "Lobby_SpinWheel"},
@@ -126,6 +126,10 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
   Popups().CloseAllPopup();
   Click("Btn_EditProfile");
   EXPECT_TRUE(IsOpen(POPUP_TYPE::STATISTICS));
+  EXPECT_FALSE(Box().isShown());
+  Popups().CloseAllPopup();
+  Click("Btn_PlayOnline");
+  EXPECT_TRUE(IsOpen(POPUP_TYPE::MATCHING_MULTIMODE));
   EXPECT_FALSE(Box().isShown());
 }
 

@@ -173,7 +173,7 @@ TEST_F(ShellTest, LobbyButtonsOpenTheirPopupsWherePanelsExist) {
   const Case cases[] = {
       {"Btn_PlayAI", POPUP_TYPE::AI_STEP, true},
       {"Btn_PlayLocal", POPUP_TYPE::SETPLAYER_LOCAL, true},
-      {"Btn_PlayOnline", POPUP_TYPE::MATCHING_MULTIMODE, false},
+      {"Btn_PlayOnline", POPUP_TYPE::MATCHING_MULTIMODE, true},
       {"Btn_PlayFriend", POPUP_TYPE::FRIENDGAME_STEP_01, false},
       {"Btn_FriendsInfo", POPUP_TYPE::FRIENDS_INFO, false},
       {"Btn_EquipShop", POPUP_TYPE::EQUIPSHOP, false},

@@ -63,7 +63,9 @@ void Scene_Lobby::Update() {
       user->receiveLobbyInfo = true;
     }
   }
-  // The buddy list, invitation banners and rejoining a running online match join with their flows.
+  // The server still seats the user in an unfinished online match: ask for its board to re-enter it.
+  if (user && network && network->IsAvailableChannelSocket()) user->CheckRejoin();
+  // The buddy list and invitation banners join with their flows.
   state = STATE::WAIT_NEXT;
 }
 

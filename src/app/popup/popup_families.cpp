@@ -1,9 +1,11 @@
 #include "app/popup/popup_families.h"
 
+#include "app/matchmaking/matchmaking_popups.h"
 #include "app/profile/profile_popups.h"
 
 void PopupFamilies::RegisterAll() {
   SetupPopups::Register();
   SaveGamePopups::Register();
   ProfilePopups::Register();
+  MatchmakingPopups::Register();
 }

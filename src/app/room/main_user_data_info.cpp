@@ -8,6 +8,8 @@
 #include "app/scene/ui_scene.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
+#include "match/online/ingame_packet_manager.h"
+#include "net/channel_sender.h"
 #include "util/constants.h"
 
 namespace {
@@ -75,4 +77,14 @@ void MainUserDataInfo::Update() {
   for (float* timer : {&m_spinNextWaitSec, &m_spinAdsNextWaitSec, &m_adsCrystalNextWaitSec, &m_adsNextWaitSec}) {
     *timer = std::max(0.0f, *timer - dt);
   }
+}
+
+bool MainUserDataInfo::CheckRejoin() {
+  if (rejoinInfo.iRoomNumber == 0) return false;
+  Channel_Sender* sender = Channel_Sender::Get();
+  if (!sender) return false;
+  // Until the board arrives every match message is dropped: the rebuilt board starts from it.
+  IngamePacketManager::Get()->IgnorePacket();
+  sender->ROOM_PLAY_INFO_ALL();
+  return true;
 }

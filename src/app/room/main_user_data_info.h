@@ -34,6 +34,9 @@ class MainUserDataInfo : public eng::Component, public eng::TaggedManager<MainUs
   std::int32_t m_equipNeck = 0;
   bool receiveLobbyInfo = false;
   bool isReLoginReq = false;  // never cleared once set
+  // The online match in which the server still seats the user (room number 0: none); forgotten when
+  // the re-entered match has started.
+  SC_ROOM_REJOIN_INFO rejoinInfo;
 
   // The user's record as shown to others (the four counts are 0).
   USER_INFO_RECORD GetUserInfoRecord() const;
@@ -50,6 +53,9 @@ class MainUserDataInfo : public eng::Component, public eng::TaggedManager<MainUs
   // In the lobby, marks the lobby screen's profile for refresh; the statistics popup refreshes its
   // player slot.
   void UserPhotoComplete();
+  // With a rejoin record naming a room: the match event queue ignores packets and the server is asked
+  // for the whole board of that match (the answer re-enters it). Answers whether it asked.
+  bool CheckRejoin();
 
   void Start() override;
   // Lowers the four wait timers by the frame time, never below 0.

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "app/popup/ui_popup_handler.h"
+#include "app/room/main_user_data_info.h"
+#include "app/scene/scene_control_manager.h"
+#include "match/match_setup.h"
 
 const BetMoneyInfo& RoomManager::GetBetMoneyInfo() {
   if (!m_betMoneyInfo) {
@@ -53,4 +56,16 @@ const EQUIP_INFO* RoomManager::GetPlayerEquipInfo(std::int32_t uid) const {
   auto it = std::find_if(m_lstEquips.begin(), m_lstEquips.end(),
                          [&](const EQUIP_INFO& e) { return e.iUid == uid; });
   return it == m_lstEquips.end() ? nullptr : &*it;
+}
+
+void RoomManager::StartGame(GameType gameType, const std::vector<INGAME_USER_ZONE_INFO>& zoneInfoList) {
+  const int playerCount = static_cast<int>(m_lstPlayers.size());
+  match::MatchSetup setup;
+  setup.SetRoomInfo(gameType, playerCount);
+  setup.SetPlayers(m_lstPlayers, m_lstPlayerInfos, zoneInfoList);
+  setup.SetPlayerEquips(m_lstEquips);
+  setup.playerColor = static_cast<int>(m_playerColor);
+  if (const MainUserDataInfo* user = MainUserDataInfo::Get()) setup.signedInUserId = user->m_basicInfo.iUid;
+  match::HandOverMatch(std::move(setup));
+  if (SceneControlManager* scenes = SceneControlManager::Get()) scenes->ChangeScene(SCENE_TYPE::Scene_Stage_4player);
 }

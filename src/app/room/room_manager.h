@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "data/tables/table_bet_money.h"
+#include "match/rules/match_vocabulary.h"
+#include "net/wire/messages.h"
 #include "net/wire/records.h"
 #include "util/enum_util.h"
 #include "util/singleton.h"
@@ -49,6 +51,12 @@ class RoomManager : public Singleton<RoomManager> {
   // The room player with that user id, or null; that player's accessories, or null.
   const USER_INFO_RECORD* GetPlayer(std::int32_t uid) const;
   const EQUIP_INFO* GetPlayerEquipInfo(std::int32_t uid) const;
+
+  // The server started the room's match (or re-entered a running one): the room's players, their seat
+  // records and zones, the accessories and the chosen colour go to the match, and the stage loads.
+  void StartGame(GameType gameType, const std::vector<INGAME_USER_ZONE_INFO>& zoneInfoList);
+  // The board of a re-entered match (SC_ROOM_PLAY_INFO), kept for the stage that starts it.
+  std::optional<SC_ROOM_PLAY_INFO> m_playInfo;
 
   // The players the user can choose for a match against the computer or a room: 2 or 4.
   static bool IsValidMaxPlayer(int count) { return count == 2 || count == 4; }

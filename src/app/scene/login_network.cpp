@@ -1,3 +1,4 @@
+#include "app/matchmaking/room_shell.h"
 #include "app/scene/login_network.h"
 
 #include "app/popup/loading_popup.h"
@@ -168,6 +169,7 @@ void WireNetworkManager(eng::GameObject& object) {
     return identity;
   });
   object.GetComponent<Channel_Receiver>()->SetAccountShell([] { return static_cast<IAccountShell*>(&Account()); });
+  RoomShell::Install(*object.GetComponent<Channel_Receiver>());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/shell/application_manager.h"
 #include "app/setup/match_launch.h"
+#include "app/stage/online_match_link.h"
 #include "app/stage/scene_stage.h"
 #include "app/stage/stage_scenes.h"
 
@@ -11,6 +12,7 @@ void RegisterStageScenes() {
   StageScenes::RegisterStageScenes();
   ApplicationManager::s_stageLeave = [](IBaseScene& stage) { StageScenes::ExcuteGoToLobby(stage); };
   Scene_Stage::startDeviceMatch = &MatchLaunch::StartDeviceMatch;
+  OnlineStage::Register();
 }
 
 }  // namespace StageLink

@@ -6,6 +6,7 @@
 #include "app/shell/application_manager.h"
 #include "data/localize_manager.h"
 #include "data/sound_manager.h"
+#include "net/channel_sender.h"
 #include "util/string_util.h"
 #include "engine/time.h"
 #include "match/board_area.h"
@@ -55,6 +56,7 @@ void Scene_Stage::EnterScene() {
     ui->SetUI();
     if (MatchCues* cues = ui->cues.Get(); cues && game.isLocalPlay()) cues->Attach(game);
   }
+  if (!game.isLocalPlay() && makeOnlineDriver) game.SetOnlineDriver(makeOnlineDriver(*this, game));
   game.StartGame();
 
   if (game.roomInfo.type == GameType::AI && reportAIStart) reportAIStart();
@@ -132,6 +134,10 @@ void Scene_Stage::ExcuteGoToLobby() {
       ui->ShowSavePopup();
       return;
     }
+  }
+  // Leaving an online match leaves its room on the server.
+  if (match && !match->isLocalPlay()) {
+    if (Channel_Sender* sender = Channel_Sender::Get()) sender->ROOM_MATCH_EXIT();
   }
   SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
 }

@@ -18,6 +18,10 @@ class IngameManager;
 class IngameUIHandler;
 class IngameManager;
 
+namespace match {
+class IngameOnlineDriver;
+}
+
 namespace ui::art {
 class BoardView;
 }
@@ -41,6 +45,10 @@ class Scene_Stage : public IBaseScene {
   static inline std::function<void(GameType type, int playerCount, const std::vector<USER_INFO_RECORD>& players,
                                    const std::vector<EQUIP_INFO>& equips)>
       startDeviceMatch;
+
+  // Online and friend matches: the online half of this stage's match controller (set by the shell).
+  static inline std::function<std::unique_ptr<match::IngameOnlineDriver>(Scene_Stage& stage, IngameManager& match)>
+      makeOnlineDriver;
 
   // "Play again" on a result screen: the same kind of match, player count, players and accessories.
   void PlayAgain();
