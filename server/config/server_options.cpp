@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "util/user_data_dir.h"
+
 namespace server {
 
 namespace fs = std::filesystem;
@@ -42,19 +44,7 @@ const char* Env(const char* name) {
 
 }  // namespace
 
-fs::path DefaultDatabasePath() {
-  fs::path dir;
-  if (const char* d = Env("LUDO_DATA_DIR")) {
-    dir = d;
-  } else if (const char* xdg = Env("XDG_DATA_HOME")) {
-    dir = fs::path(xdg) / "ludo";
-  } else if (const char* home = Env("HOME")) {
-    dir = fs::path(home) / ".local" / "share" / "ludo";
-  } else {
-    dir = "ludo-data";
-  }
-  return dir / "server.db";
-}
+fs::path DefaultDatabasePath() { return Util::UserDataDir() / "server.db"; }
 
 fs::path DefaultResourcesPath() {
   if (const char* env = Env("LUDO_RESOURCES")) return env;

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "match/rules/board_rules.h"
 #include "match/rules/seat_rules.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr uint8_t kGiveUpTimeOut = 1;  // the wait points ran out
 constexpr uint8_t kGiveUpLeft = 2;     // the player left the match
 
-uint8_t Seconds(int s) { return static_cast<uint8_t>(std::clamp(s, 0, 255)); }
+uint8_t Seconds(double s) { return static_cast<uint8_t>(std::clamp(std::ceil(s), 0.0, 255.0)); }
 
 }  // namespace
 

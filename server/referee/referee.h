@@ -50,7 +50,7 @@ class RefereeHost {
 struct RefereeConfig {
   int playerCount = 4;            // 2 or 4
   GameMode mode = GameMode::Classic;
-  int turnSeconds = 15;           // announced per turn
+  double turnSeconds = 15;        // per turn (announced rounded up to whole seconds)
   int waitPoints = 3;
   int32_t chancePriceGem = 0;     // a chance roll's price (POPULAR only)
   double graceSeconds = 2.0;      // added to a connected player's time before the server plays

@@ -131,7 +131,7 @@ bool Room::Start(double now) {
   RefereeConfig config;
   config.playerCount = m_maxPlayers;
   config.mode = m_mode;
-  config.turnSeconds = o.turnSeconds > 0 ? static_cast<int>(o.turnSeconds) : tables.TurnSeconds(m_mode);
+  config.turnSeconds = o.turnSeconds > 0 ? o.turnSeconds : tables.TurnSeconds(m_mode);
   config.waitPoints = tables.settings().waitPoints;
   config.chancePriceGem = tables.settings().chancePriceGem;
   config.graceSeconds = o.graceSeconds;

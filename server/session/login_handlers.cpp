@@ -9,7 +9,7 @@
 #include "net/wire/messages.h"
 #include "session/error_codes.h"
 #include "session/identity.h"
-#include "session/nickname.h"
+#include "util/nickname_rules.h"
 #include "session/session.h"
 
 namespace server {
@@ -121,19 +121,19 @@ bool Session::OnMemberRegistReq(const CS_MEMBER_REGIST_REQ& m) {
   if (MakeLoginKey(m.bFlatformType, m.szPlatformId) != m_pendingLogin) {
     return refuse(codes::kNotYourAccount);
   }
-  const auto nickname = NormalizeNickname(m.szNickname);
+  const auto nickname = NicknameRules::Normalize(m.szNickname);
   if (!nickname) {
     return refuse(codes::kNicknameInvalid);
   }
-  if (!IsAcceptableProfileText(m.szNationCode, kMaxNationCodeLength) ||
-      !IsAcceptableProfileText(m.szPicImgUrl, kMaxPicUrlLength)) {
+  if (!NicknameRules::IsAcceptableProfileText(m.szNationCode, kMaxNationCodeLength) ||
+      !NicknameRules::IsAcceptableProfileText(m.szPicImgUrl, kMaxPicUrlLength)) {
     return refuse(codes::kProfileInvalid);
   }
   const NewAccountValues& start = m_context.tables.NewAccount();
   NewAccount n;
   n.login = m_pendingLogin;
   n.nickname = *nickname;
-  n.nicknameKey = NicknameKey(*nickname);
+  n.nicknameKey = NicknameRules::Key(*nickname);
   n.nationCode = m.szNationCode;
   n.picUrl = m.szPicImgUrl;
   n.avatarIcon = m.bAvatarIcon;
@@ -181,8 +181,8 @@ bool Session::OnMemberEditReq(const CS_MEMBER_EDIT_REQ& m) {
             std::to_string(m.iUid));
     return refuse(codes::kNotYourAccount);
   }
-  if (!IsAcceptableProfileText(m.szNationCode, kMaxNationCodeLength) ||
-      !IsAcceptableProfileText(m.szPicImgUrl, kMaxPicUrlLength)) {
+  if (!NicknameRules::IsAcceptableProfileText(m.szNationCode, kMaxNationCodeLength) ||
+      !NicknameRules::IsAcceptableProfileText(m.szPicImgUrl, kMaxPicUrlLength)) {
     return refuse(codes::kProfileInvalid);
   }
   const StoreStatus status = m_context.storage.UpdateProfile(m_uid, m.szNationCode, m.szPicImgUrl, m.bAvatarIcon);

@@ -1,9 +1,9 @@
-#include <cstdlib>
 #include <memory>
 #include <system_error>
 
 #include "engine/settings_store.h"
 #include "util/debug_util.h"
+#include "util/user_data_dir.h"
 
 namespace eng {
 
@@ -18,23 +18,10 @@ std::unique_ptr<SecureStore>& SecureSlot() {
   static std::unique_ptr<SecureStore> store;
   return store;
 }
-const char* Env(const char* name) {
-  const char* v = std::getenv(name);
-  return (v && *v) ? v : nullptr;
-}
 }  // namespace
 
 fs::path Stores::DataDir() {
-  fs::path dir;
-  if (const char* d = Env("LUDO_DATA_DIR")) {
-    dir = d;
-  } else if (const char* xdg = Env("XDG_DATA_HOME")) {
-    dir = fs::path(xdg) / "ludo";
-  } else if (const char* home = Env("HOME")) {
-    dir = fs::path(home) / ".local" / "share" / "ludo";
-  } else {
-    dir = fs::path("ludo-data");
-  }
+  const fs::path dir = Util::UserDataDir();
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) DebugUtil::Error("Stores: cannot create the data folder " + dir.string() + ": " + ec.message());

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/popup/loading_popup.h"
-#include "app/profile/nickname_rules.h"
+#include "util/nickname_rules.h"
 #include "app/profile/profile_popups.h"
 #include "app/room/main_user_data_info.h"
 #include "data/tables/table_loader_manager.h"

@@ -1,11 +1,11 @@
-#include "session/nickname.h"
+#include "util/nickname_rules.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using server::NicknameKey;
-using server::NormalizeNickname;
+using NicknameRules::Key;
+using NicknameRules::Normalize;
 
 TEST(ServerNickname, TrimsAndChecksLengthAndCharacters) {
   struct Case {
@@ -30,25 +30,25 @@ TEST(ServerNickname, TrimsAndChecksLengthAndCharacters) {
       {"a\xE2\x80\xA8" "b", std::nullopt},        // line separator
       {"ab\xFF", std::nullopt},                   // not UTF-8
   };
-  for (const Case& c : cases) EXPECT_EQ(NormalizeNickname(c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(Normalize(c.in), c.out) << c.in;
 }
 
 TEST(ServerNickname, KeyFoldsCaseAcrossAlphabets) {
-  EXPECT_EQ(NicknameKey("BoB"), NicknameKey("bob"));
-  EXPECT_EQ(NicknameKey("ZOË ÜNAL"), NicknameKey("zoë ünal"));
-  EXPECT_EQ(NicknameKey("ŁUKASZ"), NicknameKey("łukasz"));
-  EXPECT_EQ(NicknameKey("ΑΘΗΝΑ"), NicknameKey("αθηνα"));
-  EXPECT_EQ(NicknameKey("ИВАН Ёж"), NicknameKey("иван ёж"));
-  EXPECT_NE(NicknameKey("bob"), NicknameKey("bób"));
-  EXPECT_EQ(NicknameKey("123_-"), "123_-");
+  EXPECT_EQ(Key("BoB"), Key("bob"));
+  EXPECT_EQ(Key("ZOË ÜNAL"), Key("zoë ünal"));
+  EXPECT_EQ(Key("ŁUKASZ"), Key("łukasz"));
+  EXPECT_EQ(Key("ΑΘΗΝΑ"), Key("αθηνα"));
+  EXPECT_EQ(Key("ИВАН Ёж"), Key("иван ёж"));
+  EXPECT_NE(Key("bob"), Key("bób"));
+  EXPECT_EQ(Key("123_-"), "123_-");
 }
 
 TEST(ServerNickname, ProfileTextsAreBoundedAndPrintable) {
-  EXPECT_TRUE(server::IsAcceptableProfileText("", 8));
-  EXPECT_TRUE(server::IsAcceptableProfileText("KR", 8));
-  EXPECT_FALSE(server::IsAcceptableProfileText("ABCDEFGHI", 8));
-  EXPECT_FALSE(server::IsAcceptableProfileText("K\nR", 8));
-  EXPECT_FALSE(server::IsAcceptableProfileText("K\xFFR", 8));
+  EXPECT_TRUE(NicknameRules::IsAcceptableProfileText("", 8));
+  EXPECT_TRUE(NicknameRules::IsAcceptableProfileText("KR", 8));
+  EXPECT_FALSE(NicknameRules::IsAcceptableProfileText("ABCDEFGHI", 8));
+  EXPECT_FALSE(NicknameRules::IsAcceptableProfileText("K\nR", 8));
+  EXPECT_FALSE(NicknameRules::IsAcceptableProfileText("K\xFFR", 8));
 }
 
 }  // namespace

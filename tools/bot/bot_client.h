@@ -44,6 +44,7 @@ class BotClient {
   void StartAt(std::chrono::steady_clock::time_point when);
   void Stop();
   bool Holding() const { return m_holding; }
+  bool InMatch() const { return m_player && m_player->InMatch(); }
 
  private:
   enum class Step { Idle, Connecting, Key, Login, Register, Lobby, Holding, Playing };

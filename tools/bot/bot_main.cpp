@@ -147,7 +147,11 @@ int main(int argc, char** argv) {
 
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   int holding = 0;
-  for (auto& c : clients) holding += c->Holding() ? 1 : 0;
+  int inMatch = 0;
+  for (auto& c : clients) {
+    holding += c->Holding() ? 1 : 0;
+    inMatch += c->InMatch() ? 1 : 0;
+  }
   std::printf("bots=%d seconds=%.1f logins=%zu registered=%d failures=%d logins_per_second=%.0f\n", bots, elapsed,
               stats.Count(), registered, failures, static_cast<double>(stats.Count()) / elapsed);
   std::printf("latency_ms p50=%.3f p90=%.3f p99=%.3f max=%.3f\n", stats.Percentile(0.5), stats.Percentile(0.9),
@@ -163,6 +167,7 @@ int main(int argc, char** argv) {
                 "errors=%lld\n",
                 matchesFinished, play.players, static_cast<double>(matchesFinished) / play.players, matchMessages,
                 static_cast<double>(matchMessages) / elapsed, playErrors);
+    std::printf("in_match_at_end=%d\n", inMatch);
     std::printf("turn_latency_ms count=%zu p50=%.3f p90=%.3f p99=%.3f max=%.3f\n", turnStats.Count(),
                 turnStats.Percentile(0.5), turnStats.Percentile(0.9), turnStats.Percentile(0.99), turnStats.Max());
     for (const auto& [reason, count] : errorReasons) std::printf("error %dx: %s\n", count, reason.c_str());

@@ -6,7 +6,7 @@
 #include "app/popup/message_box.h"
 #include "app/popup/popup_catalog.h"
 #include "app/popup/ui_popup_handler.h"
-#include "app/profile/nickname_rules.h"
+#include "util/nickname_rules.h"
 #include "app/room/main_user_data_info.h"
 #include "app/view/view_kit.h"
 #include "data/localize_manager.h"

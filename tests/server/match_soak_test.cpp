@@ -1,0 +1,116 @@
+// Bots playing online matches on the real server: the coin ledger balances against the accounts
+// afterwards (stakes and rewards are the only coins that moved), the bots found no disagreement with
+// the rules, and the server's match log passes the match auditor (ludo simulate --replay).
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <regex>
+
+#include "support/server_process.h"
+
+namespace {
+
+std::string RunCommand(const std::string& command, int* exitCode = nullptr) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    const int status = ::pclose(p);
+    if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  return out;
+}
+
+long long Field(const std::string& report, const std::string& name) {
+  std::smatch m;
+  if (!std::regex_search(report, m, std::regex(name + "=([0-9]+)"))) return -1;
+  return std::stoll(m[1]);
+}
+
+std::vector<std::string> SoakFlags(const std::string& matchLog) {
+  return {"--log-level", "warn", "--turn-seconds", "0.5", "--grace-seconds", "0.1", "--turn-next-seconds", "1",
+          "--load-seconds", "1", "--auto-seconds", "0", "--max-packets-per-second", "100000",
+          "--match-log", matchLog};
+}
+
+struct Ledger {
+  long long accounts = 0;
+  long long mismatched = 0;   // accounts whose coins differ from the sum of their ledger entries
+  long long stakes = 0;       // coins taken as stakes
+  long long rewards = 0;      // coins paid as match rewards
+};
+
+Ledger ReadLedger(const std::filesystem::path& db) {
+  Ledger l;
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return l;
+  auto scalar = [&](const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    long long v = -1;
+    if (sqlite3_prepare_v2(h, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+      v = sqlite3_column_int64(s, 0);
+    }
+    sqlite3_finalize(s);
+    return v;
+  };
+  l.accounts = scalar("SELECT COUNT(*) FROM accounts");
+  l.mismatched = scalar(
+      "SELECT COUNT(*) FROM accounts a LEFT JOIN (SELECT uid, SUM(delta_game_money) AS total, SUM(delta_cash) AS "
+      "gems FROM money_ledger GROUP BY uid) m ON m.uid = a.uid WHERE m.total IS NOT a.game_money OR m.gems IS NOT a.cash");
+  l.stakes = -scalar("SELECT COALESCE(SUM(delta_game_money), 0) FROM money_ledger WHERE reason = 'match stake'");
+  l.rewards = scalar("SELECT COALESCE(SUM(delta_game_money), 0) FROM money_ledger WHERE reason = 'match reward'");
+  sqlite3_close(h);
+  return l;
+}
+
+std::string Bot(uint16_t port, const std::string& args) {
+  return std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(port) + " " + args;
+}
+
+TEST(ServerMatchSoak, BotMatchesBalanceTheLedgerAndPassTheAuditor) {
+  test_support::TempDir dir;
+  const std::string log = (dir.path() / "matches.jsonl").string();
+  test_support::ServerProcess server(SoakFlags(log));
+  int botExit = -1;
+  const std::string report = RunCommand(Bot(server.channelPort(), "--bots 8 --players 4 --seconds 4 --id-prefix soak4"), &botExit);
+  const std::string report2 = RunCommand(Bot(server.channelPort(), "--bots 6 --players 2 --seconds 3 --id-prefix soak2"));
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_EQ(botExit, 0) << report;
+  EXPECT_EQ(Field(report, "errors"), 0) << report;
+  EXPECT_EQ(Field(report2, "errors"), 0) << report2;
+  EXPECT_GT(Field(report, "matches_finished"), 0) << report;
+  EXPECT_GT(Field(report2, "matches_finished"), 0) << report2;
+
+  const Ledger ledger = ReadLedger(server.databasePath());
+  EXPECT_EQ(ledger.accounts, 14);
+  EXPECT_EQ(ledger.mismatched, 0) << "every account's coins are the sum of its ledger entries";
+  EXPECT_GT(ledger.stakes, 0);
+  EXPECT_LE(ledger.rewards, ledger.stakes) << "matches pay out no more than they took";
+
+  int replayExit = -1;
+  const std::string audit = RunCommand(std::string(LUDO_CLIENT_BINARY) + " simulate --replay " + log, &replayExit);
+  EXPECT_EQ(replayExit, 0) << audit;
+  EXPECT_NE(audit.find("audit: 0 violations"), std::string::npos) << audit;
+  std::smatch matches;
+  ASSERT_TRUE(std::regex_search(audit, matches, std::regex("in ([0-9]+) matches"))) << audit;
+  EXPECT_GT(std::stoll(matches[1]), 0) << audit;
+}
+
+TEST(ServerMatchSoak, DroppingTimingOutAndSlowBotsLoseNoCoins) {
+  test_support::TempDir dir;
+  test_support::ServerProcess server(SoakFlags((dir.path() / "m.jsonl").string()));
+  const std::string report = RunCommand(Bot(server.channelPort(),
+                                     "--bots 8 --players 2 --seconds 5 --drop-every 3 --timeout-every 4 --slow 0.01 "
+                                     "--chat-every 2 --id-prefix rough"));
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_EQ(Field(report, "errors"), 0) << report;
+  EXPECT_GT(Field(report, "matches_finished"), 0) << report;
+  const Ledger ledger = ReadLedger(server.databasePath());
+  EXPECT_EQ(ledger.mismatched, 0);
+  EXPECT_GT(ledger.stakes, 0);
+  EXPECT_LE(ledger.rewards, ledger.stakes);
+}
+
+}  // namespace
