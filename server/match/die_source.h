@@ -24,16 +24,18 @@ class DieSource {
   // A given seed (checking a finished match, tests).
   explicit DieSource(const Seed& seed) : m_seed(seed) {}
 
-  // The face of the next roll (1-6). Asking again before that roll is recorded gives the same face.
-  int Next() const { return FaceOf(m_seed, m_rolls.size()); }
+  // The face of the next roll (1-6); each call hands out the next index.
+  int Next() { return FaceOf(m_seed, m_next++); }
   // Roll `n` of a match with this seed (1-6).
   static int FaceOf(const Seed& seed, uint64_t n) { return rules::DiceFaceOf(seed, n); }
-  // A roll as thrown: `face` came from Next(), or was asked for when `chance`.
+  // A roll as thrown: an ordinary roll shows the face Next() handed out last; a chance roll (the face
+  // asked for) takes the next index. Every face handed out is thrown, so indices run 0, 1, 2 ...
   void Record(int order, int face, bool chance) {
-    m_rolls.push_back({m_rolls.size(), order, face, chance});
+    const uint64_t index = chance || m_next == 0 ? m_next++ : m_next - 1;
+    m_rolls.push_back({index, order, face, chance});
   }
 
-  uint64_t throws() const { return m_rolls.size(); }
+  uint64_t throws() const { return m_next; }
   const std::vector<rules::DiceRoll>& rolls() const { return m_rolls; }
   const Seed& seed() const { return m_seed; }
   // The first 8 bytes of the seed as a number (the match log's seed field).
@@ -41,6 +43,7 @@ class DieSource {
 
  private:
   Seed m_seed{};
+  uint64_t m_next = 0;  // indices handed out
   std::vector<rules::DiceRoll> m_rolls;
 };
 
