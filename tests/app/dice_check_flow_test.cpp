@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +23,10 @@
 #include "app/stage/ingame_ui_handler.h"
 #include "app/stage/result_ui.h"
 #include "engine/game_object.h"
+#include "engine/world.h"
+#include "render/canvas.h"
+#include "render/png_io.h"
+#include "ui/art/art_sprites.h"
 #include "login_fixture.h"
 #include "support/server_process.h"
 #include "ui/label.h"
@@ -33,6 +39,19 @@ class DiceCheckFlowTest : public logintest::LoginFixture {
     LoginFixture::TearDown();
     if (m_bot.joinable()) m_bot.join();
     m_server.reset();
+  }
+
+  // The screen as drawn, into <build>/screens/<name>.png (the same folder the screens' render test uses).
+  void Shot(const std::string& name) {
+    gfx::OffscreenRenderer canvas;
+    ASSERT_TRUE(canvas.ok());
+    canvas.DrawWorld(runner->world());
+    std::optional<eng::Image> image = canvas.Capture();
+    ASSERT_TRUE(image && image->valid());
+    const std::filesystem::path dir = std::filesystem::path(LUDO_BINARY_DIR) / "screens";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    EXPECT_TRUE(gfx::SavePng((dir / (name + ".png")).string(), *image, &error)) << error;
   }
 
   GameTotalResultUI* TotalResult() {
@@ -55,6 +74,7 @@ TEST_F(DiceCheckFlowTest, ResultScreenChecksTheDiceAndTheProfileCountsTheFaces) 
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "ludo-bot failed\n");
   });
 
+  ui::art::RegisterArtSprites();
   StartAt("Scene_Init");
   ASSERT_TRUE(StepUntil([&] { return PcBoxShown(); })) << m_server->LogText();
   Click("Btn_LoginGuest");
@@ -97,6 +117,8 @@ TEST_F(DiceCheckFlowTest, ResultScreenChecksTheDiceAndTheProfileCountsTheFaces) 
   EXPECT_EQ(verdict.rfind("All ", 0), 0u) << verdict;
   EXPECT_NE(verdict.find(" rolls match the commitment made before the first roll"), std::string::npos) << verdict;
   EXPECT_TRUE(dice->resultLabel->gameObject()->activeInHierarchy());
+  runner->Step(30);  // the screen's list has revealed itself
+  Shot("dice_check_result");
 
   // The record also went into the profile's statistics, once.
   ASSERT_TRUE(StepUntil([&] {
@@ -113,6 +135,8 @@ TEST_F(DiceCheckFlowTest, ResultScreenChecksTheDiceAndTheProfileCountsTheFaces) 
   ASSERT_NE(stats, nullptr);
   ASSERT_TRUE(stats->m_diceChart.Get());
   EXPECT_EQ(stats->m_diceChart->shown(), faces);
+  runner->Step(30);
+  Shot("profile_dice_chart");
 }
 
 }  // namespace
