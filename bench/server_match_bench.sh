@@ -66,9 +66,9 @@ awk '/matches_finished/ {for (i = 1; i <= NF; i++) if ($i ~ /^match_messages=/) 
   "$work"/bot*.out
 echo "server cpu: $(( (ticks_after - ticks_before) )) ticks of $(getconf CLK_TCK)/s over ${seconds}s"
 
-echo "== the same bots thinking ${THINK:-0.1} s before each action (the server not saturated)"
+echo "== as many new bots thinking ${THINK:-0.1} s before each action (the server not saturated)"
 ticks_before=$(cpu_ticks)
-run_bots idle "$seconds" --players 4 --slow "${THINK:-0.1}"
+run_bots think "$seconds" --players 4 --slow "${THINK:-0.1}"
 ticks_after=$(cpu_ticks)
 cat "$work"/bot*.out | grep -E "^(turn_latency|error)" || true
 awk '/matches_finished/ {for (i = 1; i <= NF; i++) if ($i ~ /^match_messages=/) {split($i, a, "="); m += a[2]}}

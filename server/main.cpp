@@ -13,10 +13,11 @@
 #include "config/server_tables.h"
 #include "config/shipped_config.h"
 #include "dice/dice_book.h"
+#include "economy/economy_tables.h"
 #include "http/content_server.h"
 #include "log/log.h"
 #include "channel/channel_server.h"
-#include "match/match_tables.h"
+#include "matchdata/match_tables.h"
 #include "rooms/room_service.h"
 #include "session/identity.h"
 #include "storage/login_time_writer.h"
@@ -76,8 +77,16 @@ int Run(int argc, char** argv) {
   }
 
   asio::io_context io(1);
+  const auto economy = server::EconomyTables::Load(options.resources / "server", options.resources / "Table", &error);
+  if (!economy) {
+    server::LogError(error);
+    return 1;
+  }
+  const int64_t clockOffset = options.clockOffsetSeconds;
   server::SessionContext context{*storage, *tables, options, packetVersion, server::FreshConnectionKey,
-                                 [] { return static_cast<int64_t>(std::time(nullptr)); }, {}, {}};
+                                 [clockOffset] { return static_cast<int64_t>(std::time(nullptr)) + clockOffset; },
+                                 {}, {}};
+  context.economy = &*economy;
   const auto matchTables = server::MatchTables::Load(options.resources, &error);
   if (!matchTables) {
     server::LogError(error);

@@ -92,6 +92,9 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
   app.add_option("--log-level", logLevel, "debug, info, warn, error or off")
       ->check(CLI::IsMember({"debug", "info", "warn", "error", "off"}))
       ->capture_default_str();
+  app.add_option("--clock-offset", o.clockOffsetSeconds,
+                 "seconds added to the server's clock (testing days and waiting times)")
+      ->capture_default_str();
   app.add_flag("--maintenance", o.maintenance, "serve the configuration with the service under maintenance");
   auto* mt = app.add_option("--maintenance-time", maintenanceTime, "the maintenance time text served");
   auto* cs = app.add_option("--check-server", checkServer,

@@ -33,6 +33,8 @@ struct ServerOptions {
   PcLogin pcLogin = PcLogin::Loopback;
   bool trustPlatformIds = false;
   LogLevel logLevel = LogLevel::Info;
+  // Added to the system clock for every time the server decides by (tests move days with it).
+  int64_t clockOffsetSeconds = 0;
 
   // The served remote configuration.
   bool maintenance = false;

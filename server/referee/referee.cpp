@@ -321,7 +321,10 @@ void Referee::OfferChoice(double now) {
 }
 
 void Referee::EndTurn(double now) {
-  m_checkCode = static_cast<int32_t>(randombytes_random() & 0x7fffffff);
+  if (m_checkCode != 0) m_oldCodes[m_oldCodeNext++ % m_oldCodes.size()] = m_checkCode;
+  do {
+    m_checkCode = static_cast<int32_t>(randombytes_random() & 0x7fffffff);
+  } while (m_checkCode == 0 || std::find(m_oldCodes.begin(), m_oldCodes.end(), m_checkCode) != m_oldCodes.end());
   SC_GAME_TURN_FINISH m;
   m.byPlayerOrder = m_turnOrder;
   m.iCheckCode = m_checkCode;
@@ -416,11 +419,14 @@ bool Referee::OnLoadFin(uint8_t order, double now) {
 }
 
 bool Referee::OnGaugeAction(uint8_t order) {
-  // The device started its timer; only the player on turn has one.
-  return (m_phase == Phase::AwaitRoll || m_phase == Phase::AwaitChoice) && order == m_turnOrder;
+  // The device started its timer: informational, and late when the device plays its queue behind the
+  // server, so never held against it.
+  return Seat(order) != nullptr;
 }
 
 bool Referee::OnDiceRoll(uint8_t order, uint8_t gauge, double now) {
+  // A device's time-out that arrives after the server has moved on is late, not hostile.
+  if (gauge == 0 && Seat(order) && (m_phase != Phase::AwaitRoll || order != m_turnOrder)) return true;
   if (m_phase != Phase::AwaitRoll || order != m_turnOrder) return false;
   SeatState* s = Seat(order);
   if (!s) return false;
@@ -445,6 +451,7 @@ bool Referee::OnDiceRoll(uint8_t order, uint8_t gauge, double now) {
 }
 
 bool Referee::OnSelectMarker(uint8_t order, uint8_t serverMarker, double now) {
+  if (serverMarker == 0 && Seat(order) && (m_phase != Phase::AwaitChoice || order != m_turnOrder)) return true;
   if (m_phase != Phase::AwaitChoice || order != m_turnOrder) return false;
   SeatState* s = Seat(order);
   if (!s) return false;
@@ -467,7 +474,12 @@ bool Referee::OnSelectMarker(uint8_t order, uint8_t serverMarker, double now) {
 }
 
 bool Referee::OnTurnNext(uint8_t sender, uint8_t order, int32_t checkCode, double now) {
-  // Every device echoes the turn player's order and the code of the turn that ended.
+  // Every device echoes the turn player's order and the code of the turn that ended. The answer to an
+  // earlier turn, which the server stopped waiting for, is late, not hostile.
+  if (checkCode != 0 && checkCode != m_checkCode &&
+      std::find(m_oldCodes.begin(), m_oldCodes.end(), checkCode) != m_oldCodes.end()) {
+    return Seat(sender) != nullptr;
+  }
   if (m_phase != Phase::AwaitTurnNext || order != m_turnOrder || checkCode != m_checkCode) return false;
   SeatState* s = Seat(sender);
   if (!s || !s->awaitingNext) return false;

@@ -24,8 +24,8 @@
 #include <memory>
 #include <vector>
 
-#include "match/die_source.h"
-#include "match/match_tables.h"
+#include "matchdata/die_source.h"
+#include "matchdata/match_tables.h"
 #include "match/rules/match_state.h"
 #include "net/wire/binary_interfaces.h"
 #include "net/wire/messages.h"
@@ -150,6 +150,8 @@ class Referee {
   Phase m_phase = Phase::Loading;
   uint8_t m_turnOrder = 0;
   int32_t m_checkCode = 0;
+  std::array<int32_t, 8> m_oldCodes{};  // the codes of the last turns (late answers are not offences)
+  std::size_t m_oldCodeNext = 0;
   bool m_turnEnded = false;
   bool m_matchEnded = false;
   double m_deadline = kNoDeadline;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "match/match_tables.h"
+#include "matchdata/match_tables.h"
 #include "match/rules/match_events.h"
 #include "referee/referee.h"
 #include "storage/storage.h"

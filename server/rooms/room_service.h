@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "match/match_tables.h"
+#include "matchdata/match_tables.h"
 #include "net/wire/header.h"
 
 namespace server {

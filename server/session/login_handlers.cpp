@@ -205,7 +205,10 @@ bool Session::OnMyBuddyIdRegist(const CS_MY_BUDDY_ID_REGIST& m) {
 }
 
 bool Session::OnLobbyEnterReq(const CS_LOBBY_ENTER_REQ&) {
-  const auto counters = m_context.storage.LoadLobbyCounters(m_uid);
+  // The economy brings the day's counts and bonus offer up to date first.
+  const auto economy = LoadFreshEconomy();
+  const std::optional<LobbyCounters> counters =
+      economy ? std::optional<LobbyCounters>(economy->counters) : std::nullopt;
   if (!counters) return Fail("account " + std::to_string(m_uid) + " has no lobby counters");
   const int64_t now = m_context.unixNow();
   SC_LOBBY_ENTER_RES res;
@@ -244,13 +247,6 @@ bool Session::OnConnectAccountReq(const CS_CONNECTACCOUNT_REQ& m) {
     }
   }
   Send(SC_CONNECTACCOUNT_RES::kPacketId, res);
-  return true;
-}
-
-bool Session::OnAccessoryInvenReq(const CS_ACCESSORY_INVEN_REQ&) {
-  // Nobody owns accessories until the shop opens with the economy: the inventory is empty.
-  SC_ACCESSORY_INVEN_RES res;
-  Send(SC_ACCESSORY_INVEN_RES::kPacketId, res);
   return true;
 }
 

@@ -114,6 +114,18 @@ bool Session::Dispatch(const HEADER& header, std::span<const uint8_t> packet) {
       return Handle(packet, kInLobby, &Session::OnConnectAccountReq);
     case C2S::CS_ACCESSORY_INVEN_REQ:
       return Handle(packet, kInLobby, &Session::OnAccessoryInvenReq);
+    case C2S::CS_DAILY_BONUS_REQ:
+      return Handle(packet, kInLobby, &Session::OnDailyBonusReq);
+    case C2S::CS_ADS_REWARD_REQ:
+      return Handle(packet, kInLobby, &Session::OnAdsRewardReq);
+    case C2S::CS_SPIN_REQ:
+      return Handle(packet, kInLobby, &Session::OnSpinReq);
+    case C2S::CS_ACCESSORY_INFO:
+      return Handle(packet, kInLobby, &Session::OnAccessoryInfo);
+    case C2S::CS_ACCESSORY_EQUIP:
+      return Handle(packet, kInLobby, &Session::OnAccessoryEquip);
+    case C2S::CS_ACCESSORY_BUY:
+      return Handle(packet, kInLobby, &Session::OnAccessoryBuy);
     default:
       break;
   }

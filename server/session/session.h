@@ -18,6 +18,8 @@
 #include "net/wire/header.h"
 #include "storage/storage.h"
 
+#include <optional>
+
 struct CS_ENCRYPT_KEY_REQ;
 struct CS_LOGIN_REQ;
 struct CS_MEMBER_REGIST_REQ;
@@ -26,12 +28,22 @@ struct CS_MY_BUDDY_ID_REGIST;
 struct CS_LOBBY_ENTER_REQ;
 struct CS_CONNECTACCOUNT_REQ;
 struct CS_ACCESSORY_INVEN_REQ;
+struct CS_DAILY_BONUS_REQ;
+struct CS_ADS_REWARD_REQ;
+struct CS_SPIN_REQ;
+struct CS_ACCESSORY_INFO;
+struct CS_ACCESSORY_EQUIP;
+struct CS_ACCESSORY_BUY;
 
 namespace server {
 
 class DiceBook;
 class RoomService;
 class Session;
+class EconomyTables;
+namespace economy {
+struct Grant;
+}
 
 // What every session shares: storage, tables, settings and the server's hooks.
 struct SessionContext {
@@ -45,6 +57,8 @@ struct SessionContext {
   std::function<void(Session&, int32_t uid)> onSignedIn;
   // Last-login times gathered during one loop turn; the server writes them in one transaction.
   std::vector<LoginTime> pendingLoginTimes;
+  // The economy's tables; none: economy requests are refused.
+  const EconomyTables* economy = nullptr;
   // Rooms and online matches; none: their messages are not served.
   RoomService* rooms = nullptr;
   // The online matches' dice records (commitment, then seed and rolls); none: not kept.
@@ -109,6 +123,19 @@ class Session {
   bool OnLobbyEnterReq(const CS_LOBBY_ENTER_REQ& m);
   bool OnConnectAccountReq(const CS_CONNECTACCOUNT_REQ& m);
   bool OnAccessoryInvenReq(const CS_ACCESSORY_INVEN_REQ& m);
+  // The economy (server/economy/economy_handlers.cpp).
+  bool OnDailyBonusReq(const CS_DAILY_BONUS_REQ& m);
+  bool OnAdsRewardReq(const CS_ADS_REWARD_REQ& m);
+  bool OnSpinReq(const CS_SPIN_REQ& m);
+  bool OnAccessoryInfo(const CS_ACCESSORY_INFO& m);
+  bool OnAccessoryEquip(const CS_ACCESSORY_EQUIP& m);
+  bool OnAccessoryBuy(const CS_ACCESSORY_BUY& m);
+  // The account's economy brought up to today (stored when that changed it).
+  std::optional<EconomyState> LoadFreshEconomy();
+  // Stores the state and the grant with its ledger row, and pushes the new balances.
+  bool CommitGrant(const EconomyState& state, const economy::Grant& grant, MoneyResult& result);
+  void SendInventory();
+  void SendEquipped(const LobbyCounters& counters);
 
   // Signs in to a stored account: the answer record, the pushes, the lobby state.
   void EnterAccount(const Account& account);

@@ -75,6 +75,19 @@ constexpr const char* kMigrations[] = {
       rank INTEGER);
     CREATE INDEX computer_matches_open ON computer_matches(uid, match) WHERE ended_at IS NULL;
     )sql",
+    // 3: the economy: the daily-bonus series, the day the per-day counts belong to, owned accessories.
+    R"sql(
+    ALTER TABLE lobby_counters ADD COLUMN bonus_claim_date INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE lobby_counters ADD COLUMN bonus_series INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE lobby_counters ADD COLUMN bonus_views INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE lobby_counters ADD COLUMN counters_date INTEGER NOT NULL DEFAULT 0;
+    CREATE TABLE inventory(
+      uid INTEGER NOT NULL REFERENCES accounts(uid),
+      acc_id INTEGER NOT NULL,
+      equip_type INTEGER NOT NULL,
+      bought_at INTEGER NOT NULL,
+      PRIMARY KEY(uid, acc_id));
+    )sql",
 };
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
@@ -471,6 +484,90 @@ std::optional<LobbyCounters> SqliteStorage::LoadLobbyCounters(int32_t uid) {
   c.equipFace = static_cast<int32_t>(s.Int(12));
   c.equipNeck = static_cast<int32_t>(s.Int(13));
   return c;
+}
+
+std::optional<EconomyState> SqliteStorage::LoadEconomy(int32_t uid) {
+  const auto counters = LoadLobbyCounters(uid);
+  if (!counters) return std::nullopt;
+  Statement s(*this,
+              "SELECT bonus_claim_date, bonus_series, bonus_views, counters_date FROM lobby_counters WHERE uid=?1");
+  s.Bind(1, uid);
+  if (s.Step() != SQLITE_ROW) return std::nullopt;
+  EconomyState e;
+  e.counters = *counters;
+  e.bonusClaimDate = static_cast<int32_t>(s.Int(0));
+  e.bonusSeries = static_cast<int16_t>(s.Int(1));
+  e.bonusViews = static_cast<uint8_t>(s.Int(2));
+  e.countersDate = static_cast<int32_t>(s.Int(3));
+  return e;
+}
+
+MoneyResult SqliteStorage::CommitEconomy(int32_t uid, const EconomyChange& change) {
+  Transaction tx(*this);
+  if (!tx.ok()) return {};
+  Statement read(*this, "SELECT game_money, cash FROM accounts WHERE uid=?1");
+  read.Bind(1, uid);
+  if (read.Step() != SQLITE_ROW) return {StoreStatus::NotFound};
+  const int64_t money = read.Int(0) + change.deltaGameMoney;
+  const int64_t cash = read.Int(1) + change.deltaCash;
+  read.Reset();
+  if (change.addItem) {
+    Statement owned(*this, "SELECT 1 FROM inventory WHERE uid=?1 AND acc_id=?2");
+    owned.Bind(1, uid).Bind(2, change.addItem->accId);
+    if (owned.Step() == SQLITE_ROW) return {StoreStatus::AlreadyOwned};
+  }
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  if (money < 0 || cash < 0 || money > kMax || cash > kMax) return {StoreStatus::Insufficient};
+  if (change.addItem) {
+    Statement add(*this, "INSERT INTO inventory(uid, acc_id, equip_type, bought_at) VALUES(?1,?2,?3,?4)");
+    add.Bind(1, uid).Bind(2, change.addItem->accId).Bind(3, change.addItem->equipType).Bind(4, change.at);
+    if (add.Step() != SQLITE_DONE) {
+      LogFailure("add accessory");
+      return {};
+    }
+  }
+  if (change.deltaGameMoney != 0 || change.deltaCash != 0) {
+    Statement write(*this, "UPDATE accounts SET game_money=?2, cash=?3 WHERE uid=?1");
+    write.Bind(1, uid).Bind(2, money).Bind(3, cash);
+    Statement ledger(*this,
+                     "INSERT INTO money_ledger(uid, delta_game_money, delta_cash, game_money, cash, reason, at) "
+                     "VALUES(?1,?2,?3,?4,?5,?6,?7)");
+    ledger.Bind(1, uid).Bind(2, change.deltaGameMoney).Bind(3, change.deltaCash).Bind(4, money).Bind(5, cash);
+    ledger.Bind(6, change.reason).Bind(7, change.at);
+    if (write.Step() != SQLITE_DONE || ledger.Step() != SQLITE_DONE) {
+      LogFailure("economy money");
+      return {};
+    }
+  }
+  const EconomyState& e = change.state;
+  const LobbyCounters& c = e.counters;
+  Statement state(*this,
+                  "UPDATE lobby_counters SET daily_bonus_day=?2, daily_bonus_coin=?3, next_daily_bonus_coin=?4, "
+                  "ads_free_count=?5, ads_next_at=?6, ads_crystal_free_count=?7, ads_crystal_next_at=?8, "
+                  "spin_free_count=?9, spin_next_at=?10, spin_ads_count=?11, spin_ads_next_at=?12, equip_head=?13, "
+                  "equip_face=?14, equip_neck=?15, bonus_claim_date=?16, bonus_series=?17, bonus_views=?18, "
+                  "counters_date=?19 WHERE uid=?1");
+  state.Bind(1, uid).Bind(2, c.dailyBonusDay).Bind(3, c.dailyBonusCoin).Bind(4, c.nextDailyBonusCoin);
+  state.Bind(5, c.adsFreeCount).Bind(6, c.adsNextAt).Bind(7, c.adsCrystalFreeCount).Bind(8, c.adsCrystalNextAt);
+  state.Bind(9, c.spinFreeCount).Bind(10, c.spinNextAt).Bind(11, c.spinAdsCount).Bind(12, c.spinAdsNextAt);
+  state.Bind(13, c.equipHead).Bind(14, c.equipFace).Bind(15, c.equipNeck).Bind(16, e.bonusClaimDate);
+  state.Bind(17, e.bonusSeries).Bind(18, e.bonusViews).Bind(19, e.countersDate);
+  if (state.Step() != SQLITE_DONE || sqlite3_changes(m_db) != 1) {
+    LogFailure("economy state");
+    return {};
+  }
+  if (!tx.Commit()) return {};
+  return {StoreStatus::Ok, static_cast<int32_t>(money), static_cast<int32_t>(cash)};
+}
+
+std::vector<InventoryItem> SqliteStorage::LoadInventory(int32_t uid) {
+  std::vector<InventoryItem> items;
+  Statement s(*this, "SELECT acc_id, equip_type FROM inventory WHERE uid=?1 ORDER BY bought_at, rowid");
+  s.Bind(1, uid);
+  while (s.Step() == SQLITE_ROW) {
+    items.push_back({static_cast<int32_t>(s.Int(0)), static_cast<uint8_t>(s.Int(1))});
+  }
+  return items;
 }
 
 StoreStatus SqliteStorage::RecordLogins(std::span<const LoginTime> logins) {

@@ -43,6 +43,9 @@ class SqliteStorage final : public Storage {
                                           std::string_view reason,
                                           const std::function<int16_t(int32_t)>& levelForExp) override;
   std::optional<LobbyCounters> LoadLobbyCounters(int32_t uid) override;
+  std::optional<EconomyState> LoadEconomy(int32_t uid) override;
+  MoneyResult CommitEconomy(int32_t uid, const EconomyChange& change) override;
+  std::vector<InventoryItem> LoadInventory(int32_t uid) override;
   StoreStatus RecordLogins(std::span<const LoginTime> logins) override;
 
  private:

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace server {
 
@@ -76,6 +77,7 @@ enum class StoreStatus {
   LoginTaken,     // the sign-in id already belongs to an account
   NotFound,       // no such account
   Insufficient,   // the change would make coins or crystals negative
+  AlreadyOwned,   // the accessory is owned already
   Failed,         // the database refused; nothing changed
 };
 
@@ -88,6 +90,33 @@ struct MoneyResult {
   StoreStatus status = StoreStatus::Failed;
   int32_t gameMoney = 0;  // the balances after the change (when Ok)
   int32_t cash = 0;
+};
+
+// The economy's own state of an account beside its lobby counters: the daily-bonus series and the
+// calendar day (of the server's time zone) the per-day counts were last refilled.
+struct EconomyState {
+  LobbyCounters counters;
+  int32_t bonusClaimDate = 0;  // calendar day of the last daily-bonus claim; 0 before the first
+  int16_t bonusSeries = 0;     // series day of that claim
+  uint8_t bonusViews = 0;      // doubling videos watched for the bonus on offer
+  int32_t countersDate = 0;    // calendar day the per-day counts belong to; 0 before the first
+  bool operator==(const EconomyState&) const = default;
+};
+
+struct InventoryItem {
+  int32_t accId = 0;
+  uint8_t equipType = 0;
+  bool operator==(const InventoryItem&) const = default;
+};
+
+// A change of the economy: the new state, the money change and its ledger reason, in one transaction.
+struct EconomyChange {
+  EconomyState state;
+  int32_t deltaGameMoney = 0;
+  int32_t deltaCash = 0;
+  std::string_view reason;
+  int64_t at = 0;
+  std::optional<InventoryItem> addItem;  // an accessory bought with the change
 };
 
 // One account's share of a change made for several accounts at once.
@@ -143,6 +172,14 @@ class Storage {
                                                   std::string_view reason,
                                                   const std::function<int16_t(int32_t)>& levelForExp) = 0;
   virtual std::optional<LobbyCounters> LoadLobbyCounters(int32_t uid) = 0;
+  // The economy state (lobby counters included) of an account.
+  virtual std::optional<EconomyState> LoadEconomy(int32_t uid) = 0;
+  // Writes the state, changes the balances by the deltas with a ledger row (when either is not 0) and
+  // adds the bought item, all in one transaction. Refused (Insufficient) when a balance would fall
+  // below 0 or overflow, (AlreadyOwned) when the item is owned already; nothing changes then.
+  virtual MoneyResult CommitEconomy(int32_t uid, const EconomyChange& change) = 0;
+  // The accessories the account owns, in the order they were bought.
+  virtual std::vector<InventoryItem> LoadInventory(int32_t uid) = 0;
   // Last-login times of several accounts in one transaction (the sessions gather them per loop turn).
   virtual StoreStatus RecordLogins(std::span<const LoginTime> logins) = 0;
 };

@@ -13,6 +13,7 @@
 #include "engine/singletons.h"
 #include "net/account_shell.h"
 #include "net/channel_receiver_interface.h"
+#include "net/economy_shell.h"
 #include "net/packet_log.h"
 #include "net/room_shell.h"
 
@@ -85,6 +86,8 @@ class Channel_Receiver : public eng::Component,
 
   // The shell the room and match reactions act on (see net/room_shell.h), asked on every use.
   void SetRoomShell(std::function<IRoomShell*()> provider) { m_roomShell = std::move(provider); }
+  // The shell's economy screens the economy reactions act on (see net/economy_shell.h).
+  void SetEconomyShell(std::function<IEconomyShell*()> provider) { m_economyShell = std::move(provider); }
 
   const PacketLog& log() const { return m_log; }
   void ClearLog() { m_log.Clear(); }
@@ -93,6 +96,8 @@ class Channel_Receiver : public eng::Component,
   NetworkHandler* Handler() const;
   IAccountShell* AccountShell(const char* reaction) const;
   IRoomShell* RoomShell() const { return m_roomShell ? m_roomShell() : nullptr; }
+  IEconomyShell* EconomyShell(const char* reaction) const;
+  void CloseSmallOverlay() const;
   // Records a message that has no reaction yet.
   template <class T>
   HandleStatus Unwired(const T& message) {
@@ -103,4 +108,5 @@ class Channel_Receiver : public eng::Component,
   PacketLog m_log;
   std::function<IAccountShell*()> m_accountShell;
   std::function<IRoomShell*()> m_roomShell;
+  std::function<IEconomyShell*()> m_economyShell;
 };

@@ -1,15 +1,66 @@
+#include "engine/game_object.h"
 #include "net/channel_receiver.h"
+#include "net/network_handler.h"
+#include "util/debug_util.h"
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_DAILY_BONUS_RES& message) { return Unwired(message); }
+// Every claim and purchase answer closes the small overlay its request showed; the rest of each
+// reaction belongs to the shell's economy screens.
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ADS_REWARD_RES& message) { return Unwired(message); }
+IEconomyShell* Channel_Receiver::EconomyShell(const char* reaction) const {
+  IEconomyShell* shell = m_economyShell ? m_economyShell() : nullptr;
+  if (!shell) DebugUtil::Warning("[Channel_Receiver] {0}: no economy shell is set", reaction);
+  return shell;
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_SPIN_RES& message) { return Unwired(message); }
+void Channel_Receiver::CloseSmallOverlay() const {
+  if (NetworkHandler* handler = Handler()) handler->ui().CloseSmall();
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_EQUIPPED_ACCESSORY_INFO& message) { return Unwired(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_DAILY_BONUS_RES& message) {
+  m_log.Record(message);
+  CloseSmallOverlay();
+  if (IEconomyShell* shell = EconomyShell("SC_DAILY_BONUS_RES")) shell->DailyBonusResult(message);
+  return HandleStatus::Handled;
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ACCESSORY_INVEN_RES& message) { return Unwired(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_ADS_REWARD_RES& message) {
+  m_log.Record(message);
+  CloseSmallOverlay();
+  if (IEconomyShell* shell = EconomyShell("SC_ADS_REWARD_RES")) shell->AdsRewardResult(message);
+  return HandleStatus::Handled;
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ACCESSORY_EQUIP_ERR& message) { return Unwired(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_SPIN_RES& message) {
+  m_log.Record(message);
+  CloseSmallOverlay();
+  if (IEconomyShell* shell = EconomyShell("SC_SPIN_RES")) shell->SpinResult(message);
+  return HandleStatus::Handled;
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ACCESSORY_BUY_RES& message) { return Unwired(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_EQUIPPED_ACCESSORY_INFO& message) {
+  m_log.Record(message);
+  if (IEconomyShell* shell = EconomyShell("SC_EQUIPPED_ACCESSORY_INFO")) {
+    shell->EquippedAccessories(message.iEquipHead, message.iEquipFace, message.iEquipNeck);
+  }
+  return HandleStatus::Handled;
+}
+
+HandleStatus Channel_Receiver::HandlePacket(const SC_ACCESSORY_INVEN_RES& message) {
+  m_log.Record(message);
+  if (IEconomyShell* shell = EconomyShell("SC_ACCESSORY_INVEN_RES")) shell->AccessoryInventory(message.lstInvenInfo);
+  return HandleStatus::Handled;
+}
+
+HandleStatus Channel_Receiver::HandlePacket(const SC_ACCESSORY_EQUIP_ERR& message) {
+  m_log.Record(message);
+  CloseSmallOverlay();
+  if (message.sErrorCode != 0) DebugUtil::Log("[Channel_Receiver] SC_ACCESSORY_EQUIP_ERR " + std::to_string(message.sErrorCode));
+  return HandleStatus::Handled;
+}
+
+HandleStatus Channel_Receiver::HandlePacket(const SC_ACCESSORY_BUY_RES& message) {
+  m_log.Record(message);
+  CloseSmallOverlay();
+  if (IEconomyShell* shell = EconomyShell("SC_ACCESSORY_BUY_RES")) shell->AccessoryBought(message);
+  return HandleStatus::Handled;
+}

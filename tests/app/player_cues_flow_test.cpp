@@ -105,10 +105,6 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
   };
   const Case cases[] = {
       {"Btn_PlayFriend", "Lobby_PlayFriend"}, {"Btn_FriendsInfo", "Lobby_Friends"},
-      {"Btn_EquipShop", "Lobby_EquipShop"},
-      {"Btn_EquipInven", "Lobby_Inventory"},  {"Btn_Store", "Lobby_Store"},
-      {"Btn_Setting", "Option_Title"},        {"Btn_RewardVideo", "Lobby_FreeCoins"},
-      {"Btn_Spin", "Lobby_SpinWheel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -127,6 +123,16 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
   Click("Btn_EditProfile");
   EXPECT_TRUE(IsOpen(POPUP_TYPE::STATISTICS));
   EXPECT_FALSE(Box().isShown());
+  Popups().CloseAllPopup();
+  for (auto [button, popup] : {std::pair{"Btn_Store", POPUP_TYPE::STORE}, std::pair{"Btn_EquipShop", POPUP_TYPE::EQUIPSHOP},
+                                std::pair{"Btn_EquipInven", POPUP_TYPE::EQUIPINVENTORY},
+                                std::pair{"Btn_Setting", POPUP_TYPE::OPTION}}) {
+    SCOPED_TRACE(button);
+    Popups().CloseAllPopup();
+    Click(button);
+    EXPECT_TRUE(IsOpen(popup));
+    EXPECT_FALSE(Box().isShown());
+  }
   Popups().CloseAllPopup();
   Click("Btn_PlayOnline");
   EXPECT_TRUE(IsOpen(POPUP_TYPE::MATCHING_MULTIMODE));

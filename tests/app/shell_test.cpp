@@ -176,10 +176,10 @@ TEST_F(ShellTest, LobbyButtonsOpenTheirPopupsWherePanelsExist) {
       {"Btn_PlayOnline", POPUP_TYPE::MATCHING_MULTIMODE, true},
       {"Btn_PlayFriend", POPUP_TYPE::FRIENDGAME_STEP_01, false},
       {"Btn_FriendsInfo", POPUP_TYPE::FRIENDS_INFO, false},
-      {"Btn_EquipShop", POPUP_TYPE::EQUIPSHOP, false},
-      {"Btn_EquipInven", POPUP_TYPE::EQUIPINVENTORY, false},
-      {"Btn_Store", POPUP_TYPE::STORE, false},
-      {"Btn_Setting", POPUP_TYPE::OPTION, false},
+      {"Btn_EquipShop", POPUP_TYPE::EQUIPSHOP, true},
+      {"Btn_EquipInven", POPUP_TYPE::EQUIPINVENTORY, true},
+      {"Btn_Store", POPUP_TYPE::STORE, true},
+      {"Btn_Setting", POPUP_TYPE::OPTION, true},
       {"Btn_EditProfile", POPUP_TYPE::STATISTICS, true},
   };
   for (const Case& c : cases) {

@@ -181,10 +181,11 @@ const HostileCase kCases[] = {
      [](uint16_t port) {
        WireClient c(port);
        KeyAndGuestLogin(c, "early-room");
-       c.Send(CS_GAME_DICE_ROLL{});
+       // Match messages outside a match change nothing; a client that keeps sending them is cut off.
+       for (int i = 0; i < 25; ++i) c.Send(CS_GAME_DICE_ROLL{});
        ExpectCut(c);
      },
-     "cut off: CS_GAME_DICE_ROLL is not served while in the lobby"},
+     "cut off: 20 match messages out of place (last: roll outside a match)"},
     {"KeyRequestTwice",
      [](uint16_t port) {
        WireClient c(port);

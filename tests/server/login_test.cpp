@@ -88,7 +88,9 @@ TEST(ServerLogin, GuestRegistersThenSignsInAgainToTheSameAccount) {
 
     const auto lobby = c.EnterLobby();
     ASSERT_TRUE(lobby);
-    EXPECT_EQ(lobby->iDailyBonusCoin, 0);
+    // A new account is offered the first day of the daily bonus (Table_ServerDailyBonus.csv).
+    EXPECT_EQ(lobby->byDayCount, 1);
+    EXPECT_EQ(lobby->iDailyBonusCoin, 500);
     EXPECT_EQ(lobby->byAdsFreeCount, 5);
     EXPECT_EQ(lobby->byAdsCrystalFreeCount, 3);
     EXPECT_EQ(lobby->bySpinFreeCount, 1);

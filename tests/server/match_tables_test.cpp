@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "match/match_tables.h"
+#include "matchdata/match_tables.h"
 #include "storage/sqlite_storage.h"
 
 namespace {

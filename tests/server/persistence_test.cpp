@@ -126,10 +126,14 @@ TEST(ServerPersistence, LobbyCountersAndLevelAreReadFromTheDatabase) {
   }
   ASSERT_EQ(server.Stop(), 0);
   const std::string inTwoMinutes = std::to_string(std::time(nullptr) + 120);
+  // The per-day counts belong to today (the economy refills them on a new day); the daily bonus was
+  // last claimed yesterday on series day 2, so today offers day 3 of Table_ServerDailyBonus.
+  const int64_t today = static_cast<int64_t>(std::time(nullptr)) / 86400;
   ExecSql(server.databasePath(),
           "UPDATE lobby_counters SET daily_bonus_day=3, daily_bonus_coin=700, next_daily_bonus_coin=900, "
           "ads_free_count=2, ads_next_at=" + inTwoMinutes + ", spin_free_count=0, spin_next_at=1, "
-          "equip_head=5, equip_face=6, equip_neck=7 WHERE uid=" + std::to_string(uid) + ";"
+          "equip_head=5, equip_face=6, equip_neck=7, counters_date=" + std::to_string(today) +
+          ", bonus_claim_date=" + std::to_string(today - 1) + ", bonus_series=2 WHERE uid=" + std::to_string(uid) + ";"
           "UPDATE accounts SET level=3, exp=800, win_count=4, lose_count_ai=2 WHERE uid=" + std::to_string(uid));
   server.Start();
   WireClient c(server.channelPort());
@@ -149,8 +153,8 @@ TEST(ServerPersistence, LobbyCountersAndLevelAreReadFromTheDatabase) {
   const auto lobby = c.EnterLobby();
   ASSERT_TRUE(lobby);
   EXPECT_EQ(lobby->byDayCount, 3);
-  EXPECT_EQ(lobby->iDailyBonusCoin, 700);
-  EXPECT_EQ(lobby->iNextDailyBonusCoin, 900);
+  EXPECT_EQ(lobby->iDailyBonusCoin, 1200);
+  EXPECT_EQ(lobby->iNextDailyBonusCoin, 1600);
   EXPECT_EQ(lobby->byAdsFreeCount, 2);
   EXPECT_GT(lobby->iAdsNextWaitSec, 100);   // counted from the stored time
   EXPECT_LE(lobby->iAdsNextWaitSec, 120);

@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "match/die_source.h"
+#include "matchdata/die_source.h"
 #include "net/wire/packet_assembler.h"
 #include "net/wire/packet_parser.h"
 #include "referee/referee.h"

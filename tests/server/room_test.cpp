@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <set>
 
 #include "server/match_client.h"
@@ -186,6 +188,33 @@ TEST(ServerRooms, MatchmakingFillsARoomAndStartsIt) {
   EXPECT_EQ(a.coins(), coinsBefore - 100);
 }
 
+TEST(ServerRooms, TheRoomAnnouncesTheStoredWornAccessories) {
+  ServerProcess server(FastMatchFlags());
+  int32_t uid = 0;
+  {
+    MatchClient a(server.channelPort(), "equip-a");
+    uid = a.SignIn();
+  }
+  ASSERT_EQ(server.Stop(), 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(server.databasePath().c_str(), &db), SQLITE_OK);
+  const std::string sql = "UPDATE lobby_counters SET equip_head=3, equip_face=7, equip_neck=12 WHERE uid=" +
+                          std::to_string(uid);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  server.Start();
+  MatchClient a(server.channelPort(), "equip-a");
+  a.SignIn();
+  ASSERT_TRUE(a.Queue(0, 4));
+  const auto info = a.WaitFor<SC_ROOM_INFO_SND>();
+  ASSERT_TRUE(info);
+  ASSERT_EQ(info->lstEquips.size(), 1u);
+  EXPECT_EQ(info->lstEquips[0].iUid, uid);
+  EXPECT_EQ(info->lstEquips[0].iEquipHead, 3);
+  EXPECT_EQ(info->lstEquips[0].iEquipFace, 7);
+  EXPECT_EQ(info->lstEquips[0].iEquipNeck, 12);
+}
+
 TEST(ServerRooms, RequestsThatCannotBeServedAreRefusedWithACode) {
   ServerProcess server(FastMatchFlags());
   MatchClient a(server.channelPort(), "refused-a");
@@ -315,6 +344,50 @@ TEST(ServerRooms, ADroppedPlayerRejoinsWithTheBoardAndPlaysOn) {
   ASSERT_TRUE(PlayToTheEnd({&da, &rejoined}));
   EXPECT_TRUE(rejoined.over);
   EXPECT_GT(rejoined.Count(SC_GAME_DICE_RESULT::kPacketId), 0);
+}
+
+TEST(ServerRooms, LeavingARunningMatchGivesItUp) {
+  ServerProcess server(FastMatchFlags({"--turn-seconds", "5"}));
+  MatchClient a(server.channelPort(), "quit-a"), b(server.channelPort(), "quit-b");
+  a.SignIn();
+  b.SignIn();
+  const auto orders = StartRoom({&a, &b}, 2);
+  ASSERT_TRUE(a.WaitFor<SC_GAME_TURN_DICE_READY>());
+  ASSERT_TRUE(a.Send(CS_ROOM_EXIT_REQ{}));
+  EXPECT_EQ(a.WaitFor<SC_ROOM_MATCH_EXIT_RES>()->sErrorCode, 0);
+  Device db{b, orders[1]};
+  ASSERT_TRUE(PlayToTheEnd({&db}));
+  ASSERT_EQ(db.giveUps.size(), 1u);
+  EXPECT_EQ(db.giveUps[0].byPlayerOrder, orders[0]);
+  EXPECT_EQ(db.giveUps[0].byGiveUpType, 2);
+  for (const auto& f : db.finishes) EXPECT_EQ(f.byRankOrder, f.byPlayerOrder == orders[1] ? 1 : 2);
+  // The leaver is free to queue again at once.
+  ASSERT_TRUE(a.Queue(0, 2));
+  EXPECT_EQ(a.WaitFor<SC_ROOM_MATCH_RES>()->sErrorCode, 0);
+}
+
+TEST(ServerRooms, APopularChanceRollNamesTheFaceForCrystals) {
+  ServerProcess server(FastMatchFlags({"--turn-seconds", "5"}));
+  MatchClient a(server.channelPort(), "chance-a"), b(server.channelPort(), "chance-b");
+  a.SignIn();
+  b.SignIn();
+  const auto orders = StartRoom({&a, &b}, 2, /*mode=*/1);
+  MatchClient& first = orders[0] == 1 ? a : b;
+  const auto ready = first.WaitFor<SC_GAME_TURN_DICE_READY>();
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(ready->byPlayerOrder, 1);
+  EXPECT_EQ(ready->iChancePriceGem, 2);
+  CS_GAME_DICE_ROLL chance;
+  chance.byDiceGague = 104;
+  ASSERT_TRUE(first.Send(chance));
+  const auto result = first.WaitFor<SC_GAME_DICE_RESULT>();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->byDiceEye, 4);
+  EXPECT_EQ(result->byPlayerOrder, 1);
+  // The price left in one change: the crystals pushed after the roll are 2 fewer than at the start.
+  std::optional<SC_USER_MONEY_INFO> money = first.Taken<SC_USER_MONEY_INFO>();
+  ASSERT_TRUE(money);
+  EXPECT_EQ(money->iCash, 18);
 }
 
 TEST(ServerRooms, HostileMatchMessagesChangeNothingAndPersistentOffendersAreCut) {

@@ -44,6 +44,9 @@ def main(root):
                 path = os.path.join(folder, name)
                 own = layer_of(os.path.relpath(path, os.path.join(root, 'src'))) if top == 'src' else None
                 for number, target in includes(path):
+                    # A server header (server/economy/...) is the server's own, whatever its name.
+                    if top == 'server' and os.path.exists(os.path.join(root, 'server', target)):
+                        continue
                     target_layer = layer_of(target)
                     if target_layer is None:
                         continue

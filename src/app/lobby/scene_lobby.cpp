@@ -1,5 +1,6 @@
 #include "app/lobby/scene_lobby.h"
 
+#include "app/economy/economy_popups.h"
 #include "app/popup/message_box.h"
 #include "app/popup/ui_popup_handler.h"
 #include "app/room/main_user_data_info.h"
@@ -11,6 +12,7 @@
 #include "data/sound_manager.h"
 #include "net/channel_sender.h"
 #include "net/network_handler.h"
+#include "platform/ad_manager.h"
 #include "util/string_util.h"
 
 namespace {
@@ -81,20 +83,30 @@ void Scene_Lobby::OnClick_PlayFriend() { Open(POPUP_TYPE::FRIENDGAME_STEP_01, "L
 void Scene_Lobby::OnClick_EquipShop() { Open(POPUP_TYPE::EQUIPSHOP, "Lobby_EquipShop"); }
 void Scene_Lobby::OnClick_EquipInven() { Open(POPUP_TYPE::EQUIPINVENTORY, "Lobby_Inventory"); }
 void Scene_Lobby::OnClick_Store() { Open(POPUP_TYPE::STORE, "Lobby_Store"); }
-// The store's page switch joins with the store popup; without it these open nothing.
-void Scene_Lobby::OnClick_CrystalShop() { Open(POPUP_TYPE::STORE, "Lobby_Store"); }
-void Scene_Lobby::OnClick_CoinShop() { Open(POPUP_TYPE::STORE, "Lobby_Store"); }
+// The store opens on the page of the currency tapped.
+void Scene_Lobby::OnClick_CrystalShop() {
+  Open(POPUP_TYPE::STORE, "Lobby_Store");
+  if (UIPopupHandler* popups = UIPopupHandler::Get()) {
+    if (auto* store = popups->GetPopupAs<UIPopup_Store>(POPUP_TYPE::STORE)) store->OnClick_Crystal();
+  }
+}
+void Scene_Lobby::OnClick_CoinShop() {
+  Open(POPUP_TYPE::STORE, "Lobby_Store");
+  if (UIPopupHandler* popups = UIPopupHandler::Get()) {
+    if (auto* store = popups->GetPopupAs<UIPopup_Store>(POPUP_TYPE::STORE)) store->OnClick_Coins();
+  }
+}
 void Scene_Lobby::OnClick_Setting() { Open(POPUP_TYPE::OPTION, "Option_Title"); }
 
 void Scene_Lobby::ShowSpinboard() {
   const MainUserDataInfo* user = MainUserDataInfo::Get();
+  // Without free spins the wheel does not open.
   if (user && user->m_spinEnableCount > 0) Open(POPUP_TYPE::SPIN, "Lobby_SpinWheel");
-  // Without free spins the wheel does not open; while its screen is missing the tap still says so.
-  else if (UIPopupHandler* popups = UIPopupHandler::Get(); !popups || !popups->GetPopup(POPUP_TYPE::SPIN))
-    ShowComingSoon("Lobby_SpinWheel");
 }
 
-void Scene_Lobby::OnClick_RewardVideo() { ShowComingSoon("Lobby_FreeCoins"); }
+void Scene_Lobby::OnClick_RewardVideo() {
+  if (AdManager_Reward* ads = AdManager_Reward::Get()) ads->ShowVideo(RewardVideoMsg::REWARDVIDEOTYPE::REWARD_VIDEO_COIN);
+}
 
 void Scene_Lobby::GotoVote() {
   const PlatformManager* platform = PlatformManager::Get();

@@ -31,7 +31,7 @@ class Scene_Lobby : public IBaseScene {
   void OnClick_PlayFriend();
   void OnClick_EquipShop();
   void OnClick_EquipInven();
-  // The free-coin video (its screen comes with the rewarded videos).
+  // The free-coin video.
   void OnClick_RewardVideo();
   // The short notice of a lobby button whose screen is not in this build yet.
   static void ShowComingSoon(const char* featureKey);

@@ -3,10 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "app/economy/equip_popups.h"
 #include "app/lobby/scene_lobby.h"
 #include "app/room/main_user_data_info.h"
 #include "app/view/view_kit.h"
 #include "data/localize_manager.h"
+#include "economy/equip_item_manager.h"
 #include "engine/object_util.h"
 #include "ui/art/palette.h"
 #include "ui/art/views.h"
@@ -126,6 +128,11 @@ void UIScene_Lobby::RefreshNumbers() {
   };
   counter(m_adCount, user->m_adsEnableCount);
   counter(m_spinCount, user->m_spinEnableCount);
+  if (ui::art::MarkerBody* hero = m_heroMarker.Get()) {
+    const EquipItemManger* items = EquipItemManger::Get();
+    WearAccessories(*hero, items->GetEquipedItem(EQUIPTYPE::HEAD), items->GetEquipedItem(EQUIPTYPE::FACE),
+                    items->GetEquipedItem(EQUIPTYPE::NECKLACE));
+  }
 }
 
 UIScene_Lobby* UIScene_Lobby::Build(eng::GameObject* parent, Scene_Lobby* scene) {
@@ -178,6 +185,7 @@ UIScene_Lobby* UIScene_Lobby::Build(eng::GameObject* parent, Scene_Lobby* scene)
     marker->look.body = ui::art::SeatColor(i);
     marker->look.pose = i == 1 ? ui::art::Pose::Victory : ui::art::Pose::Idle;
     marker->height = 70.0f;
+    if (i == 0) view->m_heroMarker = eng::HandleOf(marker);
   }
   ui::Label* title = AddLabel(hero, "Title", {0.0f, -180.0f}, {600.0f, 110.0f}, texts->GetTXT("Lobby_Title"), 96.0f,
                               Color::White(), true);

@@ -10,7 +10,10 @@
 
 namespace ui {
 class Label;
+namespace art {
+class MarkerBody;
 }
+}  // namespace ui
 
 class Scene_Lobby;
 
@@ -23,6 +26,7 @@ class UIScene_Lobby : public IUIScene {
   eng::Handle<ui::Label> m_spinCount;  // the same
   eng::Handle<ui::Label> m_level;
   eng::Handle<eng::GameObject> m_friendNewAalam;
+  eng::Handle<ui::art::MarkerBody> m_heroMarker;  // the user's character, wearing the worn accessories
   bool m_dirtyProfileInfo = false;
   bool m_dirtyPlayerInfo = false;
 

@@ -1,6 +1,9 @@
 #include "app/popup/popup_families.h"
 
 #include "app/matchmaking/matchmaking_popups.h"
+#include "app/economy/economy_popups.h"
+#include "app/economy/equip_popups.h"
+#include "app/options/option_popups.h"
 #include "app/profile/profile_popups.h"
 
 void PopupFamilies::RegisterAll() {
@@ -8,4 +11,7 @@ void PopupFamilies::RegisterAll() {
   SaveGamePopups::Register();
   ProfilePopups::Register();
   MatchmakingPopups::Register();
+  EconomyPopups::Register();
+  EquipPopups::Register();
+  OptionPopups::Register();
 }

@@ -1,6 +1,7 @@
 #include "app/matchmaking/room_shell.h"
 #include "app/scene/login_network.h"
 
+#include "app/economy/economy_shell.h"
 #include "app/popup/loading_popup.h"
 #include "app/popup/message_box.h"
 #include "app/popup/ui_popup_handler.h"
@@ -15,6 +16,7 @@
 #include "data/config_manager.h"
 #include "data/localize_manager.h"
 #include "data/platform_manager.h"
+#include "economy/equip_item_manager.h"
 #include "engine/game_object.h"
 #include "match/ingame_manager.h"
 #include "match/player.h"
@@ -115,11 +117,10 @@ class ShellAccount final : public IAccountShell {
   }
   void SetLobbyInfo(const SC_LOBBY_ENTER_RES& info) override {
     if (MainUserDataInfo* user = MainUserDataInfo::Get()) user->SetLobbyInfo(info);
+    EquipItemManger::Get()->SetEquipData(info.iEquipHead, info.iEquipFace, info.iEquipNeck);
   }
-  void OpenDailyBonus(std::int16_t, std::int32_t, std::int32_t) override {
-    // The daily-bonus popup fills itself from its own data once it exists; opening it is all the
-    // lobby-enter reply does here.
-    if (UIPopupHandler* popups = UIPopupHandler::Get()) popups->OpenPopup(POPUP_TYPE::DAILYBONUS);
+  void OpenDailyBonus(std::int16_t day, std::int32_t coin, std::int32_t nextCoin) override {
+    EconomyShell::OpenDailyBonus(day, coin, nextCoin);
   }
   void ReLogin() override {
     SocialServiceManager::Get().LogOut();
@@ -170,6 +171,7 @@ void WireNetworkManager(eng::GameObject& object) {
   });
   object.GetComponent<Channel_Receiver>()->SetAccountShell([] { return static_cast<IAccountShell*>(&Account()); });
   RoomShell::Install(*object.GetComponent<Channel_Receiver>());
+  EconomyShell::WireReceiver(object);
 }
 
 }  // namespace

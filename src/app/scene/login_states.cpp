@@ -8,6 +8,7 @@
 #include "app/scene/scene_login.h"
 #include "app/scene/ui_scene_login.h"
 #include "app/shell/application_manager.h"
+#include "economy/equip_item_manager.h"
 #include "data/config_manager.h"
 #include "data/localize_manager.h"
 #include "data/option_manager.h"
@@ -145,6 +146,8 @@ void LoginState::EnterState() {
     if (config && config->mLocalData) sender->SetPacketVersion(config->mLocalData->PacketVersion);
   }
   if (OptionManager* options = OptionManager::Get()) options->Initialize();
+  // The accessories of a previous sign-in are forgotten; the lobby's answers fill them again.
+  EquipItemManger::Get()->InitData();
   if (UIScene_Login* screen = GetLoginUI()) screen->SetStatus(Txt("Loading"));
   state = STATE::WAIT_LOGIN_LOGO;
   m_loginStartTime = eng::Time::time();

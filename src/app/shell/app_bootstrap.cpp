@@ -1,5 +1,7 @@
 #include "app/shell/app_bootstrap.h"
 
+#include "app/economy/economy_shell.h"
+
 #include <string>
 
 #include "app/lobby/scene_lobby.h"
@@ -93,6 +95,7 @@ void EnsureRunLongObjects() {
     manager->AddComponent<ApplicationManager>();
     manager->AddComponent<OptionManager>();
   }
+  EconomyShell::EnsureObjects(*ApplicationManager::Get()->gameObject());
   if (!SoundManager::Get()) RunLongObject("Sound", SW_TAG::Sound)->AddComponent<SoundManager>();
   if (!MainUserDataInfo::Get()) {
     eng::GameObject* info = RunLongObject("GameInfo", SW_TAG::game_info);

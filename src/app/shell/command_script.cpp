@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/popup/loading_popup.h"
 #include "app/popup/ui_popup_handler.h"
 #include "data/platform_manager.h"
 #include "util/enum_util.h"
@@ -168,6 +169,27 @@ Result RunLine(eng::AppRunner& runner, std::string_view line, std::ostream& out)
     UIPopupHandler* popups = UIPopupHandler::Get();
     if (!popups || !popups->OpenPopup(*type)) return Fail("no panel for popup " + std::string(rest));
     runner.Step(1);
+    return {};
+  }
+  if (command == "wait-answer") {
+    // A request's loading overlay closes when the server's answer arrives.
+    auto loading = [] {
+      const UIHandler_LoadingPopup* l = UIHandler_LoadingPopup::Get();
+      return l && (l->isLoadingShown() || l->isSmallLoadingShown());
+    };
+    WaitFor(runner, [&] { return !loading(); }, kSceneWaitFrames);
+    if (loading()) return Fail("no answer closed the loading overlay");
+    return {};
+  }
+  if (command == "wait-popup") {
+    const auto type = EnumUtil::Parse<POPUP_TYPE>(rest);
+    if (!type) return Fail("unknown popup type '" + std::string(rest) + "'");
+    WaitFor(runner, [&] {
+      UIPopupHandler* popups = UIPopupHandler::Get();
+      return popups && popups->IsOpen(*type);
+    }, kSceneWaitFrames);
+    UIPopupHandler* popups = UIPopupHandler::Get();
+    if (!popups || !popups->IsOpen(*type)) return Fail("popup " + std::string(rest) + " did not open");
     return {};
   }
   if (command == "wait-scene" || command == "expect-scene") {

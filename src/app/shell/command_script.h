@@ -13,6 +13,8 @@
 //   text WORDS         type the rest of the line into the focused field
 //   clear              empty the focused text field
 //   popup TYPE         open a popup by its POPUP_TYPE name
+//   wait-popup TYPE    run frames until that popup is open (the same bounds as wait-scene)
+//   wait-answer        run frames until no loading overlay is shown (a request was answered)
 //   wait-scene NAME    run frames until NAME is the active scene (at most 1200, and up to 10 s of
 //                      real time)
 //   expect-scene NAME  fail unless NAME is the active scene

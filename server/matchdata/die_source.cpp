@@ -1,4 +1,4 @@
-#include "match/die_source.h"
+#include "matchdata/die_source.h"
 
 namespace server {
 

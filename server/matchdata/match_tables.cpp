@@ -1,4 +1,4 @@
-#include "match/match_tables.h"
+#include "matchdata/match_tables.h"
 
 #include <charconv>
 #include <fstream>
