@@ -24,6 +24,7 @@
 #include "app/stage/result_ui.h"
 #include "engine/game_object.h"
 #include "engine/world.h"
+#include "match/rules/dice_proof.h"
 #include "render/canvas.h"
 #include "render/png_io.h"
 #include "ui/art/art_sprites.h"
@@ -93,8 +94,11 @@ TEST_F(DiceCheckFlowTest, ResultScreenChecksTheDiceAndTheProfileCountsTheFaces) 
   const std::int64_t uid = user->m_basicInfo.iUid;
   EXPECT_EQ(DiceFaceStats::Load(uid), (std::array<int, 6>{}));
 
-  // The lobby may still be settling in (its entry answers close popups); tap again until it opens.
+  // The lobby may still be settling in (its entry answers close popups, the daily bonus may open on
+  // top); put those away and tap again until the online set-up opens.
   for (int attempt = 0; attempt < 5 && !IsOpen(POPUP_TYPE::MATCHING_MULTIMODE) && !Box().isShown(); ++attempt) {
+    Popups().CloseAllPopup();
+    runner->Step(2);
     Click("Btn_PlayOnline");
     StepUntil([&] { return IsOpen(POPUP_TYPE::MATCHING_MULTIMODE) || Box().isShown(); }, 3.0);
   }
@@ -119,6 +123,23 @@ TEST_F(DiceCheckFlowTest, ResultScreenChecksTheDiceAndTheProfileCountsTheFaces) 
   EXPECT_TRUE(dice->resultLabel->gameObject()->activeInHierarchy());
   runner->Step(30);  // the screen's list has revealed itself
   Shot("dice_check_result");
+
+  // What the screen says for a record that does not check: the roll, or the commitment.
+  rules::DiceRecord bad;
+  bad.room = 5;
+  bad.over = true;
+  bad.facts = {5, 1766640000, {{1, 1}, {2, 2}}};
+  bad.seed = rules::NewDiceSeed();
+  bad.commitment = rules::DiceCommitment(*bad.seed, bad.facts);
+  for (std::uint64_t i = 0; i < 4; ++i) bad.rolls.push_back({i, 1 + static_cast<int>(i % 2), rules::DiceFaceOf(*bad.seed, i), false});
+  const int derived = bad.rolls[2].face;
+  bad.rolls[2].face = derived % 6 + 1;
+  EXPECT_EQ(DiceCheckUI::ResultText(bad, rules::CheckDiceRecord(bad)),
+            "Roll 2 shows " + std::to_string(derived % 6 + 1) + ", the seed gives " + std::to_string(derived));
+  bad.rolls[2].face = derived;
+  bad.facts.start += 1;
+  EXPECT_EQ(DiceCheckUI::ResultText(bad, rules::CheckDiceRecord(bad)),
+            "The seed does not match the commitment made before the first roll");
 
   // The record also went into the profile's statistics, once.
   ASSERT_TRUE(StepUntil([&] {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dice/dice_book.h"
-#include "match/die_source.h"
+#include "matchdata/die_source.h"
 #include "net/wire/packet_assembler.h"
 #include "net/wire/packet_parser.h"
 #include "referee/referee.h"

@@ -31,7 +31,7 @@ std::string FindingText(const rules::DiceMismatch& m) {
     case Kind::Commitment:
       return Txt("Dice_CheckCommitment");
     case Kind::Face:
-      return StringUtil::Format(Txt("Dice_CheckFace"), roll, m.roll.order, m.roll.face, m.expected);
+      return StringUtil::Format(Txt("Dice_CheckFace"), roll, m.roll.face, m.expected);
     case Kind::Index:
     case Kind::Player:
     case Kind::ChanceFace:
