@@ -1,5 +1,10 @@
 #include "http/content_server.h"
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include <httplib.h>
 
 #include "dice/dice_book.h"
@@ -54,7 +59,14 @@ bool ContentServer::Start(const std::string& host, uint16_t port, std::string* e
     }
     m_port = port;
   }
-  m_thread = std::thread([this] { m_server->listen_after_bind(); });
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  m_thread = std::thread([this, ended] {
+    m_server->listen_after_bind();
+    *ended = true;
+  });
+  // The library's stop() does nothing until its accept loop has marked itself running, so a stop that
+  // came first would leave the loop, and the join in Stop, waiting for ever: return once it runs.
+  while (!m_server->is_running() && !*ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
 }
 

@@ -116,6 +116,8 @@ void Room::Announce() {
 
 bool Room::Start(double now) {
   SessionContext& context = m_service.context();
+  // A friend room plays with the players it has (two of four seats make a two-player match).
+  if (m_friendRoom) m_maxPlayers = static_cast<int>(m_players.size());
   std::vector<MoneyChange> stakes;
   for (const Player& p : m_players) stakes.push_back({p.uid, -m_bet.stake, 0});
   std::vector<MoneyResult> after(stakes.size());
@@ -161,7 +163,7 @@ bool Room::Start(double now) {
   SC_ROOM_GAME_START start;
   start.iRoomNumber = m_number;
   start.zoneInfoList = m_referee->Zones();
-  start.byGameType = static_cast<uint8_t>(GameType::Online);
+  start.byGameType = static_cast<uint8_t>(m_friendRoom ? GameType::Friend : GameType::Online);
   for (Player& p : m_players) {
     if (p.session) p.session->Send(SC_ROOM_GAME_START::kPacketId, start);
   }

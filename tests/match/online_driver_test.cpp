@@ -48,9 +48,9 @@ class RecordingView : public match::OnlineMatchView {
 // Ticks the match every frame, as the stage scene does.
 class MatchTicker : public eng::Component {
  public:
-  IngameManager* match = nullptr;
+  eng::Handle<IngameManager> match;
   void Update() override {
-    if (match) match->Tick(eng::Time::deltaTime());
+    if (IngameManager* m = match.Get()) m->Tick(eng::Time::deltaTime());
   }
 };
 
@@ -68,6 +68,7 @@ class OnlineDriverTest : public MatchFixture {
   RecordingView view;
   bool rejoinUsed = false;
   match::OnlineMatchDriver* driver = nullptr;
+  eng::Handle<eng::GameObject> m_ticker;
 
   void SetUp() override { IngamePacketManager::Get()->Reset(); }
   void TearDown() override {
@@ -77,6 +78,15 @@ class OnlineDriverTest : public MatchFixture {
 
   // Four players 11..14 with orders 1..4 in zones 1..4 (or two players 11, 12 in zones 1 and 3).
   void BuildOnline(int players = 4, std::optional<SC_ROOM_PLAY_INFO> playInfo = std::nullopt) {
+    if (board) {
+      // A second match in the test: the first one's objects go first.
+      m_manager.reset();
+      eng::GameObject::Destroy(board->gameObject());
+      eng::GameObject::Destroy(dice->gameObject());
+      if (eng::GameObject* t = m_ticker.Get()) eng::GameObject::Destroy(t);
+      Step();
+      IngamePacketManager::Get()->Reset();
+    }
     match::MatchSetup m;
     m.SetRoomInfo(GameType::Online, players);
     m.signedInUserId = kMe;
@@ -109,7 +119,8 @@ class OnlineDriverTest : public MatchFixture {
     auto owned = std::make_unique<match::OnlineMatchDriver>(game, std::move(options));
     driver = owned.get();
     game.SetOnlineDriver(std::move(owned));
-    eng::GameObject::Create("Ticker")->AddComponent<MatchTicker>()->match = &game;
+    m_ticker = eng::GameObject::Create("Ticker");
+    m_ticker->AddComponent<MatchTicker>()->match = eng::HandleOf(&game);
     game.StartGame();
   }
 
@@ -251,7 +262,6 @@ TEST_F(OnlineDriverTest, TheOnlyAllowedMarkerIsSentAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sent.clear();
-    IngamePacketManager::Get()->Reset();
     BuildOnline();
     Ready(2);
     Dice(2, c.face);

@@ -7,6 +7,7 @@
 #include "app/popup/popup_catalog.h"
 #include "app/popup/ui_popup_handler.h"
 #include "app/room/main_user_data_info.h"
+#include "app/stage/online_panel_art.h"
 #include "app/view/view_kit.h"
 #include "data/localize_manager.h"
 #include "data/option_manager.h"
@@ -324,21 +325,20 @@ IUIPopup* UIPopup_Matching_MultiStep02::Build(eng::GameObject* root) {
   eng::GameObject* c = panel.content;
 
   // The user's coins and crystals.
-  ui::Box* wallet = AddBox(c, "Wallet", {0.0f, -370.0f}, {540.0f, 64.0f}, ui::Rgb(0xF4F6FB), 32.0f);
-  auto* coin = Child(wallet->gameObject(), "CoinIcon", {-220.0f, 0.0f}, 1)->AddComponent<ui::Sprite>();
-  coin->spriteName = "icon_coin";
+  ui::Box* wallet = AddBox(c, "Wallet", {0.0f, -318.0f}, {540.0f, 64.0f}, ui::Rgb(0xF4F6FB), 32.0f);
+  auto* coin = Child(wallet->gameObject(), "CoinIcon", {-200.0f, 0.0f}, 1)->AddComponent<stage::CurrencyIcon>();
   coin->size = {40.0f, 40.0f};
-  popup->m_myGold = eng::HandleOf(AddLabel(wallet->gameObject(), "MyGold", {-110.0f, 0.0f}, {180.0f, 40.0f}, "", 28.0f,
+  popup->m_myGold = eng::HandleOf(AddLabel(wallet->gameObject(), "MyGold", {-80.0f, 0.0f}, {180.0f, 40.0f}, "", 28.0f,
                                            palette::kInk, true, ui::HAlign::Left));
-  auto* gem = Child(wallet->gameObject(), "CrystalIcon", {50.0f, 0.0f}, 1)->AddComponent<ui::Sprite>();
-  gem->spriteName = "icon_crystal";
+  auto* gem = Child(wallet->gameObject(), "CrystalIcon", {70.0f, 0.0f}, 1)->AddComponent<stage::CurrencyIcon>();
   gem->size = {40.0f, 40.0f};
-  popup->m_myCristal = eng::HandleOf(AddLabel(wallet->gameObject(), "MyCristal", {160.0f, 0.0f}, {180.0f, 40.0f}, "",
+  gem->crystal = true;
+  popup->m_myCristal = eng::HandleOf(AddLabel(wallet->gameObject(), "MyCristal", {170.0f, 0.0f}, {160.0f, 40.0f}, "",
                                               28.0f, palette::kInk, true, ui::HAlign::Left));
 
-  AddSectionTitle(c, "PlayersTitle", -290.0f, Txt("Setup_Players"));
-  Choice two = AddChoice(c, "Player_2", {-120.0f, -218.0f}, {200.0f, 96.0f}, "2", "", ui::Rgb(0x2F80ED));
-  Choice four = AddChoice(c, "Player_4", {120.0f, -218.0f}, {200.0f, 96.0f}, "4", "", ui::Rgb(0x2F80ED));
+  AddSectionTitle(c, "PlayersTitle", -244.0f, Txt("Setup_Players"));
+  Choice two = AddChoice(c, "Player_2", {-120.0f, -176.0f}, {200.0f, 90.0f}, "2", "", ui::Rgb(0x2F80ED));
+  Choice four = AddChoice(c, "Player_4", {120.0f, -176.0f}, {200.0f, 90.0f}, "4", "", ui::Rgb(0x2F80ED));
   two.button->Bind(popup, &UIPopup_Matching_MultiStep02::OnClick_Player_2);
   four.button->Bind(popup, &UIPopup_Matching_MultiStep02::OnClick_Player_4);
   popup->m_player_2_On = two.on->handle();
@@ -346,35 +346,40 @@ IUIPopup* UIPopup_Matching_MultiStep02::Build(eng::GameObject* root) {
   popup->m_player_4_On = four.on->handle();
   popup->m_player_4_Off = four.off->handle();
 
-  AddSectionTitle(c, "ColorTitle", -130.0f, Txt("Setup_Color"));
+  AddSectionTitle(c, "ColorTitle", -96.0f, Txt("Setup_Color"));
   void (UIPopup_Matching_MultiStep02::*colorClicks[])() = {
       &UIPopup_Matching_MultiStep02::OnClick_Color_Blue, &UIPopup_Matching_MultiStep02::OnClick_Color_Red,
       &UIPopup_Matching_MultiStep02::OnClick_Color_Green, &UIPopup_Matching_MultiStep02::OnClick_Color_Yellow};
   const char* colorNames[] = {"Color_Blue", "Color_Red", "Color_Green", "Color_Yellow"};
   for (int i = 0; i < 4; ++i) {
-    Choice choice = AddColorChoice(c, colorNames[i], {-210.0f + 140.0f * static_cast<float>(i), -44.0f}, i);
+    Choice choice = AddColorChoice(c, colorNames[i], {-210.0f + 140.0f * static_cast<float>(i), -10.0f}, i);
     choice.button->Bind(popup, colorClicks[i]);
     popup->m_colorOn[static_cast<std::size_t>(i)] = choice.on->handle();
     popup->m_colorOff[static_cast<std::size_t>(i)] = choice.off->handle();
   }
 
   // The bet row: minus, stake, plus; the winner's prize under it.
-  AddSectionTitle(c, "BetTitle", 50.0f, Txt("Matching_Bet"));
-  ui::Box* betBox = AddBox(c, "Bet", {0.0f, 124.0f}, {300.0f, 88.0f}, ui::Rgb(0xFFF4D6), 26.0f);
+  AddSectionTitle(c, "BetTitle", 82.0f, Txt("Matching_Bet"));
+  ui::Box* betBox = AddBox(c, "Bet", {0.0f, 152.0f}, {280.0f, 88.0f}, ui::Rgb(0xFFF4D6), 26.0f);
   betBox->borderColor = ui::Rgb(0xF2C94C);
   betBox->borderWidth = 3.0f;
-  popup->m_betMoney = eng::HandleOf(AddLabel(betBox->gameObject(), "BetMoney", {}, {280.0f, 60.0f}, "", 38.0f,
-                                             palette::kInk, true));
-  ui::Button* minus = AddButton(c, "Btn_BetMinus", {-220.0f, 124.0f}, {88.0f, 88.0f}, "-", ui::ButtonStyle::Blue, 48.0f);
+  auto* betCoin = Child(betBox->gameObject(), "CoinIcon", {-100.0f, 0.0f}, 1)->AddComponent<stage::CurrencyIcon>();
+  betCoin->size = {44.0f, 44.0f};
+  popup->m_betMoney = eng::HandleOf(AddLabel(betBox->gameObject(), "BetMoney", {20.0f, 0.0f}, {200.0f, 60.0f}, "",
+                                             38.0f, palette::kInk, true));
+  ui::Button* minus = AddButton(c, "Btn_BetMinus", {-210.0f, 152.0f}, {88.0f, 88.0f}, "-", ui::ButtonStyle::Blue, 48.0f);
   minus->Bind(popup, &UIPopup_Matching_MultiStep02::OnClick_BetMoney_Minus);
   popup->m_btnBetMinus = minus->gameObject()->handle();
-  ui::Button* plus = AddButton(c, "Btn_BetPlus", {220.0f, 124.0f}, {88.0f, 88.0f}, "+", ui::ButtonStyle::Blue, 48.0f);
+  ui::Button* plus = AddButton(c, "Btn_BetPlus", {210.0f, 152.0f}, {88.0f, 88.0f}, "+", ui::ButtonStyle::Blue, 48.0f);
   plus->Bind(popup, &UIPopup_Matching_MultiStep02::OnClick_BetMoney_Plus);
   popup->m_btnBetPlus = plus->gameObject()->handle();
-  AddLabel(c, "RewardTitle", {-80.0f, 206.0f}, {220.0f, 40.0f}, Txt("Matching_Prize"), 26.0f, kSection, true,
-           ui::HAlign::Right);
-  popup->m_rewardMoney = eng::HandleOf(AddLabel(c, "RewardMoney", {100.0f, 206.0f}, {200.0f, 44.0f}, "", 32.0f,
-                                                ui::Rgb(0xE2A400), true, ui::HAlign::Left));
+  ui::Box* prize = AddBox(c, "Prize", {0.0f, 250.0f}, {440.0f, 60.0f}, ui::Rgb(0xEAF7EE), 30.0f);
+  AddLabel(prize->gameObject(), "RewardTitle", {-20.0f, 0.0f}, {200.0f, 40.0f}, Txt("Matching_Prize"), 24.0f, kSection,
+           true, ui::HAlign::Right);
+  auto* prizeCoin = Child(prize->gameObject(), "CoinIcon", {104.0f, 0.0f}, 1)->AddComponent<stage::CurrencyIcon>();
+  prizeCoin->size = {34.0f, 34.0f};
+  popup->m_rewardMoney = eng::HandleOf(AddLabel(prize->gameObject(), "RewardMoney", {180.0f, 0.0f}, {110.0f, 44.0f}, "",
+                                                30.0f, ui::Rgb(0xE2A400), true, ui::HAlign::Left));
 
   ui::Button* prev = AddButton(c, "Btn_Prev", {-140.0f, 360.0f}, {240.0f, 92.0f}, Txt("Btn_Back"), ui::ButtonStyle::White);
   prev->Bind(popup, &UIPopup_Matching_MultiStep02::OnClick_Prev);
@@ -490,9 +495,9 @@ IUIPopup* UIPopup_Matching_MultiPlayer::Build(eng::GameObject* root) {
   AppView::PopupPanel panel = AppView::BuildPopupPanel(object, {660.0f, 900.0f}, Txt("Matching_Searching"), kOnline);
   eng::GameObject* c = panel.content;
 
-  popup->m_matchingTime = eng::HandleOf(AddLabel(c, "MatchingTime", {0.0f, -320.0f}, {400.0f, 60.0f}, "", 44.0f,
+  popup->m_matchingTime = eng::HandleOf(AddLabel(c, "MatchingTime", {0.0f, -285.0f}, {400.0f, 60.0f}, "", 44.0f,
                                                  palette::kInk, true));
-  popup->m_entryAmount = eng::HandleOf(AddLabel(c, "EntryAmount", {0.0f, -262.0f}, {500.0f, 40.0f}, "", 26.0f, kSection));
+  popup->m_entryAmount = eng::HandleOf(AddLabel(c, "EntryAmount", {0.0f, -230.0f}, {500.0f, 40.0f}, "", 26.0f, kSection));
 
   // The user, then the others: one opposite in a 2-player room, three around in a 4-player room.
   eng::GameObject* mine = nullptr;
@@ -510,14 +515,14 @@ IUIPopup* UIPopup_Matching_MultiPlayer::Build(eng::GameObject* root) {
   AddLabel(c, "Versus", {0.0f, 26.0f}, {200.0f, 50.0f}, "VS", 40.0f, ui::Rgb(0xEB5757), true);
 
   // Sound switches.
-  ui::Button* music = AddButton(c, "Btn_OnOffBGM", {-240.0f, 320.0f}, {84.0f, 84.0f}, "", ui::ButtonStyle::White);
+  ui::Button* music = AddButton(c, "Btn_OnOffBGM", {-240.0f, 320.0f}, {84.0f, 84.0f}, "", ui::ButtonStyle::Blue);
   music->icon = "glyph_music";
   music->Bind(popup, &UIPopup_Matching_MultiPlayer::OnClick_OnOffBGM);
   ui::Box* muteMusic = AddBox(music->gameObject(), "Mute", {}, {60.0f, 8.0f}, ui::Rgb(0xEB5757), 4.0f);
   muteMusic->gameObject()->localRotation = 45.0f;
   muteMusic->gameObject()->depth = 4;
   popup->m_muteMusic = muteMusic->gameObject()->handle();
-  ui::Button* effects = AddButton(c, "Btn_OnOffEffectSound", {-140.0f, 320.0f}, {84.0f, 84.0f}, "", ui::ButtonStyle::White);
+  ui::Button* effects = AddButton(c, "Btn_OnOffEffectSound", {-140.0f, 320.0f}, {84.0f, 84.0f}, "", ui::ButtonStyle::Blue);
   effects->icon = "glyph_sound";
   effects->Bind(popup, &UIPopup_Matching_MultiPlayer::OnClick_OnOffEffectSound);
   ui::Box* muteEffects = AddBox(effects->gameObject(), "Mute", {}, {60.0f, 8.0f}, ui::Rgb(0xEB5757), 4.0f);

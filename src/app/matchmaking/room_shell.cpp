@@ -11,6 +11,7 @@
 #include "match/player.h"
 #include "match/player_controller.h"
 #include "net/channel_receiver.h"
+#include "util/debug_util.h"
 
 namespace {
 
@@ -75,6 +76,11 @@ void RoomShell::PlayInfo(const SC_ROOM_PLAY_INFO& message) {
   RoomManager* rooms = RoomManager::Get();
   rooms->m_roomNumber = message.iRoomNumber;
   rooms->m_hostId = -1;
+  // The seats come from the room's records: without the user among them (a fresh start that was not
+  // told the room again) the match has nobody to seat.
+  const MainUserDataInfo* user = MainUserDataInfo::Get();
+  if (!user || !rooms->GetPlayer(user->m_basicInfo.iUid))
+    DebugUtil::Warning("RoomShell: re-entering room {0} without its player records", message.iRoomNumber);
   // Kept for the stage that re-enters the match: it places every marker from it.
   rooms->m_playInfo = message;
   rooms->StartGame(GameTypeOf(message.byGameType), message.zoneInfoList);

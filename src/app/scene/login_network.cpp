@@ -1,7 +1,7 @@
-#include "app/matchmaking/room_shell.h"
 #include "app/scene/login_network.h"
 
 #include "app/economy/economy_shell.h"
+#include "app/matchmaking/room_shell.h"
 #include "app/popup/loading_popup.h"
 #include "app/popup/message_box.h"
 #include "app/popup/ui_popup_handler.h"

@@ -92,7 +92,22 @@ bool PathEndsWith(const eng::GameObject* object, std::string_view path) {
 
 Result Fail(std::string message) { return {false, std::move(message)}; }
 
+std::vector<std::pair<std::string, ExtraCommand>>& Extras() {
+  static std::vector<std::pair<std::string, ExtraCommand>> extras;
+  return extras;
+}
+
 }  // namespace
+
+void AddCommand(std::string name, ExtraCommand command) {
+  for (auto& [n, c] : Extras()) {
+    if (n == name) {
+      c = std::move(command);
+      return;
+    }
+  }
+  Extras().emplace_back(std::move(name), std::move(command));
+}
 
 eng::GameObject* FindTappable(std::string_view path) {
   eng::World* world = eng::World::Current();
@@ -217,6 +232,9 @@ Result RunLine(eng::AppRunner& runner, std::string_view line, std::ostream& out)
     eng::SceneManager::LoadScene(eng::SceneManager::ActiveSceneName());
     runner.Step(1);
     return {};
+  }
+  for (const auto& [name, extra] : Extras()) {
+    if (name == command) return extra(runner, rest, out);
   }
   return Fail("unknown command '" + std::string(command) + "'");
 }

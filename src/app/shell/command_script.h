@@ -22,6 +22,7 @@
 //   language NAME      English or Korean: keeps the choice and builds the active scene again
 // Blank lines and lines starting with '#' are skipped.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -39,6 +40,11 @@ struct Result {
 };
 
 Result RunLine(eng::AppRunner& runner, std::string_view line, std::ostream& out);
+
+// A command another part of the shell adds (the online match's "play-online"): it gets the rest of
+// the line after its name.
+using ExtraCommand = std::function<Result(eng::AppRunner& runner, std::string_view args, std::ostream& out)>;
+void AddCommand(std::string name, ExtraCommand command);
 // Runs every line; stops at the first failure or when the application asked to quit.
 Result Run(eng::AppRunner& runner, std::istream& in, std::ostream& out);
 

@@ -1,5 +1,6 @@
 #include "app/shell/stage_link.h"
 
+#include "app/matchmaking/online_script.h"
 #include "app/shell/application_manager.h"
 #include "app/setup/match_launch.h"
 #include "app/stage/online_match_link.h"
@@ -13,6 +14,7 @@ void RegisterStageScenes() {
   ApplicationManager::s_stageLeave = [](IBaseScene& stage) { StageScenes::ExcuteGoToLobby(stage); };
   Scene_Stage::startDeviceMatch = &MatchLaunch::StartDeviceMatch;
   OnlineStage::Register();
+  OnlineScript::Register();
 }
 
 }  // namespace StageLink

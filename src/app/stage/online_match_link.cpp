@@ -17,6 +17,7 @@
 #include "match/player.h"
 #include "match/player_controller.h"
 #include "net/channel_sender.h"
+#include "net/network_handler.h"
 #include "ui/art/palette.h"
 
 namespace {
@@ -230,7 +231,24 @@ void OnlineStageLink::Build(IngameUIHandler& handler, IngameManager& game) {
 
 namespace OnlineStage {
 
+namespace {
+bool Connected() {
+  const NetworkHandler* network = NetworkHandler::Get();
+  return network && network->IsAvailableChannelSocket();
+}
+}  // namespace
+
 void Register() {
+  // Matches against the computer are recorded by the server while signed in.
+  Scene_Stage::reportAIStart = [] {
+    if (Channel_Sender* sender = Channel_Sender::Get(); sender && Connected()) sender->PLAY_COM_START();
+  };
+  Scene_Stage::reportAIResult = [](int playerCount, int rank) {
+    Channel_Sender* sender = Channel_Sender::Get();
+    if (!sender || !Connected()) return false;
+    sender->PLAY_COM_END(static_cast<std::uint8_t>(playerCount), static_cast<std::uint8_t>(rank));
+    return true;
+  };
   Scene_Stage::makeOnlineDriver = [](Scene_Stage& stage, IngameManager& game) -> std::unique_ptr<match::IngameOnlineDriver> {
     IngameUIHandler* handler = stage.uiHandler.Get();
     OnlineStageLink* link = nullptr;

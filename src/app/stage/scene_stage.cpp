@@ -163,10 +163,7 @@ void Scene_Stage::SendAIResultToServer() {
   const int playerCount = match->roomInfo.playerCount;
   // The user's place in the final standings (every seat by its final score).
   const int rank = me ? match->FinalRank(*me) : 0;
-  if (reportAIResult) {
-    reportAIResult(playerCount, rank);  // the server's answer opens the result screen
-    return;
-  }
+  if (reportAIResult && reportAIResult(playerCount, rank)) return;  // the server's answer opens the result screen
   // No server to settle it: the user's finish record is made here, without a prize.
   if (me) {
     match::PlayerFinishData finish;

@@ -38,9 +38,10 @@ class Scene_Stage : public IBaseScene {
   int seats = 4;  // areas of this stage's board
 
   // The server side of a match against the computer, when there is one: the start report and the
-  // result (player count, the user's rank). Without them the result is settled on the device.
+  // result (player count, the user's rank), which answers whether it went to the server (its answer
+  // then opens the result screen). Otherwise the result is settled on the device.
   static inline std::function<void()> reportAIStart;
-  static inline std::function<void(int playerCount, int rank)> reportAIResult;
+  static inline std::function<bool(int playerCount, int rank)> reportAIResult;
   // Starts a match decided on the device from its set-up (the shell's match launch).
   static inline std::function<void(GameType type, int playerCount, const std::vector<USER_INFO_RECORD>& players,
                                    const std::vector<EQUIP_INFO>& equips)>

@@ -1,0 +1,235 @@
+// Whole online matches through the real programs: a real ludo-server on loopback with short turn
+// times, and headless `ludo` clients that sign in, find each other through the matchmaking popups and
+// play by taps to the result screens. Every client's board must end as the server's (its match log),
+// and ranks and coins must agree.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/server_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+struct ClientResult {
+  int exitCode = -1;
+  std::string output;
+  // From the "online-result" line.
+  int uid = 0, rank = 0, prize = 0, coins = 0;
+  std::string ranks, board;
+  bool finished = false;
+};
+
+// The server's view of one finished match, from its match log.
+struct ServerMatch {
+  std::map<int, int> rankOfUser;     // user id -> the rank the server gave at finishing (else the final one)
+  std::string board;                 // "marker:cell,..." in server numbering, sorted by marker
+  std::string log;                   // the finish and end lines
+};
+
+std::string Field(const std::string& line, const std::string& name) {
+  const std::size_t at = line.find(" " + name + "=");
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + name.size() + 2;
+  return line.substr(start, line.find(' ', start) - start);
+}
+
+void ParseResult(ClientResult& r) {
+  std::istringstream in(r.output);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("online-result", 0) != 0) continue;
+    r.finished = true;
+    r.uid = std::stoi(Field(line, "uid"));
+    r.rank = std::stoi(Field(line, "rank"));
+    r.prize = std::stoi(Field(line, "prize"));
+    r.coins = std::stoi(Field(line, "coins"));
+    r.ranks = Field(line, "ranks");
+    r.board = Field(line, "board");
+  }
+}
+
+// Replays the positions of the log's last match: each marker's last move (home when sent home).
+ServerMatch ReadServerMatch(const std::filesystem::path& log) {
+  ServerMatch m;
+  std::ifstream in(log);
+  std::string line, last;
+  std::vector<std::string> lines;
+  while (std::getline(in, line)) lines.push_back(line);
+  // The last match's lines.
+  std::string matchId;
+  if (!lines.empty()) {
+    std::smatch id;
+    if (std::regex_search(lines.back(), id, std::regex(R"re("match":(\d+))re"))) matchId = id[1];
+  }
+  std::map<int, int> zoneOfSeat, userOfSeat;
+  std::map<int, int> cellOfMarker;  // server marker -> server cell
+  const std::regex seatRe(R"re(\{"seat":(\d+),"user_id":(-?\d+),"area":(\d+),[^}]*"empty":(true|false)\})re");
+  const std::regex moveRe(R"re("ev":"move","seat":(\d+),"marker":(\d+),"from":\[\d+,\d+\],"to":\[(\d+),(\d+)\])re");
+  const std::regex homeRe(R"re("ev":"home","seat":(\d+),"marker":(\d+))re");
+  const std::regex endRe(R"re("ev":"match_end","ranks":\[([^\]]*)\])re");
+  const std::regex finishRe(R"re("ev":"finish","seat":(\d+),"rank":(\d+))re");
+  std::map<int, int> finishRank;
+  for (const std::string& l : lines) {
+    if (l.find("\"match\":" + matchId + ",") == std::string::npos) continue;
+    std::smatch g;
+    if (l.find("\"match_start\"") != std::string::npos) {
+      for (auto it = std::sregex_iterator(l.begin(), l.end(), seatRe); it != std::sregex_iterator(); ++it) {
+        if ((*it)[4] == "true") continue;
+        const int seat = std::stoi((*it)[1]);
+        zoneOfSeat[seat] = std::stoi((*it)[3]);
+        userOfSeat[seat] = std::stoi((*it)[2]);
+        for (int k = 1; k <= 4; ++k) cellOfMarker[zoneOfSeat[seat] * 10 + k] = 0;
+      }
+    } else if (std::regex_search(l, g, moveRe)) {
+      const int seat = std::stoi(g[1]);
+      cellOfMarker[zoneOfSeat[seat] * 10 + std::stoi(g[2])] = std::stoi(g[3]) * 100 + std::stoi(g[4]);
+    } else if (std::regex_search(l, g, homeRe)) {
+      cellOfMarker[zoneOfSeat[std::stoi(g[1])] * 10 + std::stoi(g[2])] = 0;
+    }
+    if (l.find("\"finish\"") != std::string::npos || l.find("match_end") != std::string::npos || l.find("give_up") != std::string::npos) m.log += l + "\n";
+    if (std::regex_search(l, g, finishRe)) finishRank[std::stoi(g[1])] = std::stoi(g[2]);
+    if (std::regex_search(l, g, endRe)) {
+      // The server's finish message carries the rank taken at finishing; a seat that never finished
+      // has its place in the final standings.
+      std::istringstream ranks(g[1].str());
+      std::string r;
+      for (int seat = 0; std::getline(ranks, r, ','); ++seat)
+        if (userOfSeat.count(seat)) m.rankOfUser[userOfSeat[seat]] = finishRank.count(seat) ? finishRank[seat] : std::stoi(r);
+    }
+  }
+  for (const auto& [marker, cell] : cellOfMarker) m.board += (m.board.empty() ? "" : ",") + std::to_string(marker) + ":" + std::to_string(cell);
+  return m;
+}
+
+class OnlineMatchTest : public ::testing::Test {
+ protected:
+  std::filesystem::path MatchLog() const { return m_dir / "matches.jsonl"; }
+
+  test_support::ServerProcess StartServer(std::vector<std::string> extra = {}) {
+    std::vector<std::string> flags = {"--turn-seconds", "2", "--match-log", MatchLog().string(), "--log-level", "warn"};
+    flags.insert(flags.end(), extra.begin(), extra.end());
+    return test_support::ServerProcess(flags);
+  }
+
+  // The script of a new player who signs in as a guest and asks for a match of `players`.
+  static std::string JoinScript(const std::string& name, int players) {
+    return "click Btn_LoginGuest\nclick InputNickName\ntext " + name +
+           "\nclick Pic_2/Btn\nclick Btn_SelectFlag\nclick Country_US/Btn\n"
+           "click UIPopup_SetProfile/Panel/Btn_Continue\nwait-scene Scene_Lobby\npause 1.5\nclose-popups\n"
+           "click Btn_PlayOnline\nclick UIPopup_Matching_MultiMode/Panel/Btn_Next\n"
+           "click Player_" + std::to_string(players) + "/Btn\nclick UIPopup_Matching_MultiStep02/Panel/Btn_Play\n"
+           "wait-scene Scene_Stage_4player\n";
+  }
+
+  // Runs the clients at once, each with its own data folder, and waits for all of them.
+  std::vector<ClientResult> RunClients(const test_support::ServerProcess& server, const std::vector<std::string>& scripts) {
+    std::vector<ClientResult> results(scripts.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+      const std::filesystem::path dir = m_dir / ("client" + std::to_string(m_clients++));
+      std::filesystem::create_directories(dir);
+      const std::filesystem::path scriptFile = dir / "script.txt";
+      std::ofstream(scriptFile) << scripts[i];
+      const std::string command = "LUDO_DATA_DIR='" + (dir / "data").string() +
+                                  "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(LUDO_BINARY_DIR) +
+                                  "/src/main/ludo' --headless --frames 5 --config-url http://127.0.0.1:" +
+                                  std::to_string(server.httpPort()) + " --channel-port " +
+                                  std::to_string(server.channelPort()) + " --script '" + scriptFile.string() + "' 2>&1";
+      threads.emplace_back([command, &result = results[i]] {
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe) return;
+        char buffer[4096];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) result.output.append(buffer, n);
+        const int status = ::pclose(pipe);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ParseResult(result);
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    return results;
+  }
+
+  // Every client finished with the server's board and ranks; coins moved by the stake and the prize.
+  void ExpectAgreement(const std::vector<ClientResult>& clients, int stake) {
+    for (const ClientResult& c : clients) {
+      ASSERT_EQ(c.exitCode, 0) << c.output;
+      ASSERT_TRUE(c.finished) << c.output;
+    }
+    const ServerMatch server = ReadServerMatch(MatchLog());
+    ASSERT_FALSE(server.board.empty()) << "the server logged no match";
+    int startCoins = -1;
+    for (const ClientResult& c : clients) {
+      SCOPED_TRACE("client " + std::to_string(c.uid));
+      ASSERT_EQ(c.exitCode, 0) << c.output;
+      ASSERT_TRUE(c.finished) << c.output;
+      EXPECT_EQ(c.board, server.board) << "the client's board is the server's";
+      EXPECT_EQ(c.ranks, clients.front().ranks) << "every client shows the same ranks";
+      ASSERT_TRUE(server.rankOfUser.count(c.uid));
+      EXPECT_EQ(c.rank, server.rankOfUser.at(c.uid)) << c.ranks << " / " << server.log;
+      // Every new account starts with the same coins: what is left plus the stake less the prize.
+      const int start = c.coins + stake - c.prize;
+      if (startCoins < 0) startCoins = start;
+      EXPECT_EQ(start, startCoins);
+    }
+    int winners = 0;
+    for (const ClientResult& c : clients) winners += c.rank == 1 ? 1 : 0;
+    EXPECT_GE(winners, 1);
+  }
+
+  test_support::TempDir m_dir;
+  int m_clients = 0;
+};
+
+constexpr int kStakeOfRow0 = 100;
+
+TEST_F(OnlineMatchTest, TwoClientsPlayAWholeMatchByTapsToTheResultScreens) {
+  test_support::ServerProcess server = StartServer();
+  const auto clients = RunClients(server, {JoinScript("Tapper One", 2) + "play-online tap 120\n",
+                                           JoinScript("Tapper Two", 2) + "play-online tap 120\n"});
+  ExpectAgreement(clients, kStakeOfRow0);
+  for (const ClientResult& c : clients) EXPECT_EQ(c.prize, c.rank == 1 ? 190 : 0) << "the 2-player prize of row 0";
+}
+
+TEST_F(OnlineMatchTest, FourClientsPlayAWholeMatchByTapsToTheResultScreens) {
+  test_support::ServerProcess server = StartServer();
+  std::vector<std::string> scripts;
+  for (int i = 1; i <= 4; ++i) scripts.push_back(JoinScript("Four " + std::to_string(i), 4) + "play-online tap 240\n");
+  const auto clients = RunClients(server, scripts);
+  ExpectAgreement(clients, kStakeOfRow0);
+  // Four panels: every client sees all four players ranked.
+  for (const ClientResult& c : clients) EXPECT_EQ(std::count(c.ranks.begin(), c.ranks.end(), ':'), 4) << c.ranks;
+}
+
+TEST_F(OnlineMatchTest, TheTimerRunsOutForAnIdleUserAndTheServerPlaysUntilItGivesUp) {
+  test_support::ServerProcess server = StartServer({"--grace-seconds", "0"});
+  const auto clients = RunClients(server, {JoinScript("Idle One", 2) + "play-online idle 120\n",
+                                           JoinScript("Busy Two", 2) + "play-online tap 120\n"});
+  ExpectAgreement(clients, kStakeOfRow0);
+  std::ifstream in(MatchLog());
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("\"time_out\""), std::string::npos) << "the idle user's turns timed out";
+  EXPECT_NE(log.find("\"give_up\""), std::string::npos) << "out of wait points, the idle user gave up";
+  const ClientResult& idle = clients[0];
+  EXPECT_GT(idle.rank, 1) << "the user who gave up did not win";
+}
+
+TEST_F(OnlineMatchTest, AClientDropsOutMidMatchAndRejoinsWithTheServersBoard) {
+  test_support::ServerProcess server = StartServer();
+  const auto clients = RunClients(
+      server, {JoinScript("Leaver One", 2) + "play-online tap frames=400\nreconnect\nwait-scene Scene_Lobby\n"
+                                             "wait-scene Scene_Stage_4player\nplay-online tap 120\n",
+               JoinScript("Stayer Two", 2) + "play-online tap 120\n"});
+  ExpectAgreement(clients, kStakeOfRow0);
+  EXPECT_NE(clients[0].output.find("online-paused"), std::string::npos) << clients[0].output;
+}
+
+}  // namespace
