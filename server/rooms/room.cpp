@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dice/dice_book.h"
 #include "log/log.h"
 #include "net/wire/messages.h"
 #include "rooms/room_service.h"
@@ -34,6 +35,7 @@ Room::Room(RoomService& service, int32_t number, const BetRow& bet, int maxPlaye
     : m_service(service), m_number(number), m_bet(bet), m_maxPlayers(maxPlayers), m_mode(mode), m_timer(service.io()) {}
 
 Room::~Room() {
+  if (DiceBook* dice = m_service.context().dice) dice->Abandon(m_number);
   m_log.reset();
   if (m_logFile) std::fclose(m_logFile);
   std::free(m_logBuffer);
@@ -148,6 +150,13 @@ bool Room::Start(double now) {
   }
   DieSource die;
   if (m_log) m_log->SetMatch(m_number, die.SeedPrefix());
+  if (context.dice) {
+    // The commitment is public before the referee can offer the first roll.
+    rules::DiceMatchFacts facts;
+    facts.start = context.unixNow ? context.unixNow() : 0;
+    for (const Player& p : m_players) facts.players.push_back({p.order, p.uid});
+    context.dice->Begin(m_number, facts, die.seed());
+  }
   m_referee = std::make_unique<Referee>(*this, config, die);
   m_referee->Start(now);
 
@@ -263,6 +272,7 @@ void Room::Over() {
     m_logFile = nullptr;
     if (m_logBuffer) m_service.WriteMatchLog(std::string(m_logBuffer, m_logSize));
   }
+  if (DiceBook* dice = m_service.context().dice; dice && m_referee) dice->Finish(m_number, m_referee->die().rolls());
   LogInfo("room " + std::to_string(m_number) + ": match over");
   m_service.Retire(m_number);
 }

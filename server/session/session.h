@@ -44,6 +44,7 @@ struct CS_ACCESSORY_BUY;
 
 namespace server {
 
+class DiceBook;
 class RoomService;
 class Session;
 class EconomyTables;
@@ -77,6 +78,8 @@ struct SessionContext {
   const EconomyTables* economy = nullptr;
   // Rooms and online matches; none: their messages are not served.
   RoomService* rooms = nullptr;
+  // The online matches' dice records (commitment, then seed and rolls); none: not kept.
+  DiceBook* dice = nullptr;
 };
 
 class Session {
