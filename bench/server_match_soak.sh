@@ -60,12 +60,8 @@ SELECT 'accounts_off_their_ledger=' || COUNT(*) FROM accounts a LEFT JOIN
 SELECT 'stakes=' || -COALESCE(SUM(delta_game_money), 0) FROM money_ledger WHERE reason = 'match stake';
 SELECT 'rewards=' || COALESCE(SUM(delta_game_money), 0) FROM money_ledger WHERE reason = 'match reward';
 SQL
-# The match log is audited. The auditor does not follow give-ups (a seat leaving with markers left),
-# so matches with one are set aside and counted; the others are checked.
-awk -F'"match":' '/"ev":"give_up"/ {split($2, a, ","); gave[a[1]] = 1} {lines[NR] = $0; id[NR] = $2}
-     END {for (i = 1; i <= NR; i++) {split(id[i], a, ","); if (!(a[1] in gave)) print lines[i]}
-          n = 0; for (k in gave) n++; print "matches_with_a_give_up_set_aside=" n > "/dev/stderr"}' \
-  "$work/matches.jsonl" > "$work/audited.jsonl"
-"$ludo_bin" simulate --replay "$work/audited.jsonl" > "$work/audit.out" || status=1
+# The whole match log is audited, matches with a give-up (a seat leaving with markers left) included.
+echo "matches_with_a_give_up=$(grep '"ev":"give_up"' "$work/matches.jsonl" | sed 's/^{"match":\([0-9]*\),.*/\1/' | sort -u | wc -l)"
+"$ludo_bin" simulate --replay "$work/matches.jsonl" > "$work/audit.out" || status=1
 head -12 "$work/audit.out"
 exit $status

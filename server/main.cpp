@@ -12,6 +12,7 @@
 #include "config/server_options.h"
 #include "config/server_tables.h"
 #include "config/shipped_config.h"
+#include "dice/dice_book.h"
 #include "economy/economy_tables.h"
 #include "http/content_server.h"
 #include "log/log.h"
@@ -91,6 +92,8 @@ int Run(int argc, char** argv) {
     server::LogError(error);
     return 1;
   }
+  server::DiceBook dice;  // before the rooms, which write to it until they go
+  context.dice = &dice;
   server::RoomService rooms(io, context, *matchTables);
   context.rooms = &rooms;
   server::ChannelServer channel(io, context, options, loginTimes.get());
@@ -102,6 +105,7 @@ int Run(int argc, char** argv) {
   std::string httpText = "off";
   if (options.http) {
     content = std::make_unique<server::ContentServer>(server::BuildServedConfigs(options.resources, options));
+    content->ServeDice(&dice);
     if (!content->Start(options.http->host, options.http->port, &error)) {
       server::LogError(error);
       return 1;

@@ -27,9 +27,19 @@ ChannelServer::ChannelServer(asio::io_context& io, SessionContext& context, cons
       m_readBuffer(kReadBufferSize),
       m_start(std::chrono::steady_clock::now()) {
   m_context.onSignedIn = [this](Session& session, int32_t uid) { OnSignedIn(session, uid); };
+  m_context.onlineSession = [this](int32_t uid) -> Session* {
+    const auto account = m_byAccount.find(uid);
+    if (account == m_byAccount.end()) return nullptr;
+    const auto found = m_connections.find(account->second);
+    if (found == m_connections.end() || found->second->Closed()) return nullptr;
+    return &found->second->session();
+  };
 }
 
-ChannelServer::~ChannelServer() { m_context.onSignedIn = nullptr; }
+ChannelServer::~ChannelServer() {
+  m_context.onSignedIn = nullptr;
+  m_context.onlineSession = nullptr;
+}
 
 double ChannelServer::Now() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();

@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include "dice/dice_book.h"
 #include "log/log.h"
 
 namespace server {
@@ -28,6 +29,19 @@ bool ContentServer::Start(const std::string& host, uint16_t port, std::string* e
     }
     response.set_content(it->second, "application/xml; charset=utf-8");
   });
+  if (m_dice) {
+    // A room number of at most nine digits: parsed without overflow, never used as a path.
+    m_server->Get(R"(/matches/([0-9]{1,9}))", [this](const httplib::Request& request, httplib::Response& response) {
+      const auto json = m_dice->Json(std::stoll(request.matches[1].str()));
+      if (!json) {
+        response.status = 404;
+        response.set_content("no such match\n", "text/plain");
+        return;
+      }
+      response.set_header("Cache-Control", "no-store");
+      response.set_content(*json, "application/json");
+    });
+  }
   m_server->set_logger([](const httplib::Request& request, const httplib::Response& response) {
     LogDebug("http " + request.method + " " + request.path + " -> " + std::to_string(response.status));
   });

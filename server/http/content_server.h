@@ -1,8 +1,9 @@
 #pragma once
 
 // The content server: serves the remote configuration files (/Status/Android_{name}.xml) prepared at
-// start, on its own small thread pool beside the channel's event loop. It shares no state with the
-// channel: the files are built before it starts and never change.
+// start, on its own small thread pool beside the channel's event loop. The files are built before it
+// starts and never change; the one state it shares with the channel is the dice records of the online
+// matches (/matches/{room}), which lock on their own.
 
 #include <cstdint>
 #include <map>
@@ -16,6 +17,8 @@ class Server;
 
 namespace server {
 
+class DiceBook;
+
 class ContentServer {
  public:
   explicit ContentServer(std::map<std::string, std::string, std::less<>> files);
@@ -25,6 +28,8 @@ class ContentServer {
 
   // Binds host:port (port 0: any free port) and starts serving; false with *error set on failure.
   bool Start(const std::string& host, uint16_t port, std::string* error);
+  // Serves the matches' dice records from `book` (which outlives the server); call before Start.
+  void ServeDice(const DiceBook* book) { m_dice = book; }
   uint16_t Port() const { return m_port; }
   void Stop();
 
@@ -33,6 +38,7 @@ class ContentServer {
   std::unique_ptr<httplib::Server> m_server;
   std::thread m_thread;
   uint16_t m_port = 0;
+  const DiceBook* m_dice = nullptr;
 };
 
 }  // namespace server

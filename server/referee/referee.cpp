@@ -237,6 +237,7 @@ void Referee::SendEvents(bool serverProc) {
         m.byPlayerOrder = OrderOfSeat(e.seat);
         m.byDiceEye = static_cast<uint8_t>(e.value);
         m.isServerProc = serverProc ? 1 : 0;
+        m_die.Record(m.byPlayerOrder, e.value, m_chanceRoll);
         Send(SC_GAME_DICE_RESULT::kPacketId, m);
         break;
       }
@@ -462,7 +463,9 @@ bool Referee::OnDiceRoll(uint8_t order, uint8_t gauge, double now) {
     // A chance roll names the face, at the announced price; only POPULAR matches have it.
     if (m_config.mode != GameMode::Popular) return false;
     if (!m_host.PayChance(order, m_config.chancePriceGem)) return false;
+    m_chanceRoll = true;  // the dice record marks this roll's face as asked for
     Act(rules::Action::Roll(s->seat, gauge - 100), false, now);
+    m_chanceRoll = false;
     return true;
   }
   return false;

@@ -104,6 +104,8 @@ class Referee {
   bool AutoRoll(uint8_t order) const;
   bool Playing(uint8_t order) const;  // seated and neither finished nor given up
   uint64_t seedPrefix() const { return m_die.SeedPrefix(); }
+  // The match's die: its seed and the rolls thrown so far.
+  const DieSource& die() const { return m_die; }
   uint64_t messagesSent() const { return m_sent; }
 
   static int ZoneOfOrder(int playerCount, uint8_t order) { return playerCount == 2 ? (order == 1 ? 1 : 3) : order; }
@@ -146,6 +148,7 @@ class Referee {
   RefereeHost& m_host;
   RefereeConfig m_config;
   DieSource m_die;
+  bool m_chanceRoll = false;  // the roll being applied is a chance roll
   rules::Match m_match;
   std::unique_ptr<Collector> m_events;
   std::array<SeatState, 4> m_seats{};

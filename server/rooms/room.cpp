@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dice/dice_book.h"
 #include "log/log.h"
 #include "net/wire/messages.h"
 #include "rooms/room_service.h"
@@ -34,6 +35,7 @@ Room::Room(RoomService& service, int32_t number, const BetRow& bet, int maxPlaye
     : m_service(service), m_number(number), m_bet(bet), m_maxPlayers(maxPlayers), m_mode(mode), m_timer(service.io()) {}
 
 Room::~Room() {
+  if (DiceBook* dice = m_service.context().dice) dice->Abandon(m_number);
   m_log.reset();
   if (m_logFile) std::fclose(m_logFile);
   std::free(m_logBuffer);
@@ -121,6 +123,8 @@ SC_ROOM_INFO_SND Room::Info() const {
 
 bool Room::Start(double now) {
   SessionContext& context = m_service.context();
+  // A friend room plays with the players it has (two of four seats make a two-player match).
+  if (m_friendRoom) m_maxPlayers = static_cast<int>(m_players.size());
   std::vector<MoneyChange> stakes;
   for (const Player& p : m_players) stakes.push_back({p.uid, -m_bet.stake, 0});
   std::vector<MoneyResult> after(stakes.size());
@@ -153,13 +157,20 @@ bool Room::Start(double now) {
   }
   DieSource die;
   if (m_log) m_log->SetMatch(m_number, die.SeedPrefix());
+  if (context.dice) {
+    // The commitment is public before the referee can offer the first roll.
+    rules::DiceMatchFacts facts;
+    facts.start = context.unixNow ? context.unixNow() : 0;
+    for (const Player& p : m_players) facts.players.push_back({p.order, p.uid});
+    context.dice->Begin(m_number, facts, die.seed());
+  }
   m_referee = std::make_unique<Referee>(*this, config, die);
   m_referee->Start(now);
 
   SC_ROOM_GAME_START start;
   start.iRoomNumber = m_number;
   start.zoneInfoList = m_referee->Zones();
-  start.byGameType = static_cast<uint8_t>(GameType::Online);
+  start.byGameType = static_cast<uint8_t>(m_friendRoom ? GameType::Friend : GameType::Online);
   for (Player& p : m_players) {
     if (p.session) p.session->Send(SC_ROOM_GAME_START::kPacketId, start);
   }
@@ -268,6 +279,7 @@ void Room::Over() {
     m_logFile = nullptr;
     if (m_logBuffer) m_service.WriteMatchLog(std::string(m_logBuffer, m_logSize));
   }
+  if (DiceBook* dice = m_service.context().dice; dice && m_referee) dice->Finish(m_number, m_referee->die().rolls());
   LogInfo("room " + std::to_string(m_number) + ": match over");
   m_service.Retire(m_number);
 }

@@ -46,6 +46,10 @@ class Room final : public RefereeHost {
   bool empty() const { return m_players.empty(); }
   const BetRow& bet() const { return m_bet; }
   GameMode mode() const { return m_mode; }
+  int maxPlayers() const { return m_maxPlayers; }
+  // A friend room: filled by invitation and room number, started by its host, game type Friend.
+  void MarkFriendRoom() { m_friendRoom = true; }
+  bool friendRoom() const { return m_friendRoom; }
   Player* PlayerOf(int32_t uid);
   Player* PlayerOfSession(const Session& session);
   std::vector<Player>& players() { return m_players; }
@@ -101,6 +105,7 @@ class Room final : public RefereeHost {
   std::FILE* m_logFile = nullptr;
   std::unique_ptr<rules::JsonLinesEventLog> m_log;
   std::vector<int> m_paidRanks;
+  bool m_friendRoom = false;
 };
 
 }  // namespace server

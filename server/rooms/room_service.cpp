@@ -1,5 +1,6 @@
 #include "rooms/room_service.h"
 
+#include "friends/friend_rooms.h"
 #include "log/log.h"
 #include "net/wire/message_ids.h"
 #include "net/wire/messages.h"
@@ -160,6 +161,15 @@ RoomService::Outcome RoomService::Dispatch(Session& session, uint16_t pktId, std
     case C2S::CS_ROOM_MATCH_REQ:
       keep = OnMatchReq(session, packet);
       break;
+    case C2S::CS_ROOM_MAKE_REQ:
+      keep = FriendRooms::OnMake(*this, session, packet);
+      break;
+    case C2S::CS_ROOM_JOIN_REQ:
+      keep = FriendRooms::OnJoin(*this, session, packet);
+      break;
+    case C2S::CS_ROOM_GAME_START_REQ:
+      keep = FriendRooms::OnStart(*this, session);
+      break;
     case C2S::CS_ROOM_EXIT_REQ:
       keep = OnExitReq(session);
       break;
@@ -216,6 +226,7 @@ bool RoomService::OnMatchReq(Session& s, std::span<const uint8_t> packet) {
     if (const auto r = m_rooms.find(it->second); r != m_rooms.end()) room = r->second.get();
   }
   if (!room) {
+    while (m_rooms.count(m_nextRoom)) ++m_nextRoom;  // past a friend room's number
     const int32_t number = m_nextRoom++;
     auto created = std::make_unique<Room>(*this, number, *bet, m.byMaxPlayer, static_cast<GameMode>(m.byGameMode));
     room = created.get();
@@ -255,7 +266,9 @@ bool RoomService::OnPlayInfoAll(Session& s) {
   room->referee()->OnRejoined(p->order);
   // A device that restarted knows nobody in the room: the room's records come before the board.
   room->SendInfo(s);
-  s.Send(SC_ROOM_PLAY_INFO::kPacketId, room->referee()->PlayInfo(room->number(), p->order));
+  SC_ROOM_PLAY_INFO info = room->referee()->PlayInfo(room->number(), p->order);
+  if (room->friendRoom()) info.byGameType = static_cast<uint8_t>(GameType::Friend);
+  s.Send(SC_ROOM_PLAY_INFO::kPacketId, info);
   return true;
 }
 

@@ -91,6 +91,7 @@ class RoomService {
   std::FILE* m_matchLog = nullptr;
 
   friend class Room;
+  friend class FriendRooms;
 };
 
 }  // namespace server

@@ -34,6 +34,7 @@ Session::Session(SessionContext& context, uint64_t id, std::string peer, bool pe
 
 bool Session::OnReceived(std::span<uint8_t> bytes, double nowSeconds) {
   if (m_state == State::Closing) return false;
+  m_now = nowSeconds;
   if (nowSeconds - m_floodWindowStart >= 1.0 || nowSeconds < m_floodWindowStart) {
     m_floodWindowStart = nowSeconds;
     m_floodCount = 0;
@@ -114,6 +115,16 @@ bool Session::Dispatch(const HEADER& header, std::span<const uint8_t> packet) {
       return Handle(packet, kInLobby, &Session::OnConnectAccountReq);
     case C2S::CS_ACCESSORY_INVEN_REQ:
       return Handle(packet, kInLobby, &Session::OnAccessoryInvenReq);
+    case C2S::CS_BUDDIES_LIST_REQ:
+      return Handle(packet, kInLobby, &Session::OnBuddiesListReq);
+    case C2S::CS_BUDDIES_REGIST_REQ:
+      return Handle(packet, kInLobby, &Session::OnBuddiesRegistReq);
+    case C2S::CS_BUDDIES_ACCEPT_REQ:
+      return Handle(packet, kInLobby, &Session::OnBuddiesAcceptReq);
+    case C2S::CS_BUDDIES_DELETE_REQ:
+      return Handle(packet, kInLobby, &Session::OnBuddiesDeleteReq);
+    case C2S::CS_BUDDY_INVITE_REQ:
+      return Handle(packet, kInLobby, &Session::OnBuddyInviteReq);
     case C2S::CS_DAILY_BONUS_REQ:
       return Handle(packet, kInLobby, &Session::OnDailyBonusReq);
     case C2S::CS_ADS_REWARD_REQ:

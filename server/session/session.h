@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "config/server_options.h"
 #include "config/server_tables.h"
+#include "friends/invite_flood.h"
 #include "net/wire/binary_interfaces.h"
 #include "net/wire/header.h"
 #include "storage/storage.h"
@@ -28,6 +30,11 @@ struct CS_MY_BUDDY_ID_REGIST;
 struct CS_LOBBY_ENTER_REQ;
 struct CS_CONNECTACCOUNT_REQ;
 struct CS_ACCESSORY_INVEN_REQ;
+struct CS_BUDDIES_LIST_REQ;
+struct CS_BUDDIES_REGIST_REQ;
+struct CS_BUDDIES_ACCEPT_REQ;
+struct CS_BUDDIES_DELETE_REQ;
+struct CS_BUDDY_INVITE_REQ;
 struct CS_DAILY_BONUS_REQ;
 struct CS_ADS_REWARD_REQ;
 struct CS_SPIN_REQ;
@@ -37,12 +44,21 @@ struct CS_ACCESSORY_BUY;
 
 namespace server {
 
+class DiceBook;
 class RoomService;
 class Session;
 class EconomyTables;
 namespace economy {
 struct Grant;
 }
+
+// The friend room a player is in, as an invitation names it.
+struct FriendRoomInfo {
+  int32_t roomNumber = 0;
+  int32_t betIndex = 0;
+  uint8_t maxPlayer = 0;
+  uint8_t gameMode = 0;
+};
 
 // What every session shares: storage, tables, settings and the server's hooks.
 struct SessionContext {
@@ -56,10 +72,14 @@ struct SessionContext {
   std::function<void(Session&, int32_t uid)> onSignedIn;
   // Last-login times gathered during one loop turn; the server writes them in one transaction.
   std::vector<LoginTime> pendingLoginTimes;
+  // The signed-in session of an account, or none (set by the server: friends reach each other here).
+  std::function<Session*(int32_t uid)> onlineSession;
   // The economy's tables; none: economy requests are refused.
   const EconomyTables* economy = nullptr;
   // Rooms and online matches; none: their messages are not served.
   RoomService* rooms = nullptr;
+  // The online matches' dice records (commitment, then seed and rolls); none: not kept.
+  DiceBook* dice = nullptr;
 };
 
 class Session {
@@ -120,6 +140,20 @@ class Session {
   bool OnLobbyEnterReq(const CS_LOBBY_ENTER_REQ& m);
   bool OnConnectAccountReq(const CS_CONNECTACCOUNT_REQ& m);
   bool OnAccessoryInvenReq(const CS_ACCESSORY_INVEN_REQ& m);
+  bool OnBuddiesListReq(const CS_BUDDIES_LIST_REQ& m);
+  bool OnBuddiesRegistReq(const CS_BUDDIES_REGIST_REQ& m);
+  bool OnBuddiesAcceptReq(const CS_BUDDIES_ACCEPT_REQ& m);
+  bool OnBuddiesDeleteReq(const CS_BUDDIES_DELETE_REQ& m);
+  bool OnBuddyInviteReq(const CS_BUDDY_INVITE_REQ& m);
+
+ public:
+  // Sends this session its whole friends list (pages and the end message).
+  void SendBuddyList();
+
+ private:
+  // Sends a friend's session its fresh list, when that friend is connected.
+  void PushBuddyListTo(int32_t uid);
+  int MaxFriends() const;
   // The economy (server/economy/economy_handlers.cpp).
   bool OnDailyBonusReq(const CS_DAILY_BONUS_REQ& m);
   bool OnAdsRewardReq(const CS_ADS_REWARD_REQ& m);
@@ -156,6 +190,8 @@ class Session {
   bool m_wasCut = false;
   double m_floodWindowStart = 0;
   int m_floodCount = 0;
+  double m_now = 0;  // the monotonic time of the packets being handled
+  InviteFlood m_inviteFlood;
 };
 
 }  // namespace server

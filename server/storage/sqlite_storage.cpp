@@ -88,6 +88,17 @@ constexpr const char* kMigrations[] = {
       bought_at INTEGER NOT NULL,
       PRIMARY KEY(uid, acc_id));
     )sql",
+    // 4: friends. One row per pair: who asked whom, and whether the other accepted.
+    R"sql(
+    CREATE TABLE friend_links(
+      requester INTEGER NOT NULL REFERENCES accounts(uid),
+      target INTEGER NOT NULL REFERENCES accounts(uid),
+      accepted INTEGER NOT NULL DEFAULT 0,
+      created_at INTEGER NOT NULL,
+      PRIMARY KEY(requester, target),
+      CHECK(requester <> target)) WITHOUT ROWID;
+    CREATE INDEX friend_links_target ON friend_links(target);
+    )sql",
 };
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
@@ -584,6 +595,113 @@ StoreStatus SqliteStorage::RecordLogins(std::span<const LoginTime> logins) {
     s.Reset();
   }
   return tx.Commit() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+// ---- friends ------------------------------------------------------------------------------------
+
+bool SqliteStorage::AccountExists(int32_t uid) {
+  Statement s(*this, "SELECT 1 FROM accounts WHERE uid=?1");
+  s.Bind(1, uid);
+  return s.Step() == SQLITE_ROW;
+}
+
+int SqliteStorage::FriendCount(int32_t uid) {
+  Statement s(*this, "SELECT COUNT(*) FROM friend_links WHERE accepted=1 AND (requester=?1 OR target=?1)");
+  s.Bind(1, uid);
+  return s.Step() == SQLITE_ROW ? static_cast<int>(s.Int(0)) : 0;
+}
+
+FriendStatus SqliteStorage::AddFriendRequest(int32_t from, int32_t to, int maxFriends) {
+  if (from == to) return FriendStatus::Oneself;
+  Transaction tx(*this);
+  if (!tx.ok()) return FriendStatus::Failed;
+  if (!AccountExists(to) || !AccountExists(from)) return FriendStatus::UnknownUser;
+  {
+    Statement link(*this,
+                   "SELECT 1 FROM friend_links WHERE (requester=?1 AND target=?2) OR (requester=?2 AND target=?1)");
+    link.Bind(1, from).Bind(2, to);
+    if (link.Step() == SQLITE_ROW) return FriendStatus::Twice;
+  }
+  if (FriendCount(from) >= maxFriends) return FriendStatus::LimitReached;
+  if (FriendCount(to) >= maxFriends) return FriendStatus::TargetLimit;
+  Statement insert(*this, "INSERT INTO friend_links(requester, target, accepted, created_at) VALUES(?1,?2,0,?3)");
+  insert.Bind(1, from).Bind(2, to).Bind(3, Now());
+  if (insert.Step() != SQLITE_DONE) {
+    LogFailure("friend request");
+    return FriendStatus::Failed;
+  }
+  return tx.Commit() ? FriendStatus::Ok : FriendStatus::Failed;
+}
+
+FriendStatus SqliteStorage::AnswerFriendRequest(int32_t owner, int32_t requester, bool accept, int maxFriends) {
+  if (owner == requester) return FriendStatus::Oneself;
+  Transaction tx(*this);
+  if (!tx.ok()) return FriendStatus::Failed;
+  {
+    Statement pending(*this, "SELECT 1 FROM friend_links WHERE requester=?1 AND target=?2 AND accepted=0");
+    pending.Bind(1, requester).Bind(2, owner);
+    if (pending.Step() != SQLITE_ROW) return FriendStatus::NoRequest;
+  }
+  if (accept) {
+    if (FriendCount(owner) >= maxFriends) return FriendStatus::LimitReached;
+    if (FriendCount(requester) >= maxFriends) return FriendStatus::TargetLimit;
+    Statement s(*this, "UPDATE friend_links SET accepted=1 WHERE requester=?1 AND target=?2");
+    s.Bind(1, requester).Bind(2, owner);
+    if (s.Step() != SQLITE_DONE) {
+      LogFailure("accept friend");
+      return FriendStatus::Failed;
+    }
+  } else {
+    Statement s(*this, "DELETE FROM friend_links WHERE requester=?1 AND target=?2");
+    s.Bind(1, requester).Bind(2, owner);
+    if (s.Step() != SQLITE_DONE) {
+      LogFailure("refuse friend");
+      return FriendStatus::Failed;
+    }
+  }
+  return tx.Commit() ? FriendStatus::Ok : FriendStatus::Failed;
+}
+
+FriendStatus SqliteStorage::RemoveFriend(int32_t owner, int32_t other) {
+  if (owner == other) return FriendStatus::Oneself;
+  Transaction tx(*this);
+  if (!tx.ok()) return FriendStatus::Failed;
+  Statement s(*this,
+              "DELETE FROM friend_links WHERE accepted=1 AND ((requester=?1 AND target=?2) OR "
+              "(requester=?2 AND target=?1))");
+  s.Bind(1, owner).Bind(2, other);
+  if (s.Step() != SQLITE_DONE) {
+    LogFailure("remove friend");
+    return FriendStatus::Failed;
+  }
+  if (sqlite3_changes(m_db) == 0) return FriendStatus::NotFriends;
+  return tx.Commit() ? FriendStatus::Ok : FriendStatus::Failed;
+}
+
+bool SqliteStorage::AreFriends(int32_t a, int32_t b) {
+  Statement s(*this,
+              "SELECT 1 FROM friend_links WHERE accepted=1 AND ((requester=?1 AND target=?2) OR "
+              "(requester=?2 AND target=?1))");
+  s.Bind(1, a).Bind(2, b);
+  return s.Step() == SQLITE_ROW;
+}
+
+std::vector<FriendEntry> SqliteStorage::LoadFriends(int32_t uid) {
+  std::vector<std::pair<int32_t, bool>> links;
+  {
+    Statement s(*this,
+                "SELECT CASE WHEN requester=?1 THEN target ELSE requester END, accepted FROM friend_links "
+                "WHERE (accepted=1 AND (requester=?1 OR target=?1)) OR (accepted=0 AND target=?1) "
+                "ORDER BY created_at, requester, target");
+    s.Bind(1, uid);
+    while (s.Step() == SQLITE_ROW) links.emplace_back(static_cast<int32_t>(s.Int(0)), s.Int(1) == 0);
+  }
+  std::vector<FriendEntry> entries;
+  entries.reserve(links.size());
+  for (const auto& [other, isRequest] : links) {
+    if (auto account = LoadAccount(other)) entries.push_back({std::move(*account), isRequest});
+  }
+  return entries;
 }
 
 }  // namespace server

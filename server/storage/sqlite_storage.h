@@ -47,6 +47,11 @@ class SqliteStorage final : public Storage {
   MoneyResult CommitEconomy(int32_t uid, const EconomyChange& change) override;
   std::vector<InventoryItem> LoadInventory(int32_t uid) override;
   StoreStatus RecordLogins(std::span<const LoginTime> logins) override;
+  FriendStatus AddFriendRequest(int32_t from, int32_t to, int maxFriends) override;
+  FriendStatus AnswerFriendRequest(int32_t owner, int32_t requester, bool accept, int maxFriends) override;
+  FriendStatus RemoveFriend(int32_t owner, int32_t other) override;
+  bool AreFriends(int32_t a, int32_t b) override;
+  std::vector<FriendEntry> LoadFriends(int32_t uid) override;
 
  private:
   explicit SqliteStorage(sqlite3* db) : m_db(db) {}
@@ -55,6 +60,8 @@ class SqliteStorage final : public Storage {
   bool Exec(const char* sql, std::string* error = nullptr);
   bool Migrate(std::string* error);
   void LogFailure(std::string_view what);
+  int FriendCount(int32_t uid);
+  bool AccountExists(int32_t uid);
   // Inside an open transaction: one money change with its ledger entry; false (out.status set) when
   // it cannot be made.
   bool ChangeMoney(int32_t uid, int32_t deltaGameMoney, int32_t deltaCash, std::string_view reason, MoneyResult& out);

@@ -140,6 +140,25 @@ struct LoginTime {
   int64_t at = 0;
 };
 
+// One entry of a user's friends list: the other account and whether it is a request waiting for
+// this user's answer (false: a confirmed friend). Requests this user sent are not listed.
+struct FriendEntry {
+  Account account;
+  bool isRequest = false;
+};
+
+enum class FriendStatus {
+  Ok,
+  Oneself,        // a request to or about oneself
+  UnknownUser,    // no such account
+  Twice,          // already friends, or the request was already made (in either direction)
+  LimitReached,   // the user has the most friends allowed
+  TargetLimit,    // the other user has the most friends allowed
+  NoRequest,      // no request from that user waits for an answer
+  NotFriends,     // not a confirmed friend
+  Failed,         // the database refused; nothing changed
+};
+
 class Storage {
  public:
   virtual ~Storage() = default;
@@ -182,6 +201,16 @@ class Storage {
   virtual std::vector<InventoryItem> LoadInventory(int32_t uid) = 0;
   // Last-login times of several accounts in one transaction (the sessions gather them per loop turn).
   virtual StoreStatus RecordLogins(std::span<const LoginTime> logins) = 0;
+
+  // Friends. A request from `from` to `to`; refused when one of them already has maxFriends friends.
+  virtual FriendStatus AddFriendRequest(int32_t from, int32_t to, int maxFriends) = 0;
+  // The answer of `owner` to the request of `requester`: accepted, both become friends (unless
+  // either list is full); refused, the request is gone.
+  virtual FriendStatus AnswerFriendRequest(int32_t owner, int32_t requester, bool accept, int maxFriends) = 0;
+  virtual FriendStatus RemoveFriend(int32_t owner, int32_t other) = 0;
+  virtual bool AreFriends(int32_t a, int32_t b) = 0;
+  // Confirmed friends and the requests waiting for this user's answer, oldest first.
+  virtual std::vector<FriendEntry> LoadFriends(int32_t uid) = 0;
 };
 
 }  // namespace server

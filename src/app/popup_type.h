@@ -3,7 +3,7 @@
 #include "util/enum_util.h"
 
 // Every popup panel under the popup root has exactly one of these types. The numbers are used only
-// inside the client (11 and 25 are unused).
+// inside the client (25 is unused).
 enum class POPUP_TYPE {
   SELECT_LANGUAGE = 0,
   CONNECT_ACCOUNT = 1,
@@ -16,6 +16,7 @@ enum class POPUP_TYPE {
   SETPLAYER_LOCAL = 8,
   LOADGAME_LOCAL = 9,
   FRIENDS_INFO = 10,
+  ACHIEVEMENTS = 11,
   STORE = 12,
   DAILYBONUS = 13,
   OPTION = 14,
@@ -42,6 +43,7 @@ LUDO_ENUM_ENTRIES(POPUP_TYPE, {POPUP_TYPE::SELECT_LANGUAGE, "SELECT_LANGUAGE"},
                   {POPUP_TYPE::MATCHING_MULTIPLAYER, "MATCHING_MULTIPLAYER"},
                   {POPUP_TYPE::SETPLAYER_LOCAL, "SETPLAYER_LOCAL"},
                   {POPUP_TYPE::LOADGAME_LOCAL, "LOADGAME_LOCAL"}, {POPUP_TYPE::FRIENDS_INFO, "FRIENDS_INFO"},
+                  {POPUP_TYPE::ACHIEVEMENTS, "ACHIEVEMENTS"},
                   {POPUP_TYPE::STORE, "STORE"}, {POPUP_TYPE::DAILYBONUS, "DAILYBONUS"},
                   {POPUP_TYPE::OPTION, "OPTION"}, {POPUP_TYPE::GAMERULE, "GAMERULE"},
                   {POPUP_TYPE::AI_STEP, "AI_STEP"}, {POPUP_TYPE::STATISTICS, "STATISTICS"},

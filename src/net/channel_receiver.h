@@ -15,6 +15,7 @@
 #include "net/channel_receiver_interface.h"
 #include "net/economy_shell.h"
 #include "net/packet_log.h"
+#include "net/social_shell.h"
 #include "net/room_shell.h"
 
 class NetworkHandler;
@@ -84,9 +85,10 @@ class Channel_Receiver : public eng::Component,
   // provider is asked on every use, so a shell that goes away is never called.
   void SetAccountShell(std::function<IAccountShell*()> provider) { m_accountShell = std::move(provider); }
 
+  // The friends store the friends and invitation reactions act on (see net/social_shell.h).
+  void SetSocialShell(std::function<ISocialShell*()> provider) { m_socialShell = std::move(provider); }
   // The shell the room and match reactions act on (see net/room_shell.h), asked on every use.
   void SetRoomShell(std::function<IRoomShell*()> provider) { m_roomShell = std::move(provider); }
-
   // The shell's economy screens the economy reactions act on (see net/economy_shell.h).
   void SetEconomyShell(std::function<IEconomyShell*()> provider) { m_economyShell = std::move(provider); }
 
@@ -96,6 +98,7 @@ class Channel_Receiver : public eng::Component,
  private:
   NetworkHandler* Handler() const;
   IAccountShell* AccountShell(const char* reaction) const;
+  ISocialShell* SocialShell(const char* reaction) const;
   IRoomShell* RoomShell() const { return m_roomShell ? m_roomShell() : nullptr; }
   IEconomyShell* EconomyShell(const char* reaction) const;
   void CloseSmallOverlay() const;
@@ -108,6 +111,7 @@ class Channel_Receiver : public eng::Component,
 
   PacketLog m_log;
   std::function<IAccountShell*()> m_accountShell;
+  std::function<ISocialShell*()> m_socialShell;
   std::function<IRoomShell*()> m_roomShell;
   std::function<IEconomyShell*()> m_economyShell;
 };

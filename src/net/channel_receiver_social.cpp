@@ -1,15 +1,77 @@
+// The reactions to the friends list and the invitations: each closes the small loading overlay its
+// request showed and hands the data to the friends store of the shell.
+
 #include "net/channel_receiver.h"
+#include "net/network_handler.h"
+#include "util/debug_util.h"
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_LIST_INFO& message) { return Unwired(message); }
+namespace {
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_LIST_DONE& message) { return Unwired(message); }
+void CloseSmall(NetworkHandler* handler) {
+  if (handler) handler->ui().CloseSmall();
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_REGIST_RES& message) { return Unwired(message); }
+}  // namespace
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_ACCEPT_RES& message) { return Unwired(message); }
+ISocialShell* Channel_Receiver::SocialShell(const char* reaction) const {
+  ISocialShell* shell = m_socialShell ? m_socialShell() : nullptr;
+  if (!shell) DebugUtil::Warning("[Channel_Receiver] {0}: no friends store is set", reaction);
+  return shell;
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_DELETE_RES& message) { return Unwired(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_LIST_INFO& message) {
+  m_log.Record(message);
+  if (ISocialShell* shell = SocialShell("SC_BUDDIES_LIST_INFO")) {
+    if (message.isPagingStart == 1) shell->ClearAll();
+    shell->AddBuddyList(message.buddyInfoList);
+  }
+  return HandleStatus::Handled;
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDY_INVITE_RES& message) { return Unwired(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_LIST_DONE& message) {
+  m_log.Record(message);
+  CloseSmall(Handler());
+  if (ISocialShell* shell = SocialShell("SC_BUDDIES_LIST_DONE")) shell->BuddyInfoListDone();
+  return HandleStatus::Handled;
+}
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDY_INVITE_SND& message) { return Unwired(message); }
+HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_REGIST_RES& message) {
+  m_log.Record(message);
+  CloseSmall(Handler());
+  return HandleStatus::Handled;
+}
+
+HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_ACCEPT_RES& message) {
+  m_log.Record(message);
+  CloseSmall(Handler());
+  if (message.sErrorCode != 0) return HandleStatus::Handled;
+  if (ISocialShell* shell = SocialShell("SC_BUDDIES_ACCEPT_RES")) {
+    if (message.byAccept != 0) {
+      shell->AcceptRequestBuddy(message.iTargetUid);
+    } else {
+      shell->RemoveRequestBuddy(message.iTargetUid);
+    }
+  }
+  return HandleStatus::Handled;
+}
+
+HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_DELETE_RES& message) {
+  m_log.Record(message);
+  if (message.sErrorCode == 0) {
+    if (ISocialShell* shell = SocialShell("SC_BUDDIES_DELETE_RES")) shell->RemoveBuddy(message.iTargetUid);
+  }
+  CloseSmall(Handler());
+  return HandleStatus::Handled;
+}
+
+HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDY_INVITE_RES& message) {
+  // The invitation's answer is not shown.
+  m_log.Record(message);
+  return HandleStatus::Handled;
+}
+
+HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDY_INVITE_SND& message) {
+  m_log.Record(message);
+  if (ISocialShell* shell = SocialShell("SC_BUDDY_INVITE_SND")) shell->AddInviteGameInfo(message);
+  return HandleStatus::Handled;
+}

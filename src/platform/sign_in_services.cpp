@@ -1,6 +1,7 @@
 #include "platform/sign_in_services.h"
 
 #include "data/platform_manager.h"
+#include "platform/social_network.h"
 #include "util/debug_util.h"
 
 void UnavailableSignIn::SignIn(Callback callback) {
@@ -34,10 +35,12 @@ void FacebookManager::LoginSocial_FaceBook(ISignInBackend::Callback callback) {
   Get().Authenticate([callback = std::move(callback)](bool success) {
     if (success) {
       if (PlatformManager* platform = PlatformManager::Get()) platform->SetFriendPlatformType(PLATFORM_LOGINTYPE::FACEBOOK);
-    } else {
-      Logout();
+      // The profile and the friends are fetched at once; the friends' arrival calls back.
+      SocialNetwork::FetchAfterLogin(callback);
+      return;
     }
-    if (callback) callback(success);
+    Logout();
+    if (callback) callback(false);
   });
 }
 

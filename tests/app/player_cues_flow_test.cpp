@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/lobby/scene_lobby.h"
 #include "app/lobby/ui_scene_lobby.h"
 #include "app/setup/setup_popups.h"
 #include "app/stage/ingame_ui_handler.h"
@@ -99,32 +100,20 @@ TEST_F(PlayerCuesFlow, EveryTappedButtonClicks) {
 
 TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
   StartAt("Scene_Lobby");
-  struct Case {
-    const char* button;
-    const char* featureKey;
-  };
-  const Case cases[] = {
-      {"Btn_PlayFriend", "Lobby_PlayFriend"}, {"Btn_FriendsInfo", "Lobby_Friends"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
-    Click(c.button);
-    ASSERT_TRUE(Box().isShown());
-    EXPECT_EQ(Box().title(), Txt("Lobby_ComingSoon"));
-    EXPECT_NE(Box().message().find(Txt(c.featureKey)), std::string::npos) << Box().message();
-    Click("MessageBox/Panel/Btn_Confirm");
-    EXPECT_FALSE(Box().isShown());
-  }
+  // Every lobby button has its screen now; the notice a missing one would show still reads right.
+  Scene_Lobby::ShowComingSoon("Lobby_Store");
+  ASSERT_TRUE(Box().isShown());
+  EXPECT_EQ(Box().title(), Txt("Lobby_ComingSoon"));
+  EXPECT_NE(Box().message().find(Txt("Lobby_Store")), std::string::npos) << Box().message();
+  Click("MessageBox/Panel/Btn_Confirm");
+  EXPECT_FALSE(Box().isShown());
   // Built screens open without a notice.
-  Click("Btn_PlayAI");
-  EXPECT_TRUE(IsOpen(POPUP_TYPE::AI_STEP));
-  EXPECT_FALSE(Box().isShown());
-  Popups().CloseAllPopup();
-  Click("Btn_EditProfile");
-  EXPECT_TRUE(IsOpen(POPUP_TYPE::STATISTICS));
-  EXPECT_FALSE(Box().isShown());
-  Popups().CloseAllPopup();
-  for (auto [button, popup] : {std::pair{"Btn_Store", POPUP_TYPE::STORE}, std::pair{"Btn_EquipShop", POPUP_TYPE::EQUIPSHOP},
+  for (auto [button, popup] : {std::pair{"Btn_PlayAI", POPUP_TYPE::AI_STEP}, std::pair{"Btn_EditProfile", POPUP_TYPE::STATISTICS},
+                                std::pair{"Btn_PlayOnline", POPUP_TYPE::MATCHING_MULTIMODE},
+                                std::pair{"Btn_PlayFriend", POPUP_TYPE::FRIENDGAME_STEP_01},
+                                std::pair{"Btn_FriendsInfo", POPUP_TYPE::FRIENDS_INFO},
+                                std::pair{"Btn_Achievements", POPUP_TYPE::ACHIEVEMENTS},
+                                std::pair{"Btn_Store", POPUP_TYPE::STORE}, std::pair{"Btn_EquipShop", POPUP_TYPE::EQUIPSHOP},
                                 std::pair{"Btn_EquipInven", POPUP_TYPE::EQUIPINVENTORY},
                                 std::pair{"Btn_Setting", POPUP_TYPE::OPTION}}) {
     SCOPED_TRACE(button);
@@ -133,10 +122,6 @@ TEST_F(PlayerCuesFlow, LobbyButtonsOfScreensNotBuiltYetSayTheyAreComing) {
     EXPECT_TRUE(IsOpen(popup));
     EXPECT_FALSE(Box().isShown());
   }
-  Popups().CloseAllPopup();
-  Click("Btn_PlayOnline");
-  EXPECT_TRUE(IsOpen(POPUP_TYPE::MATCHING_MULTIMODE));
-  EXPECT_FALSE(Box().isShown());
 }
 
 TEST_F(PlayerCuesFlow, ComputersAreNumberedFromOneWhateverSeatsTheyTake) {

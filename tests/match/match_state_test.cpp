@@ -102,6 +102,43 @@ TEST(MatchState, GivingUpOnTurnPassesTheTurnAndEndsATwoSeatMatch) {
   EXPECT_EQ(match.Legal(Action::Roll(2, 3)), Verdict::MatchOver);
 }
 
+// Seat 1's two markers shield a cell seat 0's marker 1 could reach with a 3, while seat 0 must
+// choose between its markers 2 and 3. Seat 1 gives up: its shield leaves the board with it, so
+// marker 1 may now move there, and the computer's choice, first in marker order, is marker 1 (as the
+// match auditor, which reads the board as it stands, expects).
+TEST(MatchState, AShieldLeavesWithTheSeatThatGivesUpWhileAnotherChooses) {
+  const rules::Board& board = rules::Board::ForAreaCount(4);
+  constexpr int kDie = 3;
+  // A plain cell on seat 0's way that seat 1's markers can stand on.
+  int step0 = -1, step1 = -1;
+  for (int a = 10; a < 40 && step0 < 0; ++a) {
+    const rules::CellId c = board.Path(1)[static_cast<std::size_t>(a)];
+    const int b = board.StepOf(2, c);
+    if (board.cell(c).type == CellType::Normal && b > 0) step0 = a, step1 = b;
+  }
+  ASSERT_GE(step0, 0);
+  rules::StartPosition pos;
+  pos.seats[0].markers[0].step = static_cast<std::int16_t>(step0 - kDie);
+  pos.seats[0].markers[1].step = static_cast<std::int16_t>(step0 + 2);
+  pos.seats[0].markers[2].step = static_cast<std::int16_t>(step0 + 9);
+  pos.seats[1].markers[0].step = static_cast<std::int16_t>(step1);
+  pos.seats[1].markers[1].step = static_cast<std::int16_t>(step1);
+  rules::Match match(board);
+  rules::MatchSetup setup;
+  setup.type = GameType::Local;
+  setup.playerCount = 4;
+  const int ids[] = {0, 1, 2, 3};
+  setup.seats = rules::PlanSeats(GameType::Local, 4, ids, -1, 0);
+  match.Start(setup, nullptr, &pos);
+  ASSERT_EQ(match.Apply(rules::Action::Roll(0, kDie)), rules::Verdict::Ok);
+  ASSERT_EQ(match.phase(), rules::Phase::Choose);
+  EXPECT_EQ(match.Legal(rules::Action::Choose(0, 0)), rules::Verdict::CannotMove) << "the shield holds";
+  EXPECT_EQ(match.ComputerChoice(), 1);
+  ASSERT_EQ(match.Apply(rules::Action::GiveUp(1)), rules::Verdict::Ok);
+  EXPECT_EQ(match.Legal(rules::Action::Choose(0, 0)), rules::Verdict::Ok) << "the shield left with its seat";
+  EXPECT_EQ(match.ComputerChoice(), 0);
+}
+
 // A continued save whose player on turn had thrown and must choose goes on from that face.
 TEST(MatchState, APendingFaceIsPlayedOnAtTheStart) {
   rules::StartPosition pos;

@@ -1,6 +1,7 @@
 // Bots playing online matches on the real server: the coin ledger balances against the accounts
 // afterwards (stakes and rewards are the only coins that moved), the bots found no disagreement with
-// the rules, and the server's match log passes the match auditor (ludo simulate --replay).
+// the rules, and the server's match log, give-ups and all, passes the match auditor (ludo simulate
+// --replay).
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -67,26 +68,31 @@ Ledger ReadLedger(const std::filesystem::path& db) {
   return l;
 }
 
-// Copies the match log without the matches that have a give-up; how many were left out.
-std::size_t WithoutGiveUps(const std::string& from, const std::string& to) {
-  std::vector<std::string> lines;
+// The matches of the log that have a give-up.
+std::size_t MatchesWithAGiveUp(const std::string& log) {
   std::set<std::string> gaveUp;
-  std::ifstream in(from);
+  std::ifstream in(log);
   const std::regex match("\"match\":([0-9]+)");
   for (std::string line; std::getline(in, line);) {
     std::smatch m;
     if (line.find("\"ev\":\"give_up\"") != std::string::npos && std::regex_search(line, m, match)) {
       gaveUp.insert(m[1]);
     }
-    lines.push_back(std::move(line));
-  }
-  std::ofstream out(to);
-  for (const std::string& line : lines) {
-    std::smatch m;
-    if (std::regex_search(line, m, match) && gaveUp.count(m[1])) continue;
-    out << line << "\n";
   }
   return gaveUp.size();
+}
+
+// Passes the whole match log through the match auditor (ludo simulate --replay): no violation, and at
+// least one match audited. Matches with give-ups are audited like every other.
+void ExpectTheAuditorPasses(const std::string& log) {
+  int replayExit = -1;
+  const std::string audit = RunCommand(std::string(LUDO_CLIENT_BINARY) + " simulate --replay " + log, &replayExit);
+  std::printf("matches with a give-up: %zu\n%s", MatchesWithAGiveUp(log), audit.c_str());
+  EXPECT_EQ(replayExit, 0) << audit;
+  EXPECT_NE(audit.find("audit: 0 violations"), std::string::npos) << audit;
+  std::smatch matches;
+  ASSERT_TRUE(std::regex_search(audit, matches, std::regex("in ([0-9]+) matches"))) << audit;
+  EXPECT_GT(std::stoll(matches[1]), 0) << audit;
 }
 
 std::string Bot(uint16_t port, const std::string& args) {
@@ -113,23 +119,15 @@ TEST(ServerMatchSoak, BotMatchesBalanceTheLedgerAndPassTheAuditor) {
   EXPECT_GT(ledger.stakes, 0);
   EXPECT_LE(ledger.rewards, ledger.stakes) << "matches pay out no more than they took";
 
-  // Matches the bots left when they stopped are played out by time-outs and end in give-ups, which the
-  // auditor does not follow; those are set aside, every other match is audited.
-  const std::string audited = (dir.path() / "audited.jsonl").string();
-  const std::size_t setAside = WithoutGiveUps(log, audited);
-  int replayExit = -1;
-  const std::string audit = RunCommand(std::string(LUDO_CLIENT_BINARY) + " simulate --replay " + audited, &replayExit);
-  EXPECT_LT(setAside, 20u);
-  EXPECT_EQ(replayExit, 0) << audit;
-  EXPECT_NE(audit.find("audit: 0 violations"), std::string::npos) << audit;
-  std::smatch matches;
-  ASSERT_TRUE(std::regex_search(audit, matches, std::regex("in ([0-9]+) matches"))) << audit;
-  EXPECT_GT(std::stoll(matches[1]), 0) << audit;
+  // Every match is audited, those the bots left when they stopped (played out by time-outs, ending in
+  // give-ups) included.
+  ExpectTheAuditorPasses(log);
 }
 
-TEST(ServerMatchSoak, DroppingTimingOutAndSlowBotsLoseNoCoins) {
+TEST(ServerMatchSoak, DroppingTimingOutAndSlowBotsLoseNoCoinsAndPassTheAuditor) {
   test_support::TempDir dir;
-  test_support::ServerProcess server(SoakFlags((dir.path() / "m.jsonl").string()));
+  const std::string log = (dir.path() / "m.jsonl").string();
+  test_support::ServerProcess server(SoakFlags(log));
   const std::string report = RunCommand(Bot(server.channelPort(),
                                      "--bots 8 --players 2 --seconds 5 --drop-every 3 --timeout-every 4 --slow 0.01 "
                                      "--chat-every 2 --id-prefix rough"));
@@ -140,6 +138,8 @@ TEST(ServerMatchSoak, DroppingTimingOutAndSlowBotsLoseNoCoins) {
   EXPECT_EQ(ledger.mismatched, 0);
   EXPECT_GT(ledger.stakes, 0);
   EXPECT_LE(ledger.rewards, ledger.stakes);
+  // Players that dropped out or let their time run out gave up matches; these are audited too.
+  ExpectTheAuditorPasses(log);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/lobby/scene_lobby.h"
 
 #include "app/economy/economy_popups.h"
+#include "app/friends/friend_manager.h"
 #include "app/popup/message_box.h"
 #include "app/popup/ui_popup_handler.h"
 #include "app/room/main_user_data_info.h"
@@ -67,7 +68,13 @@ void Scene_Lobby::Update() {
   }
   // The server still seats the user in an unfinished online match: ask for its board to re-enter it.
   if (user && network && network->IsAvailableChannelSocket()) user->CheckRejoin();
-  // The buddy list and invitation banners join with their flows.
+  // The friends list until one has arrived; then an invitation not shown yet, else a request.
+  if (FriendManager* friends = FriendManager::Get()) {
+    if (!friends->receivedFriendInfo && network && network->IsAvailableChannelSocket()) {
+      if (Channel_Sender* sender = Channel_Sender::Get()) sender->BUDDIES_LIST_REQ();
+    }
+    if (!friends->CheckInviteGameAlram()) friends->CheckRequestBuddyAlram();
+  }
   state = STATE::WAIT_NEXT;
 }
 
@@ -80,6 +87,7 @@ void Scene_Lobby::OnClick_PlayAI() { Open(POPUP_TYPE::AI_STEP, "Lobby_PlayComput
 void Scene_Lobby::OnClick_PlayLocal() { Open(POPUP_TYPE::SETPLAYER_LOCAL, "Lobby_PlayLocal"); }
 void Scene_Lobby::OnClick_PlayOnline() { Open(POPUP_TYPE::MATCHING_MULTIMODE, "Lobby_PlayOnline"); }
 void Scene_Lobby::OnClick_PlayFriend() { Open(POPUP_TYPE::FRIENDGAME_STEP_01, "Lobby_PlayFriend"); }
+void Scene_Lobby::OnClick_Achievements() { Open(POPUP_TYPE::ACHIEVEMENTS, "Lobby_Achievements"); }
 void Scene_Lobby::OnClick_EquipShop() { Open(POPUP_TYPE::EQUIPSHOP, "Lobby_EquipShop"); }
 void Scene_Lobby::OnClick_EquipInven() { Open(POPUP_TYPE::EQUIPINVENTORY, "Lobby_Inventory"); }
 void Scene_Lobby::OnClick_Store() { Open(POPUP_TYPE::STORE, "Lobby_Store"); }

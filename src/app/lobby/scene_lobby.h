@@ -31,6 +31,8 @@ class Scene_Lobby : public IBaseScene {
   void OnClick_PlayFriend();
   void OnClick_EquipShop();
   void OnClick_EquipInven();
+  // The game service's achievements and leaderboard.
+  void OnClick_Achievements();
   // The free-coin video.
   void OnClick_RewardVideo();
   // The short notice of a lobby button whose screen is not in this build yet.

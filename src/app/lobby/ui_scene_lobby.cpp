@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "app/friends/friend_manager.h"
+#include "app/friends/invite_request_com.h"
 #include "app/economy/equip_popups.h"
 #include "app/lobby/scene_lobby.h"
 #include "app/room/main_user_data_info.h"
@@ -102,8 +104,8 @@ void UIScene_Lobby::Update() {
     RefreshNumbers();
     m_dirtyPlayerInfo = false;
   }
-  // The friends badge joins with the friends list; until then there is nothing new to show.
-  Util::SetActiveObject(m_friendNewAalam.Get(), false);
+  const FriendManager* friends = FriendManager::Get();
+  Util::SetActiveObject(m_friendNewAalam.Get(), friends && friends->IsNewAalam());
 }
 
 void UIScene_Lobby::RefreshProfile() {
@@ -237,5 +239,8 @@ UIScene_Lobby* UIScene_Lobby::Build(eng::GameObject* parent, Scene_Lobby* scene)
   ui::Button* video = AddDockButton(side, "Btn_RewardVideo", {72.0f, 240.0f}, "icon_video", texts->GetTXT("Lobby_FreeCoins"),
                                     ui::ButtonStyle::Green, scene, &Scene_Lobby::OnClick_RewardVideo);
   view->m_adCount = eng::HandleOf(AddBadge(video->gameObject(), "AdBadge"));
+  AddDockButton(side, "Btn_Achievements", {648.0f, 500.0f}, "icon_trophy", texts->GetTXT("Lobby_Achievements"),
+                ui::ButtonStyle::Purple, scene, &Scene_Lobby::OnClick_Achievements);
+  view->m_inviteRequest = eng::HandleOf(InviteRequestCom::Build(root));
   return view;
 }

@@ -16,6 +16,7 @@ class MarkerBody;
 }  // namespace ui
 
 class Scene_Lobby;
+class InviteRequestCom;
 
 class UIScene_Lobby : public IUIScene {
  public:
@@ -26,6 +27,7 @@ class UIScene_Lobby : public IUIScene {
   eng::Handle<ui::Label> m_spinCount;  // the same
   eng::Handle<ui::Label> m_level;
   eng::Handle<eng::GameObject> m_friendNewAalam;
+  eng::Handle<InviteRequestCom> m_inviteRequest;  // the banner of invitations and friend requests
   eng::Handle<ui::art::MarkerBody> m_heroMarker;  // the user's character, wearing the worn accessories
   bool m_dirtyProfileInfo = false;
   bool m_dirtyPlayerInfo = false;

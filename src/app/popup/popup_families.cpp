@@ -1,5 +1,6 @@
 #include "app/popup/popup_families.h"
 
+#include "app/friends/friends_wiring.h"
 #include "app/economy/economy_popups.h"
 #include "app/economy/equip_popups.h"
 #include "app/matchmaking/matchmaking_popups.h"
@@ -10,6 +11,7 @@ void PopupFamilies::RegisterAll() {
   SetupPopups::Register();
   SaveGamePopups::Register();
   ProfilePopups::Register();
+  FriendsWiring::RegisterPopups();
   EconomyPopups::Register();
   EquipPopups::Register();
   OptionPopups::Register();

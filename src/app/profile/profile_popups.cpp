@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/popup/message_box.h"
+#include "app/profile/dice_face_chart.h"
 #include "app/popup/popup_catalog.h"
 #include "app/popup/ui_popup_handler.h"
 #include "util/nickname_rules.h"
@@ -108,6 +109,7 @@ void UIPopup_Statistics::RefreshPlayerInfo() {
   set(m_vsMultiWin, std::to_string(user->iWinCount));
   set(m_vsMultiLose, std::to_string(user->iLoseCount));
   if (ui::ProgressBar* bar = m_expBar.Get()) bar->SetValue(ExpBarValue(user->m_exp, user->m_expMaxThisLevel));
+  if (DiceFaceChart* chart = m_diceChart.Get()) chart->ShowAccount(user->m_basicInfo.iUid);
   m_dirtyInfo = false;
 }
 
@@ -123,7 +125,7 @@ IUIPopup* UIPopup_Statistics::Build(eng::GameObject* root) {
   eng::GameObject* object = Child(root, "UIPopup_Statistics", AppView::kScreenCenter);
   auto* popup = object->AddComponent<UIPopup_Statistics>();
   AppView::PopupPanel panel =
-      AppView::BuildPopupPanel(object, {640.0f, 900.0f}, Txt("Profile_Statistics"), ui::Rgb(0x9B51E0));
+      AppView::BuildPopupPanel(object, {640.0f, 1180.0f}, Txt("Profile_Statistics"), ui::Rgb(0x9B51E0));
   eng::GameObject* c = panel.content;
 
   popup->m_myPlayer.m_picture = eng::HandleOf(AddPicture(c, "Picture", {-190.0f, -230.0f}, 150.0f));
@@ -179,10 +181,12 @@ IUIPopup* UIPopup_Statistics::Build(eng::GameObject* root) {
     popup->*row.lose = eng::HandleOf(lose);
   }
 
-  ui::Button* edit = AddButton(c, "Btn_EditProfile", {-140.0f, 350.0f}, {250.0f, 92.0f}, Txt("Profile_Edit"),
+  popup->m_diceChart = eng::HandleOf(DiceFaceChart::Build(c, {0.0f, 365.0f}));
+
+  ui::Button* edit = AddButton(c, "Btn_EditProfile", {-140.0f, 530.0f}, {250.0f, 92.0f}, Txt("Profile_Edit"),
                                ui::ButtonStyle::Blue);
   edit->Bind(popup, &UIPopup_Statistics::OnClick_EditProfile);
-  ui::Button* back = AddButton(c, "Btn_Back", {140.0f, 350.0f}, {250.0f, 92.0f}, Txt("Btn_Back"), ui::ButtonStyle::White);
+  ui::Button* back = AddButton(c, "Btn_Back", {140.0f, 530.0f}, {250.0f, 92.0f}, Txt("Btn_Back"), ui::ButtonStyle::White);
   back->Bind(popup, &UIPopup_Statistics::OnClick_Back);
   AppView::AddCloseButton(panel)->Bind(popup, &UIPopup_Statistics::OnClick_Back);
   return popup;

@@ -24,6 +24,8 @@ class Texture;
 class TextInput;
 }  // namespace ui
 
+class DiceFaceChart;
+
 class UIPopup_Statistics : public IUIPopup {
  public:
   PlayerSlotInfo m_myPlayer;
@@ -35,6 +37,7 @@ class UIPopup_Statistics : public IUIPopup {
   eng::Handle<ui::Label> m_vsMultiWin;
   eng::Handle<ui::Label> m_vsMultiLose;
   eng::Handle<ui::ProgressBar> m_expBar;
+  eng::Handle<DiceFaceChart> m_diceChart;  // own faces over online matches
 
   POPUP_TYPE GetPopupType() const override { return POPUP_TYPE::STATISTICS; }
   void OnOpenPopup(OnCloseCallback callback) override;

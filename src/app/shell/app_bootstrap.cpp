@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "app/friends/achievements_popup.h"
+#include "app/friends/friend_manager.h"
+#include "app/friends/friends_wiring.h"
 #include "app/lobby/scene_lobby.h"
 #include "app/lobby/ui_scene_lobby.h"
 #include "app/popup/popup_root.h"
@@ -94,6 +97,8 @@ void EnsureRunLongObjects() {
     eng::GameObject* manager = RunLongObject("Manager", SW_TAG::Manager);
     manager->AddComponent<ApplicationManager>();
     manager->AddComponent<OptionManager>();
+    manager->AddComponent<FriendManager>();
+    manager->AddComponent<AchievementWatcher>();
   }
   EconomyShell::EnsureObjects(*ApplicationManager::Get()->gameObject());
   if (!SoundManager::Get()) RunLongObject("Sound", SW_TAG::Sound)->AddComponent<SoundManager>();
@@ -107,6 +112,7 @@ void EnsureRunLongObjects() {
   LocalizeManager::Get();  // loads the texts before the first screen is built
   PopupRoot::Ensure();
   LoginNetwork::EnsureObjects();
+  FriendsWiring::Install();
 }
 
 bool Start(eng::AppRunner& runner, std::string_view firstScene) {

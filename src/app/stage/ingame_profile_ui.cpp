@@ -56,6 +56,7 @@ bool IngameProfileUI::IsShown() const {
 void IngameProfileUI::OnClick_Close() { Hide(); }
 
 void IngameProfileUI::OnClick_Add() {
-  if (sendFriendRequest && targetUserId >= 0) sendFriendRequest(targetUserId);
+  const auto& send = sendFriendRequest ? sendFriendRequest : s_sendFriendRequest;
+  if (send && targetUserId > 0) send(targetUserId);
   Hide();
 }

@@ -27,7 +27,9 @@ class IngameProfileUI : public eng::Component {
   eng::Handle<ui::Texture> picture;
   int targetUserId = -1;
 
+  // Sends the friend request; unset, the shell's default (s_sendFriendRequest) does.
   std::function<void(int userId)> sendFriendRequest;
+  static inline std::function<void(int userId)> s_sendFriendRequest;
 
   void SetData(const Player& player);
   void Show();

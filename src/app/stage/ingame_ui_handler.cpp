@@ -10,6 +10,7 @@
 #include "match/player_controller.h"
 #include "app/stage/camera_controller.h"
 #include "app/stage/coin.h"
+#include "app/stage/dice_check_ui.h"
 #include "app/stage/dice_com.h"
 #include "app/stage/ingame_profile_ui.h"
 #include "app/stage/online_player_ui.h"
@@ -179,6 +180,7 @@ void IngameUIHandler::ShowResultPopup() {
     }
   } else if (GameTotalResultUI* t = totalResultUI.Get()) {
     t->Show(ResultLines());
+    if (DiceCheckUI* dice = t->gameObject()->GetComponent<DiceCheckUI>(); dice && m) dice->PrepareForMatch(m->roomInfo.type);
   }
   // A pending level-up (set only by an online finish) opens after the result.
   pendingLevelUp = false;

@@ -27,6 +27,7 @@
 #include "app/stage/match_cues.h"
 #include "app/stage/online_player_ui.h"
 #include "app/stage/player_ui.h"
+#include "app/stage/dice_check_ui.h"
 #include "app/stage/result_ui.h"
 #include "app/stage/save_game_popup.h"
 #include "app/stage/scene_stage.h"
@@ -303,6 +304,16 @@ GameTotalResultUI* BuildTotalResult(GameObject* parent, Scene_Stage* stage, int 
     if (Scene_Stage* st = s.Get()) st->ExcuteGoToLobby();
   };
   ui->playCongratulation = PlayCongratulation;
+  // Online matches: "Check the dice" in the second button's place (Play again is for device matches).
+  auto* dice = root->AddComponent<DiceCheckUI>();
+  ui::Button* check = AddButton(frame, "CheckDice", {150, height * 0.5f - 85.0f}, {260, 84},
+                                texts->GetTXT("Dice_CheckButton"), ui::ButtonStyle::Blue);
+  check->Bind(dice, &DiceCheckUI::OnClick_CheckDice);
+  dice->button = check->gameObject()->handle();
+  ui::Label* verdict = AddLabel(frame, "DiceVerdict", {0, height * 0.5f - 168.0f}, {590, 76}, 22, ui::Rgb(0x2D3A5A), true);
+  verdict->overflow = ui::Label::Overflow::Wrap;
+  dice->resultLabel = eng::HandleOf(verdict);
+  dice->Hide();
   ui->onPlayAgain = [s] {
     if (Scene_Stage* st = s.Get()) st->PlayAgain();
   };

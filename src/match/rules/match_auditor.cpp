@@ -115,6 +115,27 @@ int MatchAuditor::RankByScore(int seat) const {
   return rank;
 }
 
+int MatchAuditor::FinalRank(int seat) const {
+  const Seat& me = m_seats[static_cast<std::size_t>(seat)];
+  int rank = 1;
+  for (int i = 0; i < static_cast<int>(m_seats.size()); ++i) {
+    const Seat& o = m_seats[static_cast<std::size_t>(i)];
+    if (i == seat || o.info.empty) continue;
+    if (me.gaveUp && !o.gaveUp) {
+      ++rank;  // every seat that stayed comes first
+    } else if (o.gaveUp == me.gaveUp && o.score > me.score) {
+      ++rank;
+    }
+  }
+  return rank;
+}
+
+void MatchAuditor::ExpectNoOpenGiveUp() {
+  if (m_giveUpOpen < 0) return;
+  Fail("seat " + std::to_string(m_giveUpOpen) + " gave up without its finish");
+  m_giveUpOpen = -1;
+}
+
 int MatchAuditor::ExpectedRank(int seat) const {
   const Seat& s = m_seats[static_cast<std::size_t>(seat)];
   int dead = 0;
@@ -126,6 +147,7 @@ int MatchAuditor::ExpectedRank(int seat) const {
 }
 
 void MatchAuditor::OnMatchStart(GameType type, int playerCount, int areaCount, std::span<const SeatInfo> seats) {
+  ExpectNoOpenGiveUp();
   if (m_inMatch) Fail("a match started before the previous one ended");
   ++m_matches;
   ++m_matchNumber;
@@ -152,11 +174,15 @@ void MatchAuditor::OnMatchStart(GameType type, int playerCount, int areaCount, s
   m_finished = 0;
   m_rollsThisMatch = 0;
   m_extraReported = m_capturedThisMove = m_goalThisMove = false;
+  m_giveUpOpen = -1;
+  m_gaveUp = 0;
+  m_timedOut = false;
 }
 
 void MatchAuditor::CloseStep(int nextSeat, bool endOfMatch) {
   if (!ValidSeat(m_turn)) return;
   const Seat& turn = m_seats[static_cast<std::size_t>(m_turn)];
+  // A seat that gave up on turn left its throw behind (and a give-up never comes inside a move).
   if (m_rollOpen && m_sixes >= 3) {
     Fail("the third six of the turn was not forfeited");
   } else if (m_rollOpen && AnyMove(Options(m_turn))) {
@@ -196,6 +222,7 @@ void MatchAuditor::CloseStep(int nextSeat, bool endOfMatch) {
 }
 
 void MatchAuditor::OnTurn(int seat) {
+  ExpectNoOpenGiveUp();
   if (!ValidSeat(seat)) return Fail("turn to unknown seat " + std::to_string(seat));
   const Seat& s = m_seats[static_cast<std::size_t>(seat)];
   if (s.info.empty) Fail("turn to empty seat " + std::to_string(seat));
@@ -212,17 +239,21 @@ void MatchAuditor::OnTurn(int seat) {
   m_rollOpen = m_moveOpen = false;
   m_extraReported = m_capturedThisMove = m_goalThisMove = false;
   m_turnFresh = true;
+  m_timedOut = false;
 }
 
 void MatchAuditor::OnRoll(int seat, int value, int weight, bool allHome) {
+  ExpectNoOpenGiveUp();
   ++m_rolls;
   ++m_rollsThisMatch;
   if (seat != m_turn) Fail("seat " + std::to_string(seat) + " rolled out of turn");
   if (!m_turnFresh) Fail("seat " + std::to_string(seat) + " rolled without a turn event before it");
   m_turnFresh = false;
+  m_timedOut = false;
   if (value < 1 || value > 6) Fail("die value " + std::to_string(value));
   if (!ValidSeat(seat)) return;
   Seat& s = m_seats[static_cast<std::size_t>(seat)];
+  if (s.finished) Fail("seat " + std::to_string(seat) + (s.gaveUp ? " rolled after giving up" : " rolled after it finished"));
   bool home = true;
   for (const Marker& m : s.markers) home &= m.cell == kNoCell && !m.goal;
   if (home != allHome) Fail("all-home flag does not match the markers");
@@ -242,6 +273,7 @@ void MatchAuditor::OnRoll(int seat, int value, int weight, bool allHome) {
 }
 
 void MatchAuditor::OnForfeit(int seat) {
+  ExpectNoOpenGiveUp();
   ++m_forfeits;
   if (seat != m_turn) Fail("forfeit by a seat not on turn");
   if (!m_rollOpen) Fail("a forfeit without a throw");
@@ -251,6 +283,7 @@ void MatchAuditor::OnForfeit(int seat) {
 }
 
 void MatchAuditor::OnMove(MarkerRef marker, CellRef from, CellRef to, MarkerRef captured) {
+  ExpectNoOpenGiveUp();
   ++m_moves;
   if (!m_rollOpen) Fail("a move without a throw");
   m_rollOpen = false;
@@ -268,10 +301,11 @@ void MatchAuditor::OnMove(MarkerRef marker, CellRef from, CellRef to, MarkerRef 
   if (RefOf(at) != from) Fail("move starts at " + Ref(from) + " but the marker stands on " + Ref(RefOf(at)));
 
   const auto options = Options(marker.seat);
-  if (m_expectComputerChoice) {
+  if (m_expectComputerChoice && (IngameVariables::IsLocalPlay(m_type) || m_timedOut)) {
     const int want = ComputerPick(options);
     if (want != k) Fail("marker " + std::to_string(marker.marker) + " moved, the computer would move " + std::to_string(want + 1));
   }
+  m_timedOut = false;
   const CellId dest = Destination(m.cell, s.info.area, m_die);
   if (dest == kNoCell) {
     Fail("a move with no destination (past the goal, or out of home without a six) to " + Ref(to));
@@ -312,6 +346,7 @@ void MatchAuditor::OnMove(MarkerRef marker, CellRef from, CellRef to, MarkerRef 
 }
 
 void MatchAuditor::OnGoal(MarkerRef marker, int goalScore) {
+  ExpectNoOpenGiveUp();
   ++m_goals;
   if (!m_moveOpen || marker != m_lastMover || !m_goalThisMove) Fail("a goal event that follows no move into the goal");
   if (goalScore != m_goalCounter) {
@@ -325,6 +360,7 @@ void MatchAuditor::OnGoal(MarkerRef marker, int goalScore) {
 }
 
 void MatchAuditor::OnHome(MarkerRef marker) {
+  ExpectNoOpenGiveUp();
   if (marker != m_lastCaptured || marker.seat < 0) return Fail("a marker came home that was not captured");
   if (!ValidMarker(marker)) return;
   Marker& m = m_seats[static_cast<std::size_t>(marker.seat)].markers[static_cast<std::size_t>(marker.marker - 1)];
@@ -336,6 +372,7 @@ void MatchAuditor::OnHome(MarkerRef marker) {
 }
 
 void MatchAuditor::OnExtraRoll(int seat, ExtraRollReason reason) {
+  ExpectNoOpenGiveUp();
   if (seat != m_turn || !m_moveOpen) Fail("an extra roll that follows no move of the turn player");
   if (m_extraReported) Fail("two extra rolls for one move");
   m_extraReported = true;
@@ -355,19 +392,32 @@ void MatchAuditor::OnExtraRoll(int seat, ExtraRollReason reason) {
 }
 
 void MatchAuditor::OnFinish(int seat, int rank, int score) {
+  // The finish of a seat that gave up comes right after the give-up and takes the give-up's rank.
+  const bool leaving = m_giveUpOpen >= 0 && seat == m_giveUpOpen;
+  if (m_giveUpOpen >= 0 && !leaving) {
+    Fail("seat " + std::to_string(m_giveUpOpen) + " gave up, but seat " + std::to_string(seat) + " finished");
+  }
+  m_giveUpOpen = -1;
   if (!ValidSeat(seat)) return Fail("unknown seat finished");
   Seat& s = m_seats[static_cast<std::size_t>(seat)];
   if (s.finished) Fail("seat " + std::to_string(seat) + " finished twice");
   if (Playable(s) != 0) Fail("seat " + std::to_string(seat) + " finished with markers left to play");
   if (score != s.score) Fail("finish score " + std::to_string(score) + ", goal scores add up to " + std::to_string(s.score));
-  const int expected = ExpectedRank(seat);
-  if (rank != expected) Fail("seat " + std::to_string(seat) + " ranked " + std::to_string(rank) + ", scores give " + std::to_string(expected));
+  if (leaving) {
+    if (rank != m_giveUpRank) {
+      Fail("seat " + std::to_string(seat) + " ranked " + std::to_string(rank) + " after giving up, expected " +
+           std::to_string(m_giveUpRank));
+    }
+  } else if (const int expected = ExpectedRank(seat); rank != expected) {
+    Fail("seat " + std::to_string(seat) + " ranked " + std::to_string(rank) + ", scores give " + std::to_string(expected));
+  }
   s.finished = true;
   s.rank = rank;
   ++m_finished;
 }
 
 void MatchAuditor::OnMatchEnd(std::span<const int> ranks, std::span<const int> scores, int rolls) {
+  ExpectNoOpenGiveUp();
   ++m_matchesEnded;
   if (!m_inMatch) Fail("a match ended that never started");
   for (const Seat& x : m_seats) {
@@ -387,10 +437,44 @@ void MatchAuditor::OnMatchEnd(std::span<const int> ranks, std::span<const int> s
       if (ranks[i] != 0) Fail("an empty seat has a rank");
       continue;
     }
-    // The final standings rank every seat by its final score, whatever its badge.
-    const int expected = RankByScore(static_cast<int>(i));
+    // The final standings rank every seat by its final score, whatever its badge; seats that gave up
+    // come after those that stayed.
+    const int expected = FinalRank(static_cast<int>(i));
     if (ranks[i] != expected) Fail("final rank of seat " + std::to_string(i) + " is " + std::to_string(ranks[i]) + ", expected " + std::to_string(expected));
     if (ranks[i] > m_playerCount) Fail("final rank " + std::to_string(ranks[i]) + " above the player count");
+  }
+}
+
+void MatchAuditor::OnTimeOut(int seat) {
+  ExpectNoOpenGiveUp();
+  if (seat != m_turn) Fail("a time-out for seat " + std::to_string(seat) + ", which is not on turn");
+  m_timedOut = true;
+}
+
+void MatchAuditor::OnGiveUp(int seat) {
+  ExpectNoOpenGiveUp();
+  ++m_giveUps;
+  if (!m_inMatch) return Fail("a give-up outside a match");
+  if (!ValidSeat(seat)) return Fail("unknown seat " + std::to_string(seat) + " gave up");
+  Seat& s = m_seats[static_cast<std::size_t>(seat)];
+  if (s.info.empty || s.finished) return Fail("seat " + std::to_string(seat) + " gave up but is not playing");
+  // A move is followed by its turn change before anything else can happen.
+  if (m_moveOpen) Fail("seat " + std::to_string(seat) + " gave up before the turn changed after a move");
+  // Its markers leave the board with it; those in the goal keep their scores.
+  for (Marker& m : s.markers) {
+    if (m.goal || m.dead) continue;
+    m.cell = kNoCell;
+    m.dead = true;
+  }
+  s.gaveUp = true;
+  // The first seat to leave ranks last, the next one above it, and so on.
+  m_giveUpOpen = seat;
+  m_giveUpRank = m_playerCount - m_gaveUp;
+  ++m_gaveUp;
+  if (seat == m_turn) {
+    // Whatever it had thrown is void; the next event passes the turn or ends the match.
+    m_rollOpen = false;
+    m_turnFresh = false;
   }
 }
 

@@ -5,8 +5,10 @@
 // and the cell, seat and turn rules): it reads only the authored board (cells, kinds and links) and
 // works out by itself where a throw may lead, whether a cell is blocked, whom a stop captures, which
 // marker the computer would move, whether an extra roll is due, whose turn follows, how a finishing
-// player ranks and when the match is over. A fault in a shared rule therefore shows here as a
-// violation instead of being repeated.
+// player ranks and when the match is over. A seat that gives up leaves with every marker not in the
+// goal, ranks below every seat still in (the first to leave last), drops out of the turn order and,
+// if it was on turn, passes the turn at once (the match ends there when one seat is left). A fault
+// in a shared rule therefore shows here as a violation instead of being repeated.
 //
 // Violations are collected as texts; the counters feed statistical checks of the die.
 
@@ -33,10 +35,14 @@ class MatchAuditor : public MatchEventSink {
   void OnExtraRoll(int seat, ExtraRollReason reason) override;
   void OnFinish(int seat, int rank, int score) override;
   void OnMatchEnd(std::span<const int> ranks, std::span<const int> scores, int rolls) override;
+  void OnTimeOut(int seat) override;
+  void OnGiveUp(int seat) override;
 
   // The signed-in user's seat of an AI match (its finish may end the match early).
   void SetSignedInSeat(int seat) { m_signedInSeat = seat; }
-  // Also check that every move is the one the computer player would make.
+  // Also check that every move the computer chose is the one the computer player would make: in a
+  // match decided on the device (computer-played logs) every move; in an online match the moves the
+  // server made for a seat whose time ran out (its players choose the others themselves).
   void SetExpectComputerChoice(bool expect) { m_expectComputerChoice = expect; }
 
   const std::vector<std::string>& violations() const { return m_violations; }
@@ -50,6 +56,7 @@ class MatchAuditor : public MatchEventSink {
   long long captures() const { return m_captures; }
   long long forfeits() const { return m_forfeits; }
   long long goals() const { return m_goals; }
+  long long giveUps() const { return m_giveUps; }
   // Throws with every marker of the thrower at home, and sixes among them, by die weight.
   const std::array<long long, kMaxWeight + 1>& allHomeThrows() const { return m_allHomeThrows; }
   const std::array<long long, kMaxWeight + 1>& allHomeSixes() const { return m_allHomeSixes; }
@@ -70,6 +77,7 @@ class MatchAuditor : public MatchEventSink {
     int score = 0;
     int rank = 0;
     bool finished = false;
+    bool gaveUp = false;
   };
   // What a marker of the seat on turn could do with the die thrown.
   struct Option {
@@ -98,6 +106,11 @@ class MatchAuditor : public MatchEventSink {
   int ExpectedNextSeat(int current) const;
   int ExpectedRank(int seat) const;
   int RankByScore(int seat) const;
+  // The final standing: by score among the seats that stayed, or after all of them by score among
+  // the seats that gave up.
+  int FinalRank(int seat) const;
+  // A give-up's finish must come right after it.
+  void ExpectNoOpenGiveUp();
   // The turn has passed (or the match must end): checks what the turn player's step left open.
   void CloseStep(int nextSeat, bool endOfMatch);
 
@@ -120,13 +133,17 @@ class MatchAuditor : public MatchEventSink {
   bool m_extraReported = false;
   bool m_capturedThisMove = false;
   bool m_goalThisMove = false;
+  int m_giveUpOpen = -1;       // a seat that gave up and whose finish has not come yet
+  int m_giveUpRank = 0;        // the rank that finish must give
+  int m_gaveUp = 0;            // seats of the match that gave up
+  bool m_timedOut = false;     // the seat on turn ran out of time: the server acts for it next
   MarkerRef m_lastMover{};
   MarkerRef m_lastCaptured{};
   long long m_matchNumber = 0;
 
   std::vector<std::string> m_violations;
   long long m_matches = 0, m_matchesEnded = 0, m_rolls = 0, m_moves = 0, m_captures = 0, m_forfeits = 0,
-            m_goals = 0;
+            m_goals = 0, m_giveUps = 0;
   std::array<long long, kMaxWeight + 1> m_allHomeThrows{};
   std::array<long long, kMaxWeight + 1> m_allHomeSixes{};
   std::array<long long, 7> m_freeFaces{};

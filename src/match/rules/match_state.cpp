@@ -416,6 +416,11 @@ void Match::GiveUpSeat(int seat, MatchEventSink* sink) {
   s.playEnd = true;
   s.rank = m_playerCount - gaveUpBefore;
   ++m_finished;
+  if (seat != m_turn && m_phase == Phase::Choose) {
+    // The seat on turn chooses on the board as it now stands: the markers that left block nothing.
+    const Seat& t = SeatAt(m_turn);
+    m_moves = GenerateMoves(*m_board, t.path, t.markers, m_die, [&](CellId c) { return Others(c, m_turn); });
+  }
   if (sink) {
     sink->OnGiveUp(seat);
     sink->OnFinish(seat, s.rank, s.score);

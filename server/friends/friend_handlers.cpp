@@ -1,0 +1,127 @@
+// The handlers of the friends list and of invitations. A change reaches both sides at once: the
+// session that asked gets its answer, the other account's session (when connected) its fresh list;
+// an account that is not connected sees the change in the list of its next sign-in.
+
+#include "friends/buddy_pages.h"
+#include "friends/friend_codes.h"
+#include "friends/friend_rooms.h"
+#include "session/error_codes.h"
+#include "log/log.h"
+#include "net/wire/messages.h"
+#include "session/identity.h"
+#include "session/session.h"
+
+namespace server {
+
+int Session::MaxFriends() const { return m_context.tables.MaxBuddiesCount(); }
+
+void Session::SendBuddyList() {
+  std::vector<BUDDY_INFO> records;
+  for (const FriendEntry& entry : m_context.storage.LoadFriends(m_uid)) {
+    const Session* online = m_context.onlineSession ? m_context.onlineSession(entry.account.uid) : nullptr;
+    const bool connected = online && online->SignedIn();
+    const bool playing = connected && m_context.rooms && FriendRooms::InMatch(*m_context.rooms, entry.account.uid);
+    records.push_back(MakeBuddyInfo(entry, connected, playing));
+  }
+  int16_t friends = 0;
+  for (const BUDDY_INFO& r : records) friends += r.bIsBuddyReq == 0 ? 1 : 0;
+  for (const SC_BUDDIES_LIST_INFO& page : PageBuddyList(records)) Send(SC_BUDDIES_LIST_INFO::kPacketId, page);
+  SC_BUDDIES_LIST_DONE done;
+  done.sBuddiesCount = friends;
+  done.sMaxBuddiesCount = static_cast<int16_t>(MaxFriends());
+  Send(SC_BUDDIES_LIST_DONE::kPacketId, done);
+}
+
+void Session::PushBuddyListTo(int32_t uid) {
+  Session* other = m_context.onlineSession ? m_context.onlineSession(uid) : nullptr;
+  if (!other || other == this || !other->SignedIn()) return;
+  // The other session's output hook sends it on the connection's next turn.
+  other->SendBuddyList();
+}
+
+bool Session::OnBuddiesListReq(const CS_BUDDIES_LIST_REQ&) {
+  SendBuddyList();
+  return true;
+}
+
+bool Session::OnBuddiesRegistReq(const CS_BUDDIES_REGIST_REQ& m) {
+  const FriendStatus status = m_context.storage.AddFriendRequest(m_uid, m.iTargetUid, MaxFriends());
+  SC_BUDDIES_REGIST_RES res;
+  res.iTargetUid = m.iTargetUid;
+  res.sErrorCode = codes::FriendCode(status);
+  Send(SC_BUDDIES_REGIST_RES::kPacketId, res);
+  if (status == FriendStatus::Ok) {
+    LogDebug("session " + std::to_string(m_id) + ": account " + std::to_string(m_uid) + " asked account " +
+             std::to_string(m.iTargetUid) + " for friendship");
+    PushBuddyListTo(m.iTargetUid);
+  }
+  return true;
+}
+
+bool Session::OnBuddiesAcceptReq(const CS_BUDDIES_ACCEPT_REQ& m) {
+  const bool accept = m.byAccept != 0;
+  const FriendStatus status = m_context.storage.AnswerFriendRequest(m_uid, m.iTargetUid, accept, MaxFriends());
+  SC_BUDDIES_ACCEPT_RES res;
+  res.iTargetUid = m.iTargetUid;
+  res.byAccept = accept ? 1 : 0;
+  res.sErrorCode = codes::FriendCode(status);
+  Send(SC_BUDDIES_ACCEPT_RES::kPacketId, res);
+  // A refusal changes nothing the requester sees (requests sent are not listed).
+  if (status == FriendStatus::Ok && accept) PushBuddyListTo(m.iTargetUid);
+  return true;
+}
+
+bool Session::OnBuddiesDeleteReq(const CS_BUDDIES_DELETE_REQ& m) {
+  const FriendStatus status = m_context.storage.RemoveFriend(m_uid, m.iTargetUid);
+  SC_BUDDIES_DELETE_RES res;
+  res.iTargetUid = m.iTargetUid;
+  res.sErrorCode = codes::FriendCode(status);
+  Send(SC_BUDDIES_DELETE_RES::kPacketId, res);
+  if (status == FriendStatus::Ok) PushBuddyListTo(m.iTargetUid);
+  return true;
+}
+
+bool Session::OnBuddyInviteReq(const CS_BUDDY_INVITE_REQ& m) {
+  SC_BUDDY_INVITE_RES res;
+  auto answer = [&](int16_t code) {
+    res.sErrorCode = code;
+    Send(SC_BUDDY_INVITE_RES::kPacketId, res);
+    return true;
+  };
+  // A flood is dropped: nothing reaches the friend, and the answer says so (the client keeps every
+  // request pending until its answer comes).
+  if (!m_inviteFlood.Allow(m_now)) {
+    LogDebug("session " + std::to_string(m_id) + ": invitation dropped (too many in a short time)");
+    return answer(codes::kFriendInviteFlood);
+  }
+  // Social-network friends are invited through the social network itself; the server knows no
+  // account by a social id.
+  if (m.iTargetUid == 0 && m.byPlatformType == static_cast<uint8_t>(LoginType::FACEBOOK)) {
+    return answer(codes::kFriendSocialUnknown);
+  }
+  if (m.iTargetUid == m_uid) return answer(codes::kFriendOneself);
+  if (!m_context.storage.AreFriends(m_uid, m.iTargetUid)) return answer(codes::kFriendNotFriend);
+  Session* target = m_context.onlineSession ? m_context.onlineSession(m.iTargetUid) : nullptr;
+  if (!target || !target->SignedIn()) return answer(codes::kFriendNotConnected);
+  const std::optional<FriendRoomInfo> room =
+      m_context.rooms ? FriendRooms::WaitingRoomOf(*m_context.rooms, m_uid) : std::nullopt;
+  if (!room) return answer(codes::kFriendNotInRoom);
+  const auto me = m_context.storage.LoadAccount(m_uid);
+  if (!me) return answer(codes::kFriendStorage);
+  SC_BUDDY_INVITE_SND invite;
+  invite.isIngameBuddy = 1;
+  invite.iInviteUid = m_uid;
+  invite.szNickname = me->nickname;
+  invite.szNationCode = me->nationCode;
+  invite.szPicUrl = me->picUrl;
+  invite.byAvatarIcon = me->picUrl.empty() ? me->avatarIcon : 0;
+  invite.sLevel = me->level < 0 ? 0 : me->level;
+  invite.iRoomNumber = room->roomNumber;
+  invite.iBetIndex = room->betIndex;
+  invite.byMaxPlayer = room->maxPlayer;
+  invite.byGameMode = room->gameMode;
+  target->Send(SC_BUDDY_INVITE_SND::kPacketId, invite);
+  return answer(codes::kOk);
+}
+
+}  // namespace server
