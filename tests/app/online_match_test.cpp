@@ -141,17 +141,29 @@ class OnlineMatchTest : public ::testing::Test {
   std::vector<ClientResult> RunClients(const test_support::ServerProcess& server, const std::vector<std::string>& scripts) {
     std::vector<ClientResult> results(scripts.size());
     std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < scripts.size(); ++i) {
-      const std::filesystem::path dir = m_dir / ("client" + std::to_string(m_clients++));
-      std::filesystem::create_directories(dir);
+    for (std::size_t i = 0; i < scripts.size(); ++i) threads.push_back(Launch(server, NewClientDir(), scripts[i], results[i]));
+    for (std::thread& t : threads) t.join();
+    return results;
+  }
+
+  std::filesystem::path NewClientDir() {
+    const std::filesystem::path dir = m_dir / ("client" + std::to_string(m_clients++));
+    std::filesystem::create_directories(dir);
+    return dir;
+  }
+
+  // Starts one client program on `dir` (its data folder, kept between runs) with the script.
+  std::thread Launch(const test_support::ServerProcess& server, const std::filesystem::path& dir,
+                     const std::string& script, ClientResult& out) {
+    {
       const std::filesystem::path scriptFile = dir / "script.txt";
-      std::ofstream(scriptFile) << scripts[i];
+      std::ofstream(scriptFile) << script;
       const std::string command = "LUDO_DATA_DIR='" + (dir / "data").string() +
                                   "' SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(LUDO_BINARY_DIR) +
                                   "/src/main/ludo' --headless --frames 5 --config-url http://127.0.0.1:" +
                                   std::to_string(server.httpPort()) + " --channel-port " +
                                   std::to_string(server.channelPort()) + " --script '" + scriptFile.string() + "' 2>&1";
-      threads.emplace_back([command, &result = results[i]] {
+      return std::thread([command, &result = out] {
         FILE* pipe = ::popen(command.c_str(), "r");
         if (!pipe) return;
         char buffer[4096];
@@ -161,8 +173,6 @@ class OnlineMatchTest : public ::testing::Test {
         ParseResult(result);
       });
     }
-    for (std::thread& t : threads) t.join();
-    return results;
   }
 
   // Every client finished with the server's board and ranks; coins moved by the stake and the prize.
@@ -239,6 +249,27 @@ TEST_F(OnlineMatchTest, AClientDropsOutMidMatchAndRejoinsWithTheServersBoard) {
                JoinScript("Stayer Two", 2) + "play-online tap 120\n"});
   ExpectAgreement(clients, kStakeOfRow0);
   EXPECT_NE(clients[0].output.find("online-paused"), std::string::npos) << clients[0].output;
+}
+
+TEST_F(OnlineMatchTest, AClientProgramRestartedMidMatchRejoinsWithItsSeatsFilled) {
+  test_support::ServerProcess server = StartServer();
+  ClientResult first, restarted, stayer;
+  const std::filesystem::path leaverDir = NewClientDir();
+  std::thread stay = Launch(server, NewClientDir(), JoinScript("Stayer Two", 2) + "play-online tap 150\n", stayer);
+  // The program ends mid-match, then starts again on the same data: it signs in by itself and the
+  // server's rejoin takes it back to the match.
+  std::thread leave = Launch(server, leaverDir, JoinScript("Restarter One", 2) + "play-online tap frames=400\n", first);
+  leave.join();
+  std::thread back = Launch(server, leaverDir, "wait-scene Scene_Stage_4player\nplay-online tap 120\n", restarted);
+  back.join();
+  stay.join();
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_FALSE(first.finished) << "the first run ended before the match did";
+  ExpectAgreement({restarted, stayer}, kStakeOfRow0);
+  // Both seats are players again on the restarted client: its result shows the two of them.
+  EXPECT_EQ(restarted.output.find("without its player records"), std::string::npos) << restarted.output;
+  EXPECT_EQ(std::count(restarted.ranks.begin(), restarted.ranks.end(), ':'), 2) << restarted.ranks;
+  EXPECT_EQ(restarted.ranks, stayer.ranks);
 }
 
 }  // namespace
