@@ -185,6 +185,7 @@ void Referee::BeginTurn(double now) {
     m_phase = Phase::Over;
     m_deadline = kNoDeadline;
     SC_GAME_OVER over;
+    over.iRoomNumber = m_config.roomNumber;
     Send(SC_GAME_OVER::kPacketId, over);
     m_host.Over();
     return;

@@ -139,6 +139,7 @@ bool Room::Start(double now) {
   const MatchTables& tables = m_service.tables();
   RefereeConfig config;
   config.playerCount = m_maxPlayers;
+  config.roomNumber = m_number;
   config.mode = m_mode;
   config.turnSeconds = o.turnSeconds > 0 ? o.turnSeconds : tables.TurnSeconds(m_mode);
   config.waitPoints = tables.settings().waitPoints;

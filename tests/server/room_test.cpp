@@ -323,6 +323,9 @@ TEST(ServerRooms, FourDevicesAreToldUniquePlacesAndEachPlacesPrizeOnce) {
   const auto over = std::find_if(da.log.begin(), da.log.end(),
                                  [](const auto& m) { return m.first == SC_GAME_OVER::kPacketId; });
   ASSERT_NE(over, da.log.end());
+  SC_GAME_OVER gameOver;
+  ASSERT_TRUE(wire::ParseBody(over->second, gameOver).ok);
+  EXPECT_EQ(gameOver.iRoomNumber, room->iRoomNumber) << "the game-over message names its room";
   EXPECT_EQ(std::count_if(da.log.begin(), over, [](const auto& m) { return m.first == SC_GAME_PLAYER_FINISH::kPacketId; }),
             4);
 }
