@@ -243,6 +243,16 @@ void UIPopup_Option::OnClick_Vote() {
   else if (platform->m_platformType == PLATFORMTYPE::IOS) StoreLinks::Open(StoreLinks::StorePage());
 }
 
+// The desktop game service shows its leaderboard and achievements on one popup; it is always signed in
+// as the local account, so there is no sign-in question first.
+void UIPopup_Option::OnClick_Leaderboard() {
+  if (UIPopupHandler* popups = Popups()) popups->OpenPopup(POPUP_TYPE::ACHIEVEMENTS);
+}
+
+void UIPopup_Option::OnClick_Archievement() {
+  if (UIPopupHandler* popups = Popups()) popups->OpenPopup(POPUP_TYPE::ACHIEVEMENTS);
+}
+
 void UIPopup_Option::OnClick_GoogleService() {
   OnClick_Close();
   if (NetworkHandler* network = NetworkHandler::Get()) network->Close_Socket();
@@ -291,23 +301,25 @@ IUIPopup* UIPopup_Option::Build(eng::GameObject* root) {
       {"Btn_Support", "Option_Support", ui::ButtonStyle::Blue, &UIPopup_Option::OnClick_Support},
       {"Btn_Privacy", "Option_Privacy", ui::ButtonStyle::Blue, &UIPopup_Option::OnClick_PrivateInfomation},
       {"Btn_Vote", "Option_Rate", ui::ButtonStyle::Yellow, &UIPopup_Option::OnClick_Vote},
+      {"Btn_Leaderboard", "Option_Leaderboard", ui::ButtonStyle::Purple, &UIPopup_Option::OnClick_Leaderboard},
+      {"Btn_Achievement", "Option_Achievements", ui::ButtonStyle::Purple, &UIPopup_Option::OnClick_Archievement},
   };
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 6; ++i) {
     AddKeyButton(c, rows[i].name, {i % 2 == 0 ? -140.0f : 140.0f, buttonsTop + 110.0f * static_cast<float>(i / 2)},
                  {260.0f, 90.0f}, rows[i].key, rows[i].style)
         ->Bind(popup, rows[i].op);
   }
-  ui::Button* account = AddButton(c, "Btn_Account", {0.0f, 250.0f}, {540.0f, 90.0f}, "", ui::ButtonStyle::Purple);
+  ui::Button* account = AddButton(c, "Btn_Account", {0.0f, 300.0f}, {540.0f, 90.0f}, "", ui::ButtonStyle::Purple);
   account->Bind(popup, &UIPopup_Option::OnClick_GoogleService);
   ui::Label* accountLabel = AddKeyLabel(account->gameObject(), "Label", {}, {500.0f, 44.0f}, "Common_0017", 30.0f,
                                         Color::White());
   accountLabel->gameObject()->depth = 4;
   popup->m_servieLoginLabel = eng::HandleOf(accountLabel);
-  ui::Button* google = AddKeyButton(c, "Btn_ConnectGoogle", {0.0f, 360.0f}, {540.0f, 90.0f}, "Login_GameService",
+  ui::Button* google = AddKeyButton(c, "Btn_ConnectGoogle", {0.0f, 410.0f}, {540.0f, 90.0f}, "Login_GameService",
                                     ui::ButtonStyle::Green);
   google->Bind(popup, &UIPopup_Option::OnClick_ConnectGameCenter);
   popup->m_connectGoogleGameGO = google->gameObject()->handle();
-  ui::Button* gameCenter = AddKeyButton(c, "Btn_ConnectGameCenter", {0.0f, 360.0f}, {540.0f, 90.0f},
+  ui::Button* gameCenter = AddKeyButton(c, "Btn_ConnectGameCenter", {0.0f, 410.0f}, {540.0f, 90.0f},
                                         "Login_GameService", ui::ButtonStyle::White);
   gameCenter->Bind(popup, &UIPopup_Option::OnClick_ConnectGameCenter);
   popup->m_connectGameCenterGO = gameCenter->gameObject()->handle();

@@ -75,6 +75,8 @@ class UIPopup_Option : public IUIPopup {
   void OnClick_Support();
   void OnClick_PrivateInfomation();
   void OnClick_Vote();
+  void OnClick_Leaderboard();
+  void OnClick_Archievement();
   void OnClick_GoogleService();
   void OnClick_ConnectGameCenter();
 

@@ -57,6 +57,21 @@ TEST_F(OptionsFlowTest, LanguageSwitchShowsTheOtherLanguageAtOnceAndIsKept) {
   EXPECT_EQ(options->m_languageName->text, Txt("Language_English"));
 }
 
+TEST_F(OptionsFlowTest, TheLeaderboardAndAchievementButtonsOpenTheGameServicePopup) {
+  StartServer();
+  RegisterAndEnterLobby("Option Owl");
+  for (const char* button : {"UIPopup_Option/Panel/Btn_Leaderboard", "UIPopup_Option/Panel/Btn_Achievement"}) {
+    SCOPED_TRACE(button);
+    Popups().CloseAllPopup();
+    Click("Btn_Setting");
+    ASSERT_TRUE(IsOpen(POPUP_TYPE::OPTION));
+    EXPECT_FALSE(IsOpen(POPUP_TYPE::ACHIEVEMENTS));
+    Click(button);
+    runner->Step(2);
+    EXPECT_TRUE(IsOpen(POPUP_TYPE::ACHIEVEMENTS));
+  }
+}
+
 TEST_F(OptionsFlowTest, MutingIsStoredAndShownTheNextTimeThePopupOpens) {
   StartServer();
   RegisterAndEnterLobby("Quiet Fox");
