@@ -111,8 +111,6 @@ bool FriendRooms::OnStart(RoomService& service, Session& s) {
   if (room->players().empty() || room->players().front().uid != s.uid()) return refuse(codes::kFriendRoomNotHost);
   const std::size_t count = room->players().size();
   if (count < 2) return refuse(codes::kFriendRoomAlone);
-  // The referee plays two- and four-seat matches.
-  if (count != 2 && count != 4) return refuse(codes::kFriendRoomThree);
   if (!room->Start(service.Now())) {
     SC_ROOM_GAME_START_ERR low;
     low.sErrorCode = codes::kRoomLowMoney;

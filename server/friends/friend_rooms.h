@@ -21,7 +21,6 @@ inline constexpr int16_t kFriendRoomFull = 31;      // every seat is taken
 inline constexpr int16_t kFriendRoomStarted = 32;   // the match is under way
 inline constexpr int16_t kFriendRoomNotHost = 33;   // only the host starts the match
 inline constexpr int16_t kFriendRoomAlone = 34;     // a match needs another player
-inline constexpr int16_t kFriendRoomThree = 35;     // matches are for two or four players
 inline constexpr int16_t kFriendRoomNoRoom = 36;    // starting without being in a friend room
 }  // namespace codes
 

@@ -123,8 +123,11 @@ const BetRow* MatchTables::Bet(int32_t index) const {
 
 int32_t MatchTables::Reward(const BetRow& bet, int playerCount, int rank) const {
   if (playerCount == 2) return rank == 1 ? bet.reward2First : 0;
-  if (rank == 1) return bet.reward4First;
-  if (rank == 2) return bet.reward4Second;
+  // Three players (a friend room that starts before it is full) share the four-player prizes scaled
+  // to three stakes, rounded down, so the prizes never exceed the stakes.
+  const int64_t stakes = playerCount == 3 ? 3 : 4;
+  if (rank == 1) return static_cast<int32_t>(bet.reward4First * stakes / 4);
+  if (rank == 2) return static_cast<int32_t>(bet.reward4Second * stakes / 4);
   return 0;
 }
 

@@ -109,7 +109,7 @@ Referee::Referee(RefereeHost& host, const RefereeConfig& config, DieSource die)
 Referee::~Referee() = default;
 
 void Referee::Start(double now) {
-  const int n = m_config.playerCount == 2 ? 2 : 4;
+  const int n = std::clamp(m_config.playerCount, 2, 4);
   m_config.playerCount = n;
   std::array<int, 4> uids{};
   for (int i = 0; i < n; ++i) uids[static_cast<std::size_t>(i)] = m_config.uids[static_cast<std::size_t>(i)];

@@ -49,7 +49,7 @@ class RefereeHost {
 };
 
 struct RefereeConfig {
-  int playerCount = 4;            // 2 or 4
+  int playerCount = 4;            // 2 to 4
   int32_t roomNumber = 0;         // named again by the game-over message
   GameMode mode = GameMode::Classic;
   double turnSeconds = 15;        // per turn (announced rounded up to whole seconds)

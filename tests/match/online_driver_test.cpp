@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,26 @@ TEST_F(OnlineDriverTest, TwoPlayersSitOppositeEachOther) {
   EXPECT_EQ(seat(2).userId, 11);
   EXPECT_EQ(seat(2).ownArea, IngameVariables::BoardArea::Area3);
   EXPECT_EQ(manager().GetClientCell(105, marker(2, 1)), cell(3, 5));
+}
+
+TEST_F(OnlineDriverTest, ThreePlayersFillThreeAreasAndLeaveTheFourthEmpty) {
+  // A friend room started with three of its four seats: zones 1 to 3.
+  BuildOnline(3);
+  ASSERT_EQ(seats().playerList.size(), 4u);
+  EXPECT_EQ(seat(0).userId, kMe);
+  int empty = 0;
+  std::set<int> zones;
+  for (std::size_t i = 0; i < seats().playerList.size(); ++i) {
+    if (seat(static_cast<int>(i)).isEmpty()) {
+      ++empty;
+    } else {
+      zones.insert(seat(static_cast<int>(i)).serverZoneIndex);
+    }
+  }
+  EXPECT_EQ(empty, 1);
+  EXPECT_EQ(zones, (std::set<int>{1, 2, 3}));
+  EXPECT_NE(manager().GetClientMarker(31), nullptr);
+  EXPECT_EQ(manager().GetClientMarker(41), nullptr) << "nobody sits in zone 4";
 }
 
 TEST_F(OnlineDriverTest, AWholeTurnOfTheUserByTaps) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "server/wire_client.h"
@@ -418,13 +419,10 @@ TEST_F(FriendRoomsTest, AHostMakesARoomInvitesAFriendOthersJoinByNumberAndOnlyTh
   // Others type the number.
   EXPECT_EQ(Join(third, room), 0);
   ASSERT_TRUE(Next<SC_ROOM_INFO_SND>(*third.client));
-  // Starting: not by a guest, not with three of four seats.
+  // Starting: not by a guest.
   const auto notHost = StartRefused(friendly);
   ASSERT_TRUE(notHost);
   EXPECT_EQ(notHost->sErrorCode, 33);  // only the host starts
-  const auto three = StartRefused(host);
-  ASSERT_TRUE(three);
-  EXPECT_EQ(three->sErrorCode, 35);
   EXPECT_EQ(Join(fourth, room), 0);
   ASSERT_TRUE(Next<SC_ROOM_INFO_SND>(*fourth.client));
   // Full now: nobody else gets in.
@@ -444,6 +442,27 @@ TEST_F(FriendRoomsTest, AHostMakesARoomInvitesAFriendOthersJoinByNumberAndOnlyTh
   const auto again = StartRefused(host);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->sErrorCode, 32);
+}
+
+TEST_F(FriendRoomsTest, AHostStartsWithThreeOfFourSeatsAndThreeZonesArePlayed) {
+  StartServer();
+  Player host = SignIn("guest-h3", "Heron");
+  Player second = SignIn("guest-s3", "Sorrel");
+  Player third = SignIn("guest-t3", "Tansy");
+  const int32_t room = Make(host, 0, 4, 1);
+  ASSERT_GE(room, 100000) << m_server->LogText();
+  EXPECT_EQ(Join(second, room), 0);
+  EXPECT_EQ(Join(third, room), 0);
+  ASSERT_TRUE(host.client->Send(CS_ROOM_GAME_START_REQ{}));
+  for (Player* p : {&host, &second, &third}) {
+    const auto start = Next<SC_ROOM_GAME_START>(*p->client);
+    ASSERT_TRUE(start) << m_server->LogText();
+    EXPECT_EQ(start->iRoomNumber, room);
+    ASSERT_EQ(start->zoneInfoList.size(), 3u);
+    std::set<int> zones;
+    for (const auto& z : start->zoneInfoList) zones.insert(z.byZoneIndex);
+    EXPECT_EQ(zones.size(), 3u) << "every player has a zone of its own";
+  }
 }
 
 TEST_F(FriendRoomsTest, RefusedRoomsStartsAndJoins) {

@@ -349,7 +349,7 @@ TEST(Referee, AbsentPlayersDoNotHoldUpTheTurnExchange) {
 }
 
 TEST(Referee, WholeMatchesEndWithEveryPlayerRankedOnce) {
-  for (int players : {2, 4}) {
+  for (int players : {2, 3, 4}) {
     for (uint8_t seed = 1; seed <= 50; ++seed) {
       Table t(Config(players), seed);
       t.LoadAll(players);
