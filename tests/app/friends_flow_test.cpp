@@ -25,6 +25,8 @@
 #include "app/stage/ingame_profile_ui.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
+#include "match/ingame_manager.h"
+#include "match/player_controller.h"
 #include "net/channel_receiver.h"
 #include "render/canvas.h"
 #include "render/png_io.h"
@@ -545,6 +547,52 @@ TEST_F(FriendRoomFlowTest, ATwoPlayerFriendMatchIsPlayedToItsEndWhenTheOtherDevi
   EXPECT_EQ(log.Count(ToWire(S2C::SC_GAME_OVER)), 1);
   EXPECT_GE(log.Count(ToWire(S2C::SC_GAME_PLAYER_FINISH)), 1);
   EXPECT_GE(log.Count(ToWire(S2C::SC_GAME_PLAYER_GIVEUP)), 1);
+}
+
+TEST_F(FriendRoomFlowTest, AHostStartsWithThreeOfFourSeatsAndTheMatchIsPlayedToItsEnd) {
+  StartServer({"--turn-seconds", "3", "--grace-seconds", "0", "--auto-seconds", "0", "--load-seconds", "2",
+               "--turn-next-seconds", "2"});
+  SignInApp("Amber");
+  Peer basil = NewPeer("Basil");
+  Peer cedar = NewPeer("Cedar");
+  RoomManager::Get()->m_maxPlayer = 4;
+  Click("Btn_PlayFriend");
+  Click("Btn_CreateRoom");
+  ASSERT_TRUE(StepUntil([&] { return IsOpen(POPUP_TYPE::FRIENDGAME_STEP_02) && RoomManager::Get()->m_roomNumber > 0; }));
+  const int32_t room = RoomManager::Get()->m_roomNumber;
+  EXPECT_EQ(JoinByNumber(basil, room), 0);
+  EXPECT_EQ(JoinByNumber(cedar, room), 0);
+  ASSERT_TRUE(StepUntil([&] { return RoomManager::Get()->m_lstPlayers.size() == 3 && PlayShown(); }));
+  Click("UIPopup_FriendGameStep02/Panel/Btn_Play");
+  for (Peer* p : {&basil, &cedar}) {
+    const auto start = Next<SC_ROOM_GAME_START>(*p->client);
+    ASSERT_TRUE(start) << m_server->LogText();
+    EXPECT_EQ(start->zoneInfoList.size(), 3u);
+    p->client.reset();  // the friends' devices go; the referee plays their seats on
+  }
+  ASSERT_TRUE(StepUntil([&] { return eng::SceneManager::ActiveSceneName() == "Scene_Stage_4player"; })) << m_server->LogText();
+  // Three seats are taken on the four-area board, one stays empty.
+  ASSERT_TRUE(StepUntil([&] {
+    Scene_Stage* stage = Scene_Stage::Current();
+    return stage && stage->match() && stage->match()->playerController &&
+           !stage->match()->playerController->playerList.empty();
+  }));
+  int taken = 0;
+  for (const auto& seat : Scene_Stage::Current()->match()->playerController->playerList)
+    taken += seat && !seat->isEmpty() ? 1 : 0;
+  EXPECT_EQ(taken, 3);
+  Click("AutoPlay");
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        Scene_Stage* s = Scene_Stage::Current();
+        IngameUIHandler* ui = s ? s->uiHandler.Get() : nullptr;
+        return ui && ((ui->totalResultUI && ui->totalResultUI->IsShown()) || (ui->resultUI && ui->resultUI->IsShown()));
+      },
+      180.0))
+      << m_server->LogText();
+  const PacketLog& log = Channel_Receiver::Get()->log();
+  EXPECT_EQ(log.Count(ToWire(S2C::SC_GAME_OVER)), 1);
+  EXPECT_EQ(log.Count(ToWire(S2C::SC_GAME_PLAYER_FINISH)), 3) << "each of the three places is told once";
 }
 
 // The friends screens with real data, rendered offscreen to <build>/screens/friends_*.png.
