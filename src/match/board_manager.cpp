@@ -65,7 +65,6 @@ void BoardManager::SetColor() {
   for (const auto& h : areaList) {
     if (BoardArea* area = h.Get()) {
       area->colorIndex = c;
-      if (areaColorizer) areaColorizer(*area, c);
     }
     c = areas > 0 ? (c + 1) % areas : c;
   }

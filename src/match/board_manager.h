@@ -35,8 +35,6 @@ class BoardManager : public eng::Component {
 
   // Called for every marker object the board creates (the match screen adds its pictures and body).
   std::function<void(eng::GameObject& markerObject, MarkerCom& marker)> markerDecorator;
-  // Gives an area's colour widgets the colours of colour set `colorIndex` (the match screen sets it).
-  std::function<void(BoardArea& area, int colorIndex)> areaColorizer;
   // Whether created markers take taps through an eng::TapTarget.
   bool markerTapTargets = true;
   float markerTapSize = 48.0f;
