@@ -24,6 +24,7 @@ using AppView::AddBox;
 using AppView::AddButton;
 using AppView::AddLabel;
 using AppView::Child;
+using AppView::AddProfilePicture;
 namespace palette = ui::art::palette;
 
 const std::string& Txt(std::string_view key) { return LocalizeManager::Get()->GetTXT(key); }
@@ -71,19 +72,6 @@ Look AddTab(eng::GameObject* parent, const std::string& name, Vec2 position, con
   look.on = on->gameObject();
   look.off = look.button->gameObject();
   return look;
-}
-
-ui::Texture* AddPicture(eng::GameObject* parent, const std::string& name, Vec2 position, float diameter) {
-  eng::GameObject* object = Child(parent, name, position, 1);
-  ui::Box* ring = object->AddComponent<ui::Box>();
-  ring->size = {diameter + 12.0f, diameter + 12.0f};
-  ring->radius = (diameter + 12.0f) * 0.5f;
-  ring->color = ui::Rgb(0xDDE2EE);
-  auto* picture = Child(object, "Image", {}, 1)->AddComponent<ui::Texture>();
-  picture->size = {diameter, diameter};
-  picture->circular = true;
-  picture->placeholderSprite = "Texture/ProfilePic/0";
-  return picture;
 }
 
 }  // namespace
@@ -328,7 +316,7 @@ IUIPopup* UIPopup_FriendGameStep02::Build(eng::GameObject* root) {
                                                 palette::kInkSoft, true));
   // The user's own slot.
   ui::Box* mine = AddBox(c, "MySlot", {0.0f, -172.0f}, {540.0f, 124.0f}, ui::Rgb(0xEFE4FB), 26.0f);
-  popup->m_myPlayer.m_picture = eng::HandleOf(AddPicture(mine->gameObject(), "Picture", {-190.0f, 0.0f}, 96.0f));
+  popup->m_myPlayer.m_picture = eng::HandleOf(AddProfilePicture(mine->gameObject(), "Picture", {-190.0f, 0.0f}, 96.0f));
   ui::Label* myName = AddLabel(mine->gameObject(), "NickName", {40.0f, -16.0f}, {320.0f, 40.0f}, "", 30.0f,
                                palette::kInk, true);
   myName->gameObject()->depth = 1;
@@ -341,7 +329,7 @@ IUIPopup* UIPopup_FriendGameStep02::Build(eng::GameObject* root) {
     const float y = -36.0f + 128.0f * static_cast<float>(i);
     ui::Box* card = AddBox(c, "Slot_" + std::to_string(i), {0.0f, y}, {540.0f, 116.0f}, ui::Rgb(0xF4F6FB), 24.0f);
     PlayerSlotInfo slot;
-    slot.m_picture = eng::HandleOf(AddPicture(card->gameObject(), "Picture", {-190.0f, 0.0f}, 84.0f));
+    slot.m_picture = eng::HandleOf(AddProfilePicture(card->gameObject(), "Picture", {-190.0f, 0.0f}, 84.0f));
     ui::Label* name = AddLabel(card->gameObject(), "NickName", {20.0f, -14.0f}, {280.0f, 36.0f}, "", 26.0f,
                                palette::kInk, true);
     name->gameObject()->depth = 1;

@@ -47,11 +47,7 @@ void ShowChoice(const eng::Handle<eng::GameObject>& on, const eng::Handle<eng::G
   Util::SetActiveObject(off.Get(), !selected);
 }
 
-struct Choice {
-  eng::GameObject* on = nullptr;
-  eng::GameObject* off = nullptr;
-  ui::Button* button = nullptr;
-};
+using AppView::Choice;
 
 // A choice with a selected and an unselected look (a title and a line under it) and a button over both.
 Choice AddChoice(eng::GameObject* parent, const std::string& name, Vec2 position, Vec2 size, const std::string& text,
@@ -78,46 +74,8 @@ Choice AddChoice(eng::GameObject* parent, const std::string& name, Vec2 position
   return choice;
 }
 
-// A colour choice: a disc with a character; the selected one is larger and ringed.
-Choice AddColorChoice(eng::GameObject* parent, const std::string& name, Vec2 position, int colorIndex) {
-  eng::GameObject* object = Child(parent, name, position, 1);
-  const Color color = ui::art::SeatColor(colorIndex);
-  Choice choice;
-  ui::Box* off = AddBox(object, "Off", {}, {92.0f, 92.0f}, ui::Lighter(color, 0.55f), 46.0f);
-  auto* offBody = Child(off->gameObject(), "Body", {0.0f, 30.0f}, 1)->AddComponent<ui::art::MarkerBody>();
-  offBody->look.body = color;
-  offBody->height = 60.0f;
-  ui::Box* on = AddBox(object, "On", {}, {112.0f, 112.0f}, color, 56.0f);
-  on->bottomColor = ui::Darker(color, 0.2f);
-  on->borderColor = Color::White();
-  on->borderWidth = 6.0f;
-  on->shadowColor = palette::kShadow;
-  auto* onBody = Child(on->gameObject(), "Body", {0.0f, 36.0f}, 1)->AddComponent<ui::art::MarkerBody>();
-  onBody->look.body = ui::Lighter(color, 0.15f);
-  onBody->look.pose = ui::art::Pose::Victory;
-  onBody->height = 74.0f;
-  choice.off = off->gameObject();
-  choice.on = on->gameObject();
-  choice.button = AddButton(object, "Btn", {}, {112.0f, 112.0f}, "", ui::ButtonStyle::None);
-  choice.button->gameObject()->depth = 5;
-  return choice;
-}
-
 ui::Label* AddSectionTitle(eng::GameObject* parent, const char* name, float y, std::string text) {
   return AddLabel(parent, name, {0.0f, y}, {520.0f, 40.0f}, std::move(text), 28.0f, kSection, true);
-}
-
-ui::Texture* AddPicture(eng::GameObject* parent, const std::string& name, Vec2 position, float diameter) {
-  eng::GameObject* object = Child(parent, name, position, 1);
-  ui::Box* ring = object->AddComponent<ui::Box>();
-  ring->size = {diameter + 10.0f, diameter + 10.0f};
-  ring->radius = (diameter + 10.0f) * 0.5f;
-  ring->color = ui::Rgb(0xDDE2EE);
-  auto* picture = Child(object, "Image", {}, 1)->AddComponent<ui::Texture>();
-  picture->size = {diameter, diameter};
-  picture->circular = true;
-  picture->placeholderSprite = "Texture/ProfilePic/0";
-  return picture;
 }
 
 // A player's slot in the waiting popup: picture, flag and nickname; an empty slot shows a question mark.
@@ -128,7 +86,7 @@ PlayerSlotInfo AddSlot(eng::GameObject* parent, const std::string& name, Vec2 po
   card->borderWidth = 2.0f;
   AddLabel(card->gameObject(), "Waiting", {0.0f, -30.0f}, {100.0f, 90.0f}, "?", 64.0f, ui::Rgb(0xC5CBD8), true);
   PlayerSlotInfo info;
-  info.m_picture = eng::HandleOf(AddPicture(card->gameObject(), "Picture", {0.0f, -30.0f}, 96.0f));
+  info.m_picture = eng::HandleOf(AppView::AddProfilePicture(card->gameObject(), "Picture", {0.0f, -30.0f}, 96.0f, 10.0f));
   auto* flag = Child(card->gameObject(), "Flag", {44.0f, 10.0f}, 3)->AddComponent<ui::Sprite>();
   flag->size = {42.0f, 30.0f};
   info.m_nationFlag = eng::HandleOf(flag);
@@ -352,7 +310,7 @@ IUIPopup* UIPopup_Matching_MultiStep02::Build(eng::GameObject* root) {
       &UIPopup_Matching_MultiStep02::OnClick_Color_Green, &UIPopup_Matching_MultiStep02::OnClick_Color_Yellow};
   const char* colorNames[] = {"Color_Blue", "Color_Red", "Color_Green", "Color_Yellow"};
   for (int i = 0; i < 4; ++i) {
-    Choice choice = AddColorChoice(c, colorNames[i], {-210.0f + 140.0f * static_cast<float>(i), -10.0f}, i);
+    Choice choice = AppView::AddColorChoice(c, colorNames[i], {-210.0f + 140.0f * static_cast<float>(i), -10.0f}, i, false);
     choice.button->Bind(popup, colorClicks[i]);
     popup->m_colorOn[static_cast<std::size_t>(i)] = choice.on->handle();
     popup->m_colorOff[static_cast<std::size_t>(i)] = choice.off->handle();

@@ -29,6 +29,7 @@ using AppView::AddBox;
 using AppView::AddButton;
 using AppView::AddLabel;
 using AppView::Child;
+using AppView::AddProfilePicture;
 namespace palette = ui::art::palette;
 
 const std::string& Txt(std::string_view key) { return LocalizeManager::Get()->GetTXT(key); }
@@ -43,19 +44,6 @@ UIPopup_SetProfile* OpenProfile() {
 }
 
 constexpr Color kRingColor = ui::Rgb(0xDDE2EE);
-
-ui::Texture* AddPicture(eng::GameObject* parent, const std::string& name, Vec2 position, float diameter) {
-  eng::GameObject* object = Child(parent, name, position, 1);
-  ui::Box* ring = object->AddComponent<ui::Box>();
-  ring->size = {diameter + 12.0f, diameter + 12.0f};
-  ring->radius = (diameter + 12.0f) * 0.5f;
-  ring->color = kRingColor;
-  auto* picture = Child(object, "Image", {}, 1)->AddComponent<ui::Texture>();
-  picture->size = {diameter, diameter};
-  picture->circular = true;
-  picture->placeholderSprite = "Texture/ProfilePic/0";
-  return picture;
-}
 
 ui::Sprite* AddFlag(eng::GameObject* parent, const std::string& name, Vec2 position, Vec2 size) {
   auto* flag = Child(parent, name, position, 1)->AddComponent<ui::Sprite>();
@@ -128,7 +116,7 @@ IUIPopup* UIPopup_Statistics::Build(eng::GameObject* root) {
       AppView::BuildPopupPanel(object, {640.0f, 1180.0f}, Txt("Profile_Statistics"), ui::Rgb(0x9B51E0));
   eng::GameObject* c = panel.content;
 
-  popup->m_myPlayer.m_picture = eng::HandleOf(AddPicture(c, "Picture", {-190.0f, -230.0f}, 150.0f));
+  popup->m_myPlayer.m_picture = eng::HandleOf(AddProfilePicture(c, "Picture", {-190.0f, -230.0f}, 150.0f));
   ui::Label* nick = AddLabel(c, "NickName", {70.0f, -270.0f}, {360.0f, 50.0f}, "", 36.0f, palette::kInk, true);
   nick->gameObject()->depth = 1;
   popup->m_myPlayer.m_nickName = eng::HandleOf(nick);
@@ -294,7 +282,7 @@ IUIPopup* UIPopup_SetProfile::Build(eng::GameObject* root) {
   AppView::PopupPanel panel = AppView::BuildPopupPanel(object, {660.0f, 1060.0f}, Txt("Profile_Title"), ui::Rgb(0x2F80ED));
   eng::GameObject* c = panel.content;
 
-  popup->m_picture = eng::HandleOf(AddPicture(c, "Picture", {-180.0f, -296.0f}, 160.0f));
+  popup->m_picture = eng::HandleOf(AddProfilePicture(c, "Picture", {-180.0f, -296.0f}, 160.0f));
   popup->m_countryFlag = eng::HandleOf(AddFlag(c, "CountryFlag", {-10.0f, -336.0f}, {64.0f, 44.0f}));
   ui::Label* countryName = AddLabel(c, "CountryName", {150.0f, -336.0f}, {240.0f, 40.0f}, "", 26.0f, palette::kInk, true,
                                     ui::HAlign::Left);
@@ -441,7 +429,7 @@ void UISelectPictureCom::InitData() {
     eng::GameObject* cell = Child(grid->gameObject(), "Pic_" + std::to_string(info.Index), {}, 1);
     auto* slot = cell->AddComponent<UIPictureSlot>();
     slot->m_index = info.Index;
-    ui::Texture* picture = AddPicture(cell, "Picture", {}, kPictureCell.x - 24.0f);
+    ui::Texture* picture = AddProfilePicture(cell, "Picture", {}, kPictureCell.x - 24.0f);
     slot->m_ring = eng::HandleOf(picture->gameObject()->parent()->GetComponent<ui::Box>());
     picture->imageId = info.GetPicture();
     ui::Button* button = AddButton(cell, "Btn", {}, kPictureCell, "", ui::ButtonStyle::None);

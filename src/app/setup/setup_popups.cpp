@@ -29,11 +29,7 @@ namespace palette = ui::art::palette;
 constexpr Color kChoiceOff = ui::Rgb(0xEEF0F6);
 constexpr Color kSection = ui::Rgb(0x6B7080);
 
-struct Choice {
-  eng::GameObject* on = nullptr;
-  eng::GameObject* off = nullptr;
-  ui::Button* button = nullptr;
-};
+using AppView::Choice;
 
 // A choice with a selected and an unselected look and an invisible button over both.
 Choice AddTextChoice(eng::GameObject* parent, const std::string& name, Vec2 position, Vec2 size, const std::string& text,
@@ -51,39 +47,6 @@ Choice AddTextChoice(eng::GameObject* parent, const std::string& name, Vec2 posi
   choice.off = off->gameObject();
   choice.on = on->gameObject();
   choice.button = AddButton(object, "Btn", {}, size, "", ui::ButtonStyle::None);
-  choice.button->gameObject()->depth = 5;
-  return choice;
-}
-
-// A colour choice: a coloured disc with a character on it; the selected look is larger, ringed and
-// checked.
-Choice AddColorChoice(eng::GameObject* parent, const std::string& name, Vec2 position, int colorIndex) {
-  eng::GameObject* object = Child(parent, name, position, 1);
-  const Color color = ui::art::SeatColor(colorIndex);
-  Choice choice;
-  ui::Box* off = AddBox(object, "Off", {}, {92.0f, 92.0f}, ui::Lighter(color, 0.55f), 46.0f);
-  auto* offBody = Child(off->gameObject(), "Body", {0.0f, 30.0f}, 1)->AddComponent<ui::art::MarkerBody>();
-  offBody->look.body = color;
-  offBody->height = 60.0f;
-  ui::Box* on = AddBox(object, "On", {}, {112.0f, 112.0f}, color, 56.0f);
-  on->bottomColor = ui::Darker(color, 0.2f);
-  on->borderColor = Color::White();
-  on->borderWidth = 6.0f;
-  on->shadowColor = palette::kShadow;
-  auto* onBody = Child(on->gameObject(), "Body", {0.0f, 36.0f}, 1)->AddComponent<ui::art::MarkerBody>();
-  onBody->look.body = ui::Lighter(color, 0.15f);
-  onBody->look.pose = ui::art::Pose::Victory;
-  onBody->height = 74.0f;
-  ui::Box* tick = AddBox(on->gameObject(), "Check", {38.0f, -38.0f}, {40.0f, 40.0f}, ui::Rgb(0x27AE60), 20.0f);
-  tick->borderColor = Color::White();
-  tick->borderWidth = 3.0f;
-  tick->gameObject()->depth = 3;
-  auto* glyph = Child(tick->gameObject(), "Glyph", {}, 1)->AddComponent<ui::Sprite>();
-  glyph->spriteName = "glyph_check";
-  glyph->size = {26.0f, 26.0f};
-  choice.off = off->gameObject();
-  choice.on = on->gameObject();
-  choice.button = AddButton(object, "Btn", {}, {112.0f, 112.0f}, "", ui::ButtonStyle::None);
   choice.button->gameObject()->depth = 5;
   return choice;
 }
@@ -198,7 +161,8 @@ IUIPopup* UIPopup_AiStep::Build(eng::GameObject* root) {
        &UIPopup_AiStep::m_color_Yellow_Off},
   };
   for (const ColorEntry& entry : colors) {
-    Choice choice = AddColorChoice(c, entry.name, {-210.0f + 140.0f * static_cast<float>(entry.index), -8.0f}, entry.index);
+    Choice choice = AppView::AddColorChoice(c, entry.name, {-210.0f + 140.0f * static_cast<float>(entry.index), -8.0f},
+                                            entry.index, true);
     choice.button->Bind(popup, entry.click);
     popup->*entry.on = choice.on->handle();
     popup->*entry.off = choice.off->handle();

@@ -6,6 +6,7 @@
 #include "engine/input.h"
 #include "ui/art/art.h"
 #include "ui/art/palette.h"
+#include "ui/art/views.h"
 #include "ui/tween.h"
 
 namespace AppView {
@@ -126,6 +127,54 @@ eng::GameObject* AddBackdrop(eng::GameObject* parent) {
   auto* backdrop = object->AddComponent<Backdrop>();
   backdrop->size = {kScreenW, kScreenH};
   return object;
+}
+
+ui::Texture* AddProfilePicture(eng::GameObject* parent, const std::string& name, Vec2 position, float diameter,
+                               float ringPadding) {
+  eng::GameObject* object = Child(parent, name, position, 1);
+  ui::Box* ring = object->AddComponent<ui::Box>();
+  ring->size = {diameter + ringPadding, diameter + ringPadding};
+  ring->radius = (diameter + ringPadding) * 0.5f;
+  ring->color = ui::Rgb(0xDDE2EE);
+  auto* picture = Child(object, "Image", {}, 1)->AddComponent<ui::Texture>();
+  picture->size = {diameter, diameter};
+  picture->circular = true;
+  picture->placeholderSprite = "Texture/ProfilePic/0";
+  return picture;
+}
+
+Choice AddColorChoice(eng::GameObject* parent, const std::string& name, Vec2 position, int colorIndex,
+                      bool checkMark) {
+  eng::GameObject* object = Child(parent, name, position, 1);
+  const Color color = ui::art::SeatColor(colorIndex);
+  Choice choice;
+  ui::Box* off = AddBox(object, "Off", {}, {92.0f, 92.0f}, ui::Lighter(color, 0.55f), 46.0f);
+  auto* offBody = Child(off->gameObject(), "Body", {0.0f, 30.0f}, 1)->AddComponent<ui::art::MarkerBody>();
+  offBody->look.body = color;
+  offBody->height = 60.0f;
+  ui::Box* on = AddBox(object, "On", {}, {112.0f, 112.0f}, color, 56.0f);
+  on->bottomColor = ui::Darker(color, 0.2f);
+  on->borderColor = Color::White();
+  on->borderWidth = 6.0f;
+  on->shadowColor = ui::art::palette::kShadow;
+  auto* onBody = Child(on->gameObject(), "Body", {0.0f, 36.0f}, 1)->AddComponent<ui::art::MarkerBody>();
+  onBody->look.body = ui::Lighter(color, 0.15f);
+  onBody->look.pose = ui::art::Pose::Victory;
+  onBody->height = 74.0f;
+  if (checkMark) {
+    ui::Box* tick = AddBox(on->gameObject(), "Check", {38.0f, -38.0f}, {40.0f, 40.0f}, ui::Rgb(0x27AE60), 20.0f);
+    tick->borderColor = Color::White();
+    tick->borderWidth = 3.0f;
+    tick->gameObject()->depth = 3;
+    auto* glyph = Child(tick->gameObject(), "Glyph", {}, 1)->AddComponent<ui::Sprite>();
+    glyph->spriteName = "glyph_check";
+    glyph->size = {26.0f, 26.0f};
+  }
+  choice.off = off->gameObject();
+  choice.on = on->gameObject();
+  choice.button = AddButton(object, "Btn", {}, {112.0f, 112.0f}, "", ui::ButtonStyle::None);
+  choice.button->gameObject()->depth = 5;
+  return choice;
 }
 
 }  // namespace AppView

@@ -10,6 +10,7 @@
 #include "ui/button.h"
 #include "ui/color.h"
 #include "ui/label.h"
+#include "ui/sprite.h"
 #include "ui/widget.h"
 
 namespace AppView {
@@ -60,6 +61,23 @@ PopupPanel BuildPopupPanel(eng::GameObject* popup, Vec2 size, std::string title,
 
 // A round close button for the top-right corner of a panel.
 ui::Button* AddCloseButton(const PopupPanel& panel);
+
+// A player's round picture in a pale ring (`ringPadding` wider than the picture), showing the
+// placeholder picture until one is set.
+ui::Texture* AddProfilePicture(eng::GameObject* parent, const std::string& name, Vec2 position, float diameter,
+                               float ringPadding = 12.0f);
+
+// A choice with a selected and an unselected look and an invisible button over both.
+struct Choice {
+  eng::GameObject* on = nullptr;
+  eng::GameObject* off = nullptr;
+  ui::Button* button = nullptr;
+};
+
+// A colour choice: a disc in the seat colour with a character on it; the selected look is larger and
+// ringed, and carries a check mark when `checkMark` is set.
+Choice AddColorChoice(eng::GameObject* parent, const std::string& name, Vec2 position, int colorIndex,
+                      bool checkMark);
 
 // The full-screen soft backdrop of the shell's scenes (under a parent at the screen's origin).
 eng::GameObject* AddBackdrop(eng::GameObject* parent);
