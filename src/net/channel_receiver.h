@@ -98,6 +98,10 @@ class Channel_Receiver : public eng::Component,
  private:
   NetworkHandler* Handler() const;
   IAccountShell* AccountShell(const char* reaction) const;
+  // The registration and edit answers: on success the profile popup closes, the account record is
+  // taken and `onSuccess` runs; a taken nickname keeps the popup open with its box.
+  HandleStatus AnswerProfile(const char* reaction, int16_t code, const USER_BASIC_INFO& info,
+                             void (IAccountShell::*onSuccess)());
   ISocialShell* SocialShell(const char* reaction) const;
   IRoomShell* RoomShell() const { return m_roomShell ? m_roomShell() : nullptr; }
   IEconomyShell* EconomyShell(const char* reaction) const;

@@ -74,44 +74,35 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_LOGIN_RES& message) {
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_MEMBER_REGIST_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::AnswerProfile(const char* reaction, int16_t code, const USER_BASIC_INFO& info,
+                                             void (IAccountShell::*onSuccess)()) {
   NetworkHandler* handler = Handler();
   if (!handler) return HandleStatus::Handled;
   const NetUi& ui = handler->ui();
   ui.CloseLarge();
-  if (message.sErrorCode == 0) {
-    if (IAccountShell* shell = AccountShell("SC_MEMBER_REGIST_RES")) {
+  if (code == 0) {
+    if (IAccountShell* shell = AccountShell(reaction)) {
       shell->CloseProfilePopup();
-      shell->SetBasicInfo(message.userBasicInfo);
-      shell->EnterLobby();
+      shell->SetBasicInfo(info);
+      (shell->*onSuccess)();
     }
-  } else if (message.sErrorCode == kNicknameDuplicate) {
+  } else if (code == kNicknameDuplicate) {
     ui.ConfirmBox(ui.Text("Error"), ui.Text("NickName_Duplicate"));  // the popup stays open
   } else {
-    ui.ConfirmBox("ERROR SC_MEMBER_REGIST_RES", ErrorCodeText(message.sErrorCode));
+    ui.ConfirmBox(std::string("ERROR ") + reaction, ErrorCodeText(code));
   }
   return HandleStatus::Handled;
 }
 
+HandleStatus Channel_Receiver::HandlePacket(const SC_MEMBER_REGIST_RES& message) {
+  m_log.Record(message);
+  return AnswerProfile("SC_MEMBER_REGIST_RES", message.sErrorCode, message.userBasicInfo, &IAccountShell::EnterLobby);
+}
+
 HandleStatus Channel_Receiver::HandlePacket(const SC_MEMBER_EDIT_RES& message) {
   m_log.Record(message);
-  NetworkHandler* handler = Handler();
-  if (!handler) return HandleStatus::Handled;
-  const NetUi& ui = handler->ui();
-  ui.CloseLarge();
-  if (message.sErrorCode == 0) {
-    if (IAccountShell* shell = AccountShell("SC_MEMBER_EDIT_RES")) {
-      shell->CloseProfilePopup();
-      shell->SetBasicInfo(message.userBasicInfo);
-      shell->UserPhotoComplete();
-    }
-  } else if (message.sErrorCode == kNicknameDuplicate) {
-    ui.ConfirmBox(ui.Text("Error"), ui.Text("NickName_Duplicate"));
-  } else {
-    ui.ConfirmBox("ERROR SC_MEMBER_EDIT_RES", ErrorCodeText(message.sErrorCode));
-  }
-  return HandleStatus::Handled;
+  return AnswerProfile("SC_MEMBER_EDIT_RES", message.sErrorCode, message.userBasicInfo,
+                       &IAccountShell::UserPhotoComplete);
 }
 
 HandleStatus Channel_Receiver::HandlePacket(const SC_USER_GAME_INFO& message) {
