@@ -8,7 +8,7 @@
 #include "app/options/option_popups.h"
 #include "data/option_manager.h"
 #include "data/platform_manager.h"
-#include "economy/economy_fixture.h"
+#include "app/economy/economy_fixture.h"
 #include "ui/label.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/economy/economy_popups.h"
-#include "economy/fake_video_sdk.h"
+#include "app/economy/fake_video_sdk.h"
 #include "economy/main_message_handler.h"
 #include "economy/rev.h"
 #include "engine/app_runner.h"

@@ -8,8 +8,8 @@
 
 #include "app/economy/economy_popups.h"
 #include "data/tables/table_spin_board.h"
-#include "economy/economy_fixture.h"
-#include "economy/fake_video_sdk.h"
+#include "app/economy/economy_fixture.h"
+#include "app/economy/fake_video_sdk.h"
 #include "net/channel_sender.h"
 #include "ui/label.h"
 #include "util/constants.h"

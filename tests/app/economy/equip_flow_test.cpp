@@ -6,7 +6,7 @@
 
 #include "app/economy/equip_popups.h"
 #include "data/tables/table_extra_equip.h"
-#include "economy/economy_fixture.h"
+#include "app/economy/economy_fixture.h"
 #include "economy/equip_item_manager.h"
 #include "ui/art/views.h"
 #include "ui/label.h"
