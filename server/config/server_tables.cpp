@@ -1,26 +1,16 @@
 #include "config/server_tables.h"
 
-#include <charconv>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
+#include "config/table_reader.h"
 #include "data/csv_processor.h"
 
 namespace server {
 
 namespace {
 
-// Tables carry three heading lines: column names, types, descriptions.
-constexpr int kFirstDataLine = 3;
-
-bool ParseInt(const std::string& text, int64_t min, int64_t max, int64_t& out) {
-  int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) return false;
-  out = value;
-  return true;
-}
+using table::kFirstDataLine;
+using table::ParseInt;
 
 std::unique_ptr<CSVFile> ReadTable(std::string_view text, const char* name, std::string* error) {
   std::string why;
@@ -30,14 +20,6 @@ std::unique_ptr<CSVFile> ReadTable(std::string_view text, const char* name, std:
     return nullptr;
   }
   return file;
-}
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
 }
 
 }  // namespace
@@ -52,23 +34,10 @@ std::optional<ServerTables> ServerTables::FromText(std::string_view defineCsv, s
   auto levels = ReadTable(levelCsv, "Table_ServerLevel", error);
   if (!define || !levels) return std::nullopt;
 
-  const int keyCol = define->GetCategoryIndex("Key");
-  const int valueCol = define->GetCategoryIndex("Value");
-  if (keyCol < 0 || valueCol < 0) return fail("Table_ServerDefine: needs the columns Key and Value");
-  std::map<std::string, std::string, std::less<>> values;
-  for (int line = kFirstDataLine; line < define->LineCount(); ++line) {
-    values[define->GetFieldText(line, keyCol)] = define->GetFieldText(line, valueCol);
-  }
+  auto values = table::KeyValues::From(*define);
+  if (!values) return fail("Table_ServerDefine: needs the columns Key and Value");
   ServerTables tables;
-  std::string missing;
-  auto get = [&](const char* key, int64_t min, int64_t max) -> int64_t {
-    int64_t v = 0;
-    const auto it = values.find(key);
-    if (it == values.end() || !ParseInt(it->second, min, max, v)) {
-      if (missing.empty()) missing = key;
-    }
-    return v;
-  };
+  auto get = [&](const char* key, int64_t min, int64_t max) { return values->Int(key, min, max); };
   constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
   NewAccountValues& n = tables.m_newAccount;
   n.gameMoney = static_cast<int32_t>(get("StartGameMoney", 0, kInt32Max));
@@ -84,7 +53,9 @@ std::optional<ServerTables> ServerTables::FromText(std::string_view defineCsv, s
   tables.m_maxBuddies = static_cast<int16_t>(get("MaxBuddiesCount", 0, 32767));
   tables.m_adsRewardCoin = static_cast<int32_t>(get("AdsRewardCoin", 0, kInt32Max));
   tables.m_adsRewardCrystal = static_cast<int32_t>(get("AdsRewardCrystal", 0, kInt32Max));
-  if (!missing.empty()) return fail("Table_ServerDefine: " + missing + " is missing or out of range");
+  if (!values->FirstMissing().empty()) {
+    return fail("Table_ServerDefine: " + values->FirstMissing() + " is missing or out of range");
+  }
 
   const int levelCol = levels->GetCategoryIndex("Level");
   const int minCol = levels->GetCategoryIndex("ExpMin");
@@ -112,8 +83,8 @@ std::optional<ServerTables> ServerTables::FromText(std::string_view defineCsv, s
 }
 
 std::optional<ServerTables> ServerTables::Load(const std::filesystem::path& serverFolder, std::string* error) {
-  const auto define = ReadFile(serverFolder / "Table_ServerDefine.csv");
-  const auto levels = ReadFile(serverFolder / "Table_ServerLevel.csv");
+  const auto define = table::ReadFile(serverFolder / "Table_ServerDefine.csv");
+  const auto levels = table::ReadFile(serverFolder / "Table_ServerLevel.csv");
   if (!define || !levels) {
     if (error) *error = "server tables in " + serverFolder.string() + ": a table is missing or unreadable";
     return std::nullopt;

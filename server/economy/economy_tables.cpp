@@ -1,35 +1,17 @@
 #include "economy/economy_tables.h"
 
-#include <charconv>
-#include <fstream>
-#include <iterator>
 #include <limits>
-#include <map>
 
+#include "config/table_reader.h"
 #include "data/csv_processor.h"
 
 namespace server {
 
 namespace {
 
-constexpr int kFirstDataLine = 3;  // column names, types, descriptions
+using table::kFirstDataLine;
+using table::ParseInt;
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
-
-bool ParseInt(const std::string& text, int64_t min, int64_t max, int64_t& out) {
-  int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) return false;
-  out = value;
-  return true;
-}
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
-}
 
 // Accessory types as the shipped table spells them, or as numbers.
 bool ParseEquipType(const std::string& text, uint8_t& out) {
@@ -62,20 +44,9 @@ std::optional<EconomyTables> EconomyTables::FromText(std::string_view economyCsv
   if (!economy || !bonus || !spin || !equip) return fail("economy tables: a table is empty or unreadable");
 
   EconomyTables t;
-  const int keyCol = economy->GetCategoryIndex("Key");
-  const int valueCol = economy->GetCategoryIndex("Value");
-  if (keyCol < 0 || valueCol < 0) return fail("Table_ServerEconomy: needs the columns Key and Value");
-  std::map<std::string, std::string, std::less<>> values;
-  for (int line = kFirstDataLine; line < economy->LineCount(); ++line) {
-    values[economy->GetFieldText(line, keyCol)] = economy->GetFieldText(line, valueCol);
-  }
-  std::string missing;
-  auto get = [&](const char* key, int64_t min, int64_t max) -> int64_t {
-    int64_t v = 0;
-    const auto it = values.find(key);
-    if ((it == values.end() || !ParseInt(it->second, min, max, v)) && missing.empty()) missing = key;
-    return v;
-  };
+  auto values = table::KeyValues::From(*economy);
+  if (!values) return fail("Table_ServerEconomy: needs the columns Key and Value");
+  auto get = [&](const char* key, int64_t min, int64_t max) { return values->Int(key, min, max); };
   EconomySettings& s = t.m_settings;
   s.utcOffsetMinutes = static_cast<int32_t>(get("UtcOffsetMinutes", -14 * 60, 14 * 60));
   s.dailyBonusMaxViews = static_cast<uint8_t>(get("DailyBonusMaxViews", 0, 8));
@@ -86,7 +57,9 @@ std::optional<EconomyTables> EconomyTables::FromText(std::string_view economyCsv
   s.spinFreeWaitSec = static_cast<int32_t>(get("SpinFreeWaitSec", 0, 86400));
   s.spinAdsPerDay = static_cast<uint8_t>(get("SpinAdsPerDay", 0, 255));
   s.spinAdsWaitSec = static_cast<int32_t>(get("SpinAdsWaitSec", 0, 86400));
-  if (!missing.empty()) return fail("Table_ServerEconomy: " + missing + " is missing or out of range");
+  if (!values->FirstMissing().empty()) {
+    return fail("Table_ServerEconomy: " + values->FirstMissing() + " is missing or out of range");
+  }
 
   const int dayCol = bonus->GetCategoryIndex("Day");
   const int coinCol = bonus->GetCategoryIndex("Coin");
@@ -144,10 +117,10 @@ std::optional<EconomyTables> EconomyTables::FromText(std::string_view economyCsv
 
 std::optional<EconomyTables> EconomyTables::Load(const std::filesystem::path& serverFolder,
                                                  const std::filesystem::path& tableFolder, std::string* error) {
-  const auto economy = ReadFile(serverFolder / "Table_ServerEconomy.csv");
-  const auto bonus = ReadFile(serverFolder / "Table_ServerDailyBonus.csv");
-  const auto spin = ReadFile(tableFolder / "Table_SpinBoard.csv");
-  const auto equip = ReadFile(tableFolder / "Table_ExtraEquip.csv");
+  const auto economy = table::ReadFile(serverFolder / "Table_ServerEconomy.csv");
+  const auto bonus = table::ReadFile(serverFolder / "Table_ServerDailyBonus.csv");
+  const auto spin = table::ReadFile(tableFolder / "Table_SpinBoard.csv");
+  const auto equip = table::ReadFile(tableFolder / "Table_ExtraEquip.csv");
   if (!economy || !bonus || !spin || !equip) {
     if (error) *error = "economy tables in " + serverFolder.string() + " and " + tableFolder.string() +
                         ": a table is missing or unreadable";

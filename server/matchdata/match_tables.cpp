@@ -1,31 +1,16 @@
 #include "matchdata/match_tables.h"
 
-#include <charconv>
-#include <fstream>
-#include <iterator>
 #include <map>
 
+#include "config/table_reader.h"
 #include "data/csv_processor.h"
 
 namespace server {
 
 namespace {
 
-constexpr int kFirstDataLine = 3;  // column names, types, descriptions
-
-std::optional<std::string> ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool ParseInt(const std::string& text, int64_t min, int64_t max, int64_t& out) {
-  int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) return false;
-  out = value;
-  return true;
-}
+using table::kFirstDataLine;
+using table::ParseInt;
 
 }  // namespace
 
@@ -104,9 +89,9 @@ std::optional<MatchTables> MatchTables::FromText(std::string_view betCsv, std::s
 }
 
 std::optional<MatchTables> MatchTables::Load(const std::filesystem::path& resources, std::string* error) {
-  const auto bet = ReadFile(resources / "Table" / "Table_BetMoney.csv");
-  const auto chat = ReadFile(resources / "Table" / "Table_QuickChat.csv");
-  const auto settings = ReadFile(resources / "server" / "Table_ServerMatch.csv");
+  const auto bet = table::ReadFile(resources / "Table" / "Table_BetMoney.csv");
+  const auto chat = table::ReadFile(resources / "Table" / "Table_QuickChat.csv");
+  const auto settings = table::ReadFile(resources / "server" / "Table_ServerMatch.csv");
   if (!bet || !chat || !settings) {
     if (error) *error = "cannot read the bet, quick-chat or server match table under " + resources.string();
     return std::nullopt;
