@@ -150,15 +150,7 @@ FriendSlotInfo* FriendSlotInfo::Build(eng::GameObject* parent, const std::string
   auto* slot = object->AddComponent<FriendSlotInfo>();
   ui::Box* card = AddBox(object, "Card", {}, {kRowCell.x - 8.0f, kRowCell.y - 12.0f}, ui::Rgb(0xF4F6FB), 22.0f);
   eng::GameObject* c = card->gameObject();
-  eng::GameObject* pictureObject = Child(c, "Picture", {-232.0f, 0.0f}, 1);
-  ui::Box* ring = pictureObject->AddComponent<ui::Box>();
-  ring->size = {88.0f, 88.0f};
-  ring->radius = 44.0f;
-  ring->color = ui::Rgb(0xDDE2EE);
-  auto* picture = Child(pictureObject, "Image", {}, 1)->AddComponent<ui::Texture>();
-  picture->size = {78.0f, 78.0f};
-  picture->circular = true;
-  picture->placeholderSprite = "Texture/ProfilePic/0";
+  ui::Texture* picture = AppView::AddProfilePicture(c, "Picture", {-232.0f, 0.0f}, 78.0f, 10.0f);
   ui::Label* nick = AddLabel(c, "NickName", {-70.0f, -18.0f}, {220.0f, 36.0f}, "", 28.0f, palette::kInk, true,
                              ui::HAlign::Left);
   nick->gameObject()->depth = 1;

@@ -91,15 +91,7 @@ InviteRequestCom* InviteRequestCom::Build(eng::GameObject* parent) {
   card->borderColor = ui::Rgb(0x2F80ED);
   card->borderWidth = 4.0f;
   eng::GameObject* c = card->gameObject();
-  eng::GameObject* pictureObject = Child(c, "Picture", {-272.0f, 0.0f}, 1);
-  ui::Box* ring = pictureObject->AddComponent<ui::Box>();
-  ring->size = {104.0f, 104.0f};
-  ring->radius = 52.0f;
-  ring->color = ui::Rgb(0xDDE2EE);
-  auto* picture = Child(pictureObject, "Image", {}, 1)->AddComponent<ui::Texture>();
-  picture->size = {92.0f, 92.0f};
-  picture->circular = true;
-  picture->placeholderSprite = "Texture/ProfilePic/0";
+  ui::Texture* picture = AppView::AddProfilePicture(c, "Picture", {-272.0f, 0.0f}, 92.0f);
   ui::Label* nick = AddLabel(c, "NickName", {-20.0f, -40.0f}, {300.0f, 36.0f}, "", 28.0f, palette::kInk, true,
                              ui::HAlign::Left);
   nick->gameObject()->depth = 1;

@@ -147,15 +147,9 @@ UIScene_Lobby* UIScene_Lobby::Build(eng::GameObject* parent, Scene_Lobby* scene)
   // Top bar: the player card, the two currencies and the settings.
   ui::Box* bar = AddBox(root, "TopBar", {360.0f, 78.0f}, {700.0f, 128.0f}, Color{1.0f, 1.0f, 1.0f, 0.16f}, 34.0f);
   eng::GameObject* card = bar->gameObject();
-  eng::GameObject* avatarObject = Child(card, "Picture", {-282.0f, 0.0f}, 1);
-  ui::Box* ring = avatarObject->AddComponent<ui::Box>();
-  ring->size = {104.0f, 104.0f};
-  ring->radius = 52.0f;
-  ring->color = Color::White();
-  auto* picture = Child(avatarObject, "Image", {}, 1)->AddComponent<ui::Texture>();
-  picture->size = {92.0f, 92.0f};
-  picture->circular = true;
-  picture->placeholderSprite = "Texture/ProfilePic/0";
+  AppView::PictureRing whiteRing;
+  whiteRing.color = Color::White();
+  ui::Texture* picture = AppView::AddProfilePicture(card, "Picture", {-282.0f, 0.0f}, 92.0f, whiteRing);
   ui::Label* nick = AddLabel(card, "NickName", {-120.0f, -22.0f}, {190.0f, 40.0f}, "", 30.0f, Color::White(), true,
                              ui::HAlign::Left);
   nick->pivot = {0.0f, 0.5f};

@@ -14,6 +14,7 @@
 #include "app/stage/stage_build_kit.h"
 #include "app/stage/stage_widgets.h"
 #include "app/stage/top_panel_ui.h"
+#include "app/view/view_kit.h"
 #include "ui/art/palette.h"
 #include "ui/sprite.h"
 #include "ui/tween.h"
@@ -34,21 +35,14 @@ using kit::U;
 
 const Color kInk{0.12f, 0.14f, 0.22f, 1};
 
+// The seats' and the profile card's pictures: the shell's picture card in a white, shadowed ring.
 ui::Texture* AddPicture(GameObject* parent, const char* name, Vec2 pos, float size) {
-  GameObject* ring = Obj((std::string(name) + "Ring").c_str(), parent, pos);
-  auto* box = ring->AddComponent<ui::Box>();
-  box->size = {size + 8, size + 8};
-  box->radius = (size + 8) * 0.5f;
-  box->color = Color::White();
-  box->shadowColor = Color{0, 0, 0, 0.25f};
-  box->shadowOffset = {0, 3};
-  box->shadowSpread = 4;
-  GameObject* o = Obj(name, parent, pos);
-  auto* t = o->AddComponent<ui::Texture>();
-  t->size = {size, size};
-  t->circular = true;
-  t->placeholderSprite = "Texture/ProfilePic/0";
-  return t;
+  AppView::PictureRing ring;
+  ring.padding = 8;
+  ring.color = Color::White();
+  ring.shadow = true;
+  ring.depth = 0;
+  return AppView::AddProfilePicture(parent, name, pos, size, ring);
 }
 
 ui::Sprite* AddSprite(GameObject* parent, const char* name, Vec2 pos, Vec2 size, const std::string& sprite = "") {

@@ -130,17 +130,29 @@ eng::GameObject* AddBackdrop(eng::GameObject* parent) {
 }
 
 ui::Texture* AddProfilePicture(eng::GameObject* parent, const std::string& name, Vec2 position, float diameter,
-                               float ringPadding) {
-  eng::GameObject* object = Child(parent, name, position, 1);
+                               const PictureRing& look) {
+  eng::GameObject* object = Child(parent, name, position, look.depth);
   ui::Box* ring = object->AddComponent<ui::Box>();
-  ring->size = {diameter + ringPadding, diameter + ringPadding};
-  ring->radius = (diameter + ringPadding) * 0.5f;
-  ring->color = ui::Rgb(0xDDE2EE);
+  ring->size = {diameter + look.padding, diameter + look.padding};
+  ring->radius = (diameter + look.padding) * 0.5f;
+  ring->color = look.color;
+  if (look.shadow) {
+    ring->shadowColor = Color{0.0f, 0.0f, 0.0f, 0.25f};
+    ring->shadowOffset = {0.0f, 3.0f};
+    ring->shadowSpread = 4.0f;
+  }
   auto* picture = Child(object, "Image", {}, 1)->AddComponent<ui::Texture>();
   picture->size = {diameter, diameter};
   picture->circular = true;
   picture->placeholderSprite = "Texture/ProfilePic/0";
   return picture;
+}
+
+ui::Texture* AddProfilePicture(eng::GameObject* parent, const std::string& name, Vec2 position, float diameter,
+                               float ringPadding) {
+  PictureRing look;
+  look.padding = ringPadding;
+  return AddProfilePicture(parent, name, position, diameter, look);
 }
 
 Choice AddColorChoice(eng::GameObject* parent, const std::string& name, Vec2 position, int colorIndex,

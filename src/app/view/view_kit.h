@@ -62,8 +62,21 @@ PopupPanel BuildPopupPanel(eng::GameObject* popup, Vec2 size, std::string title,
 // A round close button for the top-right corner of a panel.
 ui::Button* AddCloseButton(const PopupPanel& panel);
 
-// A player's round picture in a pale ring (`ringPadding` wider than the picture), showing the
-// placeholder picture until one is set.
+// The ring around a profile picture: how much wider than the picture it is, its colour, whether it
+// casts the soft shadow of the match screen's cards, and the draw depth of the whole card.
+struct PictureRing {
+  float padding = 12.0f;
+  Color color = ui::Rgb(0xDDE2EE);
+  bool shadow = false;
+  int depth = 1;
+};
+
+// A player's round picture in a ring (the object `name`, its picture the child "Image"), showing the
+// placeholder picture until one is set. Every profile card of the shell and the match screen is built
+// here.
+ui::Texture* AddProfilePicture(eng::GameObject* parent, const std::string& name, Vec2 position, float diameter,
+                               const PictureRing& ring);
+// The same in the pale ring, `ringPadding` wider than the picture.
 ui::Texture* AddProfilePicture(eng::GameObject* parent, const std::string& name, Vec2 position, float diameter,
                                float ringPadding = 12.0f);
 
