@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/popup/loading_popup.h"
@@ -29,6 +27,7 @@
 #include "render/png_io.h"
 #include "ui/art/art_sprites.h"
 #include "login_fixture.h"
+#include "support/child_process.h"
 #include "support/server_process.h"
 #include "ui/label.h"
 
@@ -38,7 +37,7 @@ class DiceCheckFlowTest : public logintest::LoginFixture {
  protected:
   void TearDown() override {
     LoginFixture::TearDown();
-    if (m_bot.joinable()) m_bot.join();
+    m_bot.reset();
     m_server.reset();
   }
 
@@ -61,7 +60,7 @@ class DiceCheckFlowTest : public logintest::LoginFixture {
   }
 
   std::unique_ptr<test_support::ServerProcess> m_server;
-  std::thread m_bot;
+  std::unique_ptr<test_support::ChildProcess> m_bot;
 };
 
 TEST_F(DiceCheckFlowTest, ResultScreenChecksTheDiceAndTheProfileCountsTheFaces) {
@@ -69,11 +68,10 @@ TEST_F(DiceCheckFlowTest, ResultScreenChecksTheDiceAndTheProfileCountsTheFaces) 
   m_server = std::make_unique<test_support::ServerProcess>(std::vector<std::string>{
       "--log-level", "warn", "--turn-seconds", "1", "--grace-seconds", "0", "--max-packets-per-second", "1000000"});
   LoginNetwork::SetEndpointOverrides({"http://127.0.0.1:" + std::to_string(m_server->httpPort()), m_server->channelPort()});
-  m_bot = std::thread([port = m_server->channelPort()] {
-    const std::string command = std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(port) +
-                                " --bots 1 --players 2 --seconds 40 --id-prefix dice-flow-bot > /dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "ludo-bot failed\n");
-  });
+  // The bot's lifetime is only an upper bound: it is stopped as soon as the result screen is checked.
+  m_bot = std::make_unique<test_support::ChildProcess>(std::vector<std::string>{
+      LUDO_BOT_BINARY, "--server", "127.0.0.1:" + std::to_string(m_server->channelPort()), "--bots", "1",
+      "--players", "2", "--seconds", "40", "--id-prefix", "dice-flow-bot"});
 
   ui::art::RegisterArtSprites();
   StartAt("Scene_Init");
@@ -121,6 +119,7 @@ TEST_F(DiceCheckFlowTest, ResultScreenChecksTheDiceAndTheProfileCountsTheFaces) 
   EXPECT_EQ(verdict.rfind("All ", 0), 0u) << verdict;
   EXPECT_NE(verdict.find(" rolls match the commitment made before the first roll"), std::string::npos) << verdict;
   EXPECT_TRUE(dice->resultLabel->gameObject()->activeInHierarchy());
+  m_bot->Stop();  // the match it played is over and checked
   runner->Step(30);  // the screen's list has revealed itself
   Shot("dice_check_result");
 

@@ -16,6 +16,7 @@
 #include "engine/http_client.h"
 #include "match/rules/dice_proof.h"
 #include "server/wire_client.h"
+#include "support/child_process.h"
 #include "support/server_process.h"
 
 namespace {
@@ -131,7 +132,9 @@ TEST(ServerDiceRecord, BotMatchesVerifyAndTamperingIsReported) {
 }
 
 TEST(ServerDiceRecord, CommitmentIsPublishedBeforeTheFirstRollAndNothingMoreUntilTheEnd) {
-  test_support::ServerProcess server({"--log-level", "warn"});
+  // The server waits one second, not ten, for the devices' turn acknowledgements after the watcher has
+  // gone, so the match ends as soon as the rules let it.
+  test_support::ServerProcess server({"--log-level", "warn", "--turn-next-seconds", "1"});
   WireClient watcher(server.channelPort());
   ASSERT_TRUE(watcher.KeyExchange());
   const auto login = watcher.Login(kGuest, "dice-watcher");
@@ -143,10 +146,10 @@ TEST(ServerDiceRecord, CommitmentIsPublishedBeforeTheFirstRollAndNothingMoreUnti
   ASSERT_TRUE(watcher.Send(req));
 
   // The opponent waits two seconds before each action, so nothing is rolled before the watcher looks.
-  std::thread bot([&] {
-    RunCommand(std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(server.channelPort()) +
-        " --bots 1 --players 2 --seconds 6 --slow 2 --id-prefix dice-opponent");
-  });
+  // Its lifetime is only an upper bound: it is stopped as soon as the finished record is read.
+  test_support::ChildProcess bot({LUDO_BOT_BINARY, "--server", "127.0.0.1:" + std::to_string(server.channelPort()),
+                                  "--bots", "1", "--players", "2", "--seconds", "6", "--slow", "2", "--id-prefix",
+                                  "dice-opponent"});
 
   int room = 0;
   std::optional<std::string> running;
@@ -187,7 +190,7 @@ TEST(ServerDiceRecord, CommitmentIsPublishedBeforeTheFirstRollAndNothingMoreUnti
     if (last && last->over) break;
     std::this_thread::sleep_for(100ms);
   }
-  bot.join();
+  bot.Stop();
   ASSERT_TRUE(last && last->over);
   EXPECT_EQ(last->commitment, commitment);
   const rules::DiceCheck check = rules::CheckDiceRecord(*last);
