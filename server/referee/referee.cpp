@@ -7,6 +7,7 @@
 
 #include "match/rules/board_rules.h"
 #include "match/rules/seat_rules.h"
+#include "net/wire/dice_gauge.h"
 
 namespace server {
 
@@ -448,24 +449,24 @@ bool Referee::OnGaugeAction(uint8_t order) {
 
 bool Referee::OnDiceRoll(uint8_t order, uint8_t gauge, double now) {
   // A device's time-out that arrives after the server has moved on is late, not hostile.
-  if (gauge == 0 && Seat(order) && (m_phase != Phase::AwaitRoll || order != m_turnOrder)) return true;
+  if (gauge == wire::dice_gauge::kTimeOut && Seat(order) && (m_phase != Phase::AwaitRoll || order != m_turnOrder)) return true;
   if (m_phase != Phase::AwaitRoll || order != m_turnOrder) return false;
   SeatState* s = Seat(order);
   if (!s) return false;
-  if (gauge == 0) {  // the device's time ran out
+  if (gauge == wire::dice_gauge::kTimeOut) {
     TimeOut(now);
     return true;
   }
-  if (gauge == 1) {
+  if (gauge == wire::dice_gauge::kRoll) {
     Act(rules::Action::Roll(s->seat, m_die.Next()), false, now);
     return true;
   }
-  if (gauge >= 101 && gauge <= 106) {
+  if (wire::dice_gauge::IsChance(gauge)) {
     // A chance roll names the face, at the announced price; only POPULAR matches have it.
     if (m_config.mode != GameMode::Popular) return false;
     if (!m_host.PayChance(order, m_config.chancePriceGem)) return false;
     m_chanceRoll = true;  // the dice record marks this roll's face as asked for
-    Act(rules::Action::Roll(s->seat, gauge - 100), false, now);
+    Act(rules::Action::Roll(s->seat, wire::dice_gauge::ChanceFace(gauge)), false, now);
     m_chanceRoll = false;
     return true;
   }

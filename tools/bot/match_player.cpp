@@ -2,6 +2,7 @@
 
 #include "match/rules/board_rules.h"
 #include "match/rules/seat_rules.h"
+#include "net/wire/dice_gauge.h"
 #include "net/wire/messages.h"
 #include "net/wire/packet_parser.h"
 
@@ -167,7 +168,7 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
       m_send(gauge.kPacketId, gauge);
       Act([this] {
         CS_GAME_DICE_ROLL roll;
-        roll.byDiceGague = 1;
+        roll.byDiceGague = wire::dice_gauge::kRoll;
         m_rollAt = std::chrono::steady_clock::now();
         m_rollSent = true;
         m_send(roll.kPacketId, roll);

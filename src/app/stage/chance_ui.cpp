@@ -4,6 +4,7 @@
 #include "data/localize_manager.h"
 #include "engine/object_util.h"
 #include "match/player.h"
+#include "net/wire/dice_gauge.h"
 #include "ui/label.h"
 #include "util/string_util.h"
 
@@ -35,7 +36,7 @@ bool ChanceUI::Choose(int face) {
     return false;
   }
   targetPlayer->ChangeState(PlayerState::RollDice);
-  if (sendDiceRoll) sendDiceRoll(100 + face);
+  if (sendDiceRoll) sendDiceRoll(wire::dice_gauge::Chance(face));
   Hide();
   return true;
 }

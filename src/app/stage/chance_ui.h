@@ -21,7 +21,7 @@ class ChanceUI : public eng::Component {
   Player* targetPlayer = nullptr;  // the panel's seat
   int price = 0;
 
-  // Sends the roll of a chosen face (gauge 100 + k); connected by the online match.
+  // Sends the roll of a chosen face (wire::dice_gauge::Chance(face)); connected by the online match.
   std::function<void(int gauge)> sendDiceRoll;
   // Shows the not-enough-crystals alert; defaults to the shared confirm box.
   std::function<void()> showAlert;

@@ -10,6 +10,7 @@
 #include "match/player.h"
 #include "match/player_controller.h"
 #include "net/channel_sender.h"
+#include "net/wire/dice_gauge.h"
 #include "util/debug_util.h"
 
 namespace match {
@@ -117,7 +118,7 @@ void OnlineMatchDriver::RollingDice(IngameManager& manager, bool /*force*/) {
   Player* me = Me();
   if (!me || manager.TurnPlayer() != me || !me->isRollable()) return;
   me->ChangeState(PlayerState::RollDice);
-  m_options.sender->GAME_DICE_ROLL(1);
+  m_options.sender->GAME_DICE_ROLL(wire::dice_gauge::kRoll);
 }
 
 void OnlineMatchDriver::OnMarkerChosen(IngameManager& manager, MarkerCom& marker) {
@@ -185,7 +186,7 @@ void OnlineMatchDriver::Tick(IngameManager& manager, float deltaTime) {
   // The user's time ran out: the server plays for the user.
   if (me->isRollable()) {
     me->ChangeState(PlayerState::RollDice);
-    m_options.sender->GAME_DICE_ROLL(0);
+    m_options.sender->GAME_DICE_ROLL(wire::dice_gauge::kTimeOut);
   } else if (me->isMovable() && m_awaitingChoice) {
     SendChoice(0);
   }

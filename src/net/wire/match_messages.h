@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "net/wire/dice_gauge.h"
 #include "net/wire/limits.h"
 #include "net/wire/message.h"
 #include "net/wire/records.h"
@@ -120,7 +121,8 @@ struct CS_GAME_GAUGE_ACTION final : wire::ClientMessage<C2S::CS_GAME_GAUGE_ACTIO
   WIRE_MESSAGE(CS_GAME_GAUGE_ACTION, byWaitSec)
 };
 
-// byDiceGague: 1 a roll on this device, 0 the time ran out, 101..106 a chance roll for face 1..6.
+// byDiceGague: one of wire::dice_gauge (net/wire/dice_gauge.h): a roll on this device, the time ran
+// out, or a chance roll naming its face.
 struct CS_GAME_DICE_ROLL final : wire::ClientMessage<C2S::CS_GAME_DICE_ROLL> {
   uint8_t byDiceGague = 0;
   WIRE_MESSAGE(CS_GAME_DICE_ROLL, byDiceGague)

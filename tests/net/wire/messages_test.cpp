@@ -3,6 +3,7 @@
 #include <cctype>
 #include <typeinfo>
 
+#include "net/wire/dice_gauge.h"
 #include "net/wire/messages.h"
 #include "wire_test_util.h"
 
@@ -192,6 +193,30 @@ TYPED_TEST(WireMessageRoundTrip, EveryFieldSurvivesWriteAndRead) {
     static_cast<IXBinaryReadable&>(viaInterface).Read(reader2);
     EXPECT_TRUE(viaInterface == original);
   }
+}
+
+// The gauge byte's values are the protocol's: a roll on the device, its time-out, a chance roll per face.
+TEST(WireMessages, DiceGaugeValuesAreTheProtocols) {
+  struct Case {
+    uint8_t gauge;
+    const char* bytes;
+  };
+  const Case cases[] = {{wire::dice_gauge::kTimeOut, "00"},     {wire::dice_gauge::kRoll, "01"},
+                        {wire::dice_gauge::Chance(1), "65"},    {wire::dice_gauge::Chance(6), "6a"},
+                        {wire::dice_gauge::kChanceFirst, "65"}, {wire::dice_gauge::kChanceLast, "6a"}};
+  for (const Case& c : cases) {
+    CS_GAME_DICE_ROLL roll;
+    roll.byDiceGague = c.gauge;
+    EXPECT_EQ(ToBytes(roll), Hex(c.bytes)) << c.bytes;
+  }
+  for (int face = 1; face <= 6; ++face) {
+    const uint8_t gauge = wire::dice_gauge::Chance(face);
+    EXPECT_TRUE(wire::dice_gauge::IsChance(gauge)) << face;
+    EXPECT_EQ(wire::dice_gauge::ChanceFace(gauge), face);
+  }
+  EXPECT_FALSE(wire::dice_gauge::IsChance(wire::dice_gauge::kRoll));
+  EXPECT_FALSE(wire::dice_gauge::IsChance(100));
+  EXPECT_FALSE(wire::dice_gauge::IsChance(107));
 }
 
 }  // namespace
