@@ -213,6 +213,17 @@ def includes(path):
                 yield number, m.group(1) == '"', m.group(2)
 
 
+def is_allowed(layer, may, is_test, other, helper, src_rel):
+    """Whether a file of `layer` may include a file of `other` (`src_rel`: its path under src/)."""
+    if helper and not is_test:
+        return False  # test helpers serve tests only
+    if other in ('server', 'bot'):
+        return other == layer  # the server's files serve the server and its tests; the bot's the bot
+    if layer in ('server', 'bot') and src_rel in SERVER_MAY_INCLUDE_FILES:
+        return True
+    return other in may
+
+
 def check_file(root, path, layer, search, is_test, faults, used):
     rel = os.path.relpath(path, root).replace(os.sep, '/')
     may = allowed_layers(layer)
@@ -234,18 +245,8 @@ def check_file(root, path, layer, search, is_test, faults, used):
         other, helper = target_layer(root, resolved)
         if other is None:
             continue
-        if helper and not is_test:
-            bad = True
-        elif other == 'server' and layer != 'server':
-            bad = True
-        elif layer in ('server', 'bot') and other not in ('server', 'bot'):
-            shown = os.path.relpath(resolved, os.path.join(root, 'src')).replace(os.sep, '/')
-            bad = other not in may and shown not in SERVER_MAY_INCLUDE_FILES
-        elif other == 'bot':
-            bad = layer != 'bot'
-        else:
-            bad = other not in may
-        if not bad:
+        src_rel = os.path.relpath(resolved, os.path.join(root, 'src')).replace(os.sep, '/')
+        if is_allowed(layer, may, is_test, other, helper, src_rel):
             continue
         if (rel, target) in ALLOWED:
             used.add((rel, target))
