@@ -26,6 +26,10 @@ class ChildProcess {
  public:
   explicit ChildProcess(std::vector<std::string> args, const std::string& logPath = "/dev/null") {
     if (args.empty()) throw std::invalid_argument("ChildProcess: no program");
+    // Everything the child needs is made before the fork: it only opens, duplicates and executes.
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("ChildProcess: fork failed");
     if (pid == 0) {
@@ -34,9 +38,6 @@ class ChildProcess {
         ::dup2(out, STDOUT_FILENO);
         ::dup2(out, STDERR_FILENO);
       }
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
       ::execv(argv[0], argv.data());
       ::_exit(127);
     }
