@@ -20,6 +20,9 @@
 //   expect-scene NAME  fail unless NAME is the active scene
 //   scene              print the active scene's name
 //   language NAME      English or Korean: keeps the choice and builds the active scene again
+// Other parts of the shell add: play-online, reconnect, pause, close-popups (app/matchmaking/
+// online_script.h) and play-local PLAYERS [SECONDS], a whole match against the computer by taps
+// (app/setup/local_script.h).
 // Blank lines and lines starting with '#' are skipped.
 
 #include <functional>
