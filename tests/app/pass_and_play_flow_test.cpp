@@ -19,6 +19,7 @@
 #include "app/stage/player_ui.h"
 #include "app/stage/scene_stage.h"
 #include "shell_fixture.h"
+#include "ui/button.h"
 #include "ui/label.h"
 
 namespace {
@@ -212,6 +213,49 @@ TEST_F(PassAndPlayFlow, ThreePlayersSaveLeaveAndContinueOnTheSameBoard) {
 // A continued save is the same match: the names typed at set-up are on the panels again, a
 // captured marker stays out of the match, and a player who had to choose a marker chooses for the
 // same die value instead of rolling again.
+// Every person's panel has its own "Auto roll": it rolls for that seat alone, and while its throw
+// waits for a marker choice the panel says "Choose a marker".
+TEST_F(PassAndPlayFlow, EachPersonsAutoRollRollsForItsOwnSeatAndSaysWhenAChoiceWaits) {
+  StartAt("Scene_Lobby");
+  SetUpNamedMatch({"Ann", "Ben"});
+  IngameManager* match = StageMatch();
+  ASSERT_NE(match, nullptr);
+  IngameUIHandler* ui = Scene_Stage::Current()->uiHandler.Get();
+  LocalPlayerUI* annPanel = ui->localUiList[0].Get();
+  LocalPlayerUI* benPanel = ui->localUiList[2].Get();
+  for (LocalPlayerUI* panel : {annPanel, benPanel}) {
+    ASSERT_TRUE(panel->autoPlay.root->activeInHierarchy());
+    EXPECT_EQ(panel->autoPlay.button->text, "Auto roll");
+    EXPECT_FALSE(panel->chooseHint->activeSelf());
+  }
+  Player* ann = match->playerController->SeatAt(0);
+  Player* ben = match->playerController->SeatAt(2);
+  Click("IngameUI/LocalPanels/Panel_3/AutoPlay");
+  EXPECT_TRUE(ben->autoRollActive());
+  EXPECT_FALSE(ann->autoRollActive()) << "Ben's switch is Ben's alone";
+  EXPECT_EQ(benPanel->autoPlay.button->text, "Cancel");
+
+  // Ben has a marker on the board: his six (rolled by itself) leaves him a choice.
+  using IngameVariables::BoardArea;
+  Place(2, 1, BoardArea::Area3, 10);
+  match->ScriptDice({3, 6});
+  ASSERT_TRUE(runner->RunUntil([&] { return ReadyToRoll(); }, 900));
+  ASSERT_EQ(TurnPlayer(), ann);
+  ASSERT_TRUE(CommandScript::Tap("IngameUI/Dice"));
+  ASSERT_TRUE(runner->RunUntil([&] { return ben->isMovable(); }, 1800)) << "Ben's die did not roll by itself";
+  runner->Step(1);
+  EXPECT_TRUE(benPanel->chooseHint->activeInHierarchy());
+  EXPECT_EQ(benPanel->chooseHint->FindChild("Text")->GetComponent<ui::Label>()->text, "Choose a marker");
+  EXPECT_FALSE(annPanel->chooseHint->activeSelf());
+  // Ben taps his marker: the hint goes.
+  MarkerCom* walker = MarkerOf(2, 1);
+  const eng::Rect r = walker->gameObject()->GetComponent<eng::TapTarget>()->WorldRect();
+  eng::Input::PushTap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+  ASSERT_TRUE(runner->RunUntil([&] { return !ben->isMovable(); }, 60));
+  runner->Step(1);
+  EXPECT_FALSE(benPanel->chooseHint->activeSelf());
+}
+
 TEST_F(PassAndPlayFlow, AContinuedSaveKeepsNamesDeadMarkersAndThePendingDieValue) {
   StartAt("Scene_Lobby");
   const std::vector<std::string> names{"Ann", "Ben", "Cat"};
