@@ -21,6 +21,7 @@
 #include "shell_fixture.h"
 #include "ui/button.h"
 #include "ui/label.h"
+#include "ui/sprite.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ class PassAndPlayFlow : public ShellFixture {
   }
 
   // Leaves the match through the top bar and saves it under `name`; then continues the newest save
-  // from the saved-games list.
-  void LeaveSaveAndContinue(const std::string& name) {
+  // from the saved-games list, whose row shows the die face `pendingFace` (0: no face).
+  void LeaveSaveAndContinue(const std::string& name, int pendingFace) {
     Click("TopPanelUI/Exit");
     ASSERT_TRUE(Box().isShown());
     Click("MessageBox/Panel/Btn_Ok");
@@ -114,6 +115,14 @@ class PassAndPlayFlow : public ShellFixture {
     Run("wait-scene Scene_Lobby");
     Click("Btn_PlayLocal");
     Click("UIPopup_SetPlayer_Local/Panel/Btn_LoadGame");
+    auto* list = Popups().GetPopupAs<UIPopup_LoadGame_Local>(POPUP_TYPE::LOADGAME_LOCAL);
+    ASSERT_TRUE(list && !list->m_rows.empty());
+    const ui::Sprite* die = list->m_rows[0]->m_dieSprite.Get();
+    ASSERT_NE(die, nullptr);
+    EXPECT_EQ(die->gameObject()->activeSelf(), pendingFace > 0);
+    if (pendingFace > 0) {
+      EXPECT_EQ(die->spriteName, "dice_0" + std::to_string(pendingFace));
+    }
     Click("UIPopup_LoadGame_Local/Panel/ScrollView/Content/Rows/Row0/Btn_Load");
     Run("wait-scene Scene_Stage_4player");
     runner->Step(2);
@@ -191,6 +200,8 @@ TEST_F(PassAndPlayFlow, ThreePlayersSaveLeaveAndContinueOnTheSameBoard) {
   ASSERT_EQ(list->visibleRowCount(), 1);
   EXPECT_EQ(list->m_rows[0]->m_nameLabel->text, "Evening game");
   EXPECT_EQ(list->m_rows[0]->m_playerCountLabel->text, "3 Players");
+  // Saved while the player on turn was still to roll: no die face is shown.
+  EXPECT_FALSE(list->m_rows[0]->m_dieSprite->gameObject()->activeSelf());
   Click("UIPopup_LoadGame_Local/Panel/ScrollView/Content/Rows/Row0/Btn_Load");
   Run("wait-scene Scene_Stage_4player");
   ASSERT_TRUE(runner->RunUntil([&] { return ReadyToRoll(); }, 300));
@@ -281,7 +292,7 @@ TEST_F(PassAndPlayFlow, AContinuedSaveKeepsNamesDeadMarkersAndThePendingDieValue
   ASSERT_EQ(match->diceValue, 6);
   const match::MatchRestore before = match->CaptureMatch();
 
-  LeaveSaveAndContinue("Capture and a six");
+  LeaveSaveAndContinue("Capture and a six", 6);
   match = StageMatch();
   ASSERT_NE(match, nullptr);
   IngameUIHandler* ui = Scene_Stage::Current()->uiHandler.Get();
