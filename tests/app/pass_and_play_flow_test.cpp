@@ -224,6 +224,29 @@ TEST_F(PassAndPlayFlow, ThreePlayersSaveLeaveAndContinueOnTheSameBoard) {
 // A continued save is the same match: the names typed at set-up are on the panels again, a
 // captured marker stays out of the match, and a player who had to choose a marker chooses for the
 // same die value instead of rolling again.
+// The name fields hold the default names: a tap selects one, so typing replaces it; a name of one's
+// own stays on a tap, and select-all lets the next typing replace it.
+TEST_F(PassAndPlayFlow, TypingIntoADefaultNameReplacesItAndSelectAllReplacesOnesOwn) {
+  StartAt("Scene_Lobby");
+  Click("Btn_PlayLocal");
+  Click("UIPopup_SetPlayer_Local/Panel/Tab_2P/Btn");
+  Click("UIPopup_SetPlayer_Local/Panel/Slot1/NameInput");
+  Run("text Ann");
+  Click("UIPopup_SetPlayer_Local/Panel/Slot2/NameInput");
+  Run("text Bo");
+  Click("UIPopup_SetPlayer_Local/Panel/Slot2/NameInput");
+  Run("text b");  // "Bo" is Bo's own: the tap keeps it
+  Click("UIPopup_SetPlayer_Local/Panel/Slot1/NameInput");
+  Run("select-all");
+  Run("text Amy");
+  Click("UIPopup_SetPlayer_Local/Panel/Btn_Continue");
+  Run("wait-scene Scene_Stage_4player");
+  runner->Step(2);
+  IngameUIHandler* ui = Scene_Stage::Current()->uiHandler.Get();
+  EXPECT_EQ(ui->localUiList[0]->nameLabel->text, "Amy");
+  EXPECT_EQ(ui->localUiList[2]->nameLabel->text, "Bob");
+}
+
 // Every person's panel has its own "Auto roll": it rolls for that seat alone, and while its throw
 // waits for a marker choice the panel says "Choose a marker".
 TEST_F(PassAndPlayFlow, EachPersonsAutoRollRollsForItsOwnSeatAndSaysWhenAChoiceWaits) {

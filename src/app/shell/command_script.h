@@ -11,6 +11,7 @@
 //                      and one more before tapping
 //   back               press the back key
 //   text WORDS         type the rest of the line into the focused field
+//   select-all         select the focused text field's whole text (Ctrl+A): typing replaces it
 //   clear              empty the focused text field
 //   popup TYPE         open a popup by its POPUP_TYPE name
 //   wait-popup TYPE    run frames until that popup is open (the same bounds as wait-scene)

@@ -15,7 +15,11 @@
 #include "util/string_util.h"
 
 void SaveGamePopup::Show() {
-  if (ui::TextInput* in = input.Get()) in->value = SaveManager::FormatSaveDate(std::chrono::system_clock::now());
+  if (ui::TextInput* in = input.Get()) {
+    // The date is only a suggestion: a tap selects it, so a typed name replaces it.
+    in->value = SaveManager::FormatSaveDate(std::chrono::system_clock::now());
+    in->presetValue = in->value;
+  }
   if (ui::Label* l = errorLabel.Get()) l->SetText("");
   if (ui::Label* l = noteLabel.Get()) l->SetText("");
   Util::SetActiveObject(root ? root.Get() : gameObject(), true);
