@@ -17,6 +17,7 @@
 #include "match/player_controller.h"
 #include "app/stage/ingame_ui_handler.h"
 #include "app/stage/player_ui.h"
+#include "app/stage/save_game_popup.h"
 #include "app/stage/scene_stage.h"
 #include "shell_fixture.h"
 #include "ui/button.h"
@@ -190,6 +191,12 @@ TEST_F(PassAndPlayFlow, ThreePlayersSaveLeaveAndContinueOnTheSameBoard) {
   Run("clear");
   Run("text Evening game");
   Click("SaveGamePopup/Frame/Yes");
+  // The prompt says it saved before the lobby opens.
+  SaveGamePopup* prompt = Scene_Stage::Current()->uiHandler->savePopup.Get();
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_TRUE(prompt->saved());
+  EXPECT_TRUE(prompt->IsShown());
+  EXPECT_EQ(prompt->noteLabel->text, "Saved");
   Run("wait-scene Scene_Lobby");
 
   // Continue it from the saved-games list.
