@@ -33,6 +33,7 @@ bool IsEditingKey(Key key) {
     case Key::Right:
     case Key::Home:
     case Key::End:
+    case Key::SelectAll:
       return true;
     default:
       return false;

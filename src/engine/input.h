@@ -42,6 +42,7 @@ enum class Key {
   F1,
   F2,
   F12,
+  SelectAll,  // Ctrl+A: select a text field's whole text
 };
 
 // A component that receives pointer presses inside `rect` (object space, scaled with the object;

@@ -88,7 +88,7 @@ HeadlessMatch::HeadlessMatch(const HeadlessMatchOptions& options) {
   m_dice = eng::HandleOf(dice);
 
   manager.Init(dice);
-  if (options.computerPlaysEverySeat) {
+  if (options.computerPlaysEverySeat && options.type != GameType::AI) {
     for (auto& p : manager.playerController->playerList) {
       if (!p->isEmpty() && p->listIndex != 0) p->isAI = true;
     }

@@ -396,7 +396,8 @@ void IngameManager::RollingDice_Local(bool force) {
   if (m_matchOver) return;
   if (!force) {
     if (!_ownTurnPlayer) return;
-    if (roomInfo.type == GameType::AI && _ownTurnPlayer->userId != signedInUserId) return;
+    // Against the computer only the user's own seat rolls by a tap.
+    if (roomInfo.type == GameType::AI && _ownTurnPlayer != playerController->Me()) return;
   }
   Player* p = _ownTurnPlayer;
   if (!p || !p->isRollable()) return;

@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/handle.h"
@@ -82,6 +83,8 @@ class IngameManager : public eng::TrackedObject {
   // From the set-up: the signed-in user, and the colour of the first seat (PLAYER_COLOR).
   int signedInUserId = IngameVariables::EmptyPlayerUserId;
   int m_playerColor = 0;
+  // How computer seats are named, {0} = their number in seat order (the stage gives the localized form).
+  std::string computerNameFormat = "Computer {0}";
   // The seat a new match gives its first turn to (-1: the first seat that can play).
   int firstTurnSeat = -1;
   // What the match screen shows (none headless; a checked handle, as the screen may go first) and

@@ -312,7 +312,8 @@ void MarkerCom::PlayMoveSound() {
   const IngameManager* manager = match.Get();
   const int d = MoveSteps();
   if (!view || !manager || d < 1 || d > 6) return;
-  const bool own = manager->roomInfo.type == GameType::Local || (ownPlayer && ownPlayer->userId == manager->signedInUserId);
+  const bool own = manager->roomInfo.type == GameType::Local ||
+                   (ownPlayer && manager->playerController && ownPlayer == manager->playerController->Me());
   view->PlaySound(own ? kMoveSounds[d - 1] : kOtherMoveSounds[d - 1]);
 }
 

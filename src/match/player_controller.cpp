@@ -31,7 +31,11 @@ void PlayerController::AddPlayers(const std::vector<USER_INFO_RECORD>& infoList,
 
 Player* PlayerController::AddPlayer(const USER_INFO_RECORD& info, const MATCHINGROOM_USER_INFO* gameInfo) {
   auto player = std::make_unique<Player>(info, gameInfo);
-  player->isAI = m_manager.roomInfo.type == GameType::AI && info.iUid != m_manager.signedInUserId;
+  // A record is a person's; in a match against the computer every record but the user's would be
+  // played by the computer (the set-up hands over only the user's).
+  const bool userRecord = m_manager.signedInUserId != IngameVariables::EmptyPlayerUserId && info.iUid == m_manager.signedInUserId;
+  player->isAI = m_manager.roomInfo.type == GameType::AI && !userRecord;
+  if (userRecord && !m_userSeat) m_userSeat = player.get();
   // The accessories are the equipment record at the user's position in the user list.
   const auto& users = m_manager.m_lstPlayers;
   for (std::size_t i = 0; i < users.size(); ++i) {
@@ -47,11 +51,19 @@ Player* PlayerController::AddPlayer(const USER_INFO_RECORD& info, const MATCHING
 
 Player* PlayerController::AddPlayer(int userId) {
   auto player = std::make_unique<Player>(userId);
-  const bool aiMatch = m_manager.roomInfo.type == GameType::AI;
-  player->isAI = aiMatch && userId != m_manager.signedInUserId && userId != IngameVariables::EmptyPlayerUserId;
-  if (aiMatch && userId != IngameVariables::EmptyPlayerUserId) player->name = StringUtil::Format("Computer {0}", userId);
+  // A seat made without records in a match against the computer is a computer seat: it is one because
+  // it was made as one (its small id may well equal an account's id).
+  player->isAI = m_manager.roomInfo.type == GameType::AI && !player->isEmpty();
   playerList.push_back(std::move(player));
   return playerList.back().get();
+}
+
+void PlayerController::NameComputerSeats() {
+  // Counted in seat order, whatever seats the player count leaves empty.
+  int number = 0;
+  for (auto& p : playerList) {
+    if (p->isAI && !p->isEmpty()) p->name = StringUtil::Format(m_manager.computerNameFormat, ++number);
+  }
 }
 
 void PlayerController::SetZoneIndex(const std::vector<INGAME_USER_ZONE_INFO>& zoneInfoList) {
@@ -65,12 +77,11 @@ void PlayerController::Init() {
   for (auto& p : playerList) p->match = eng::HandleOf(&m_manager);
   FillPlayer();
   if (!roomInfo.isLocalPlay()) SortPlayer();
+  if (roomInfo.type == GameType::AI) NameComputerSeats();
+  // The user's seat is the one made from the user's record (none in pass and play or a continued save).
   me = nullptr;
   for (auto& p : playerList) {
-    if (p->userId == m_manager.signedInUserId && !p->isEmpty()) {
-      me = p.get();
-      break;
-    }
+    if (p.get() == m_userSeat) me = p.get();
   }
 }
 

@@ -18,7 +18,7 @@ class PlayerController {
   std::vector<std::unique_ptr<Player>> playerList;
   std::vector<Player*> endPlayerList;  // in the order they finished
   RoomInfo roomInfo;
-  Player* me = nullptr;
+  Player* me = nullptr;  // the seat made from the signed-in user's record
 
   explicit PlayerController(IngameManager& manager) : m_manager(manager) {}
   ~PlayerController();
@@ -54,6 +54,8 @@ class PlayerController {
   void FillPlayer();
   void SortPlayer();
   void SetPlayerListIndex();
+  void NameComputerSeats();
 
   IngameManager& m_manager;
+  const Player* m_userSeat = nullptr;  // the seat made from the signed-in user's record
 };

@@ -206,6 +206,7 @@ void Window::PumpEvents() {
       }
       case SDL_KEYDOWN: {
         eng::Key k = MapKey(e.key.keysym.sym);
+        if (e.key.keysym.sym == SDLK_a && (e.key.keysym.mod & KMOD_CTRL) != 0) k = eng::Key::SelectAll;
         if (k != eng::Key::Unknown) eng::Input::PushKey(k);
         break;
       }

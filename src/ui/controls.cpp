@@ -47,18 +47,27 @@ void TextInput::Awake() {
   tap->rect = LocalEngRect();
   eng::Handle<TextInput> self = eng::HandleOf(this);
   tap->onTap = [self] {
-    if (TextInput* t = self.Get()) t->Focus();
+    if (TextInput* t = self.Get()) t->OnTap();
   };
+}
+
+void TextInput::OnTap() {
+  Focus();
+  if (focused() && !value.empty() && (value == presetValue || value == placeholder)) SelectAll();
 }
 
 void TextInput::Focus() {
   if (!isActiveAndEnabled()) return;
+  if (!focused()) m_allSelected = false;
   eng::Input::focused = eng::Handle<eng::TextReceiver>(eng::HandleOf(static_cast<eng::TextReceiver*>(this)));
 }
 
 void TextInput::Unfocus() {
+  m_allSelected = false;
   if (focused()) eng::Input::focused.Reset();
 }
+
+void TextInput::SelectAll() { m_allSelected = !value.empty(); }
 
 bool TextInput::focused() const { return eng::Input::focused.Get() == this; }
 
@@ -71,7 +80,9 @@ void TextInput::OnTextInput(std::string_view utf8) {
     added.push_back(static_cast<char>(c));
   }
   if (added.empty()) return;
-  std::string next = value;
+  // Typing over a selection replaces it.
+  std::string next = allSelected() ? std::string() : value;
+  m_allSelected = false;
   bool cut = false;
   // Append character by character so the limit never cuts a character in half.
   for (size_t i = 0; i < added.size();) {
@@ -92,6 +103,18 @@ void TextInput::OnTextInput(std::string_view utf8) {
 }
 
 void TextInput::OnKeyInput(eng::Key key) {
+  if (key == eng::Key::SelectAll) {
+    SelectAll();
+    return;
+  }
+  if (allSelected()) {
+    m_allSelected = false;
+    if (key == eng::Key::Backspace || key == eng::Key::Delete) {
+      value.clear();
+      if (onChange) onChange(value);
+      return;
+    }
+  }
   if (key == eng::Key::Backspace && !value.empty()) {
     PopUtf8(value);
     if (onChange) onChange(value);
@@ -124,8 +147,14 @@ void TextInput::Draw(Painter& p) {
   Vec2 m = p.MeasureText(value, s.size, s.bold);
   Rect textBox = inner;
   if (!value.empty() && m.x > inner.w) textBox.x = inner.Right() - m.x;  // keep the end in view
+  const bool selected = f && allSelected();
+  if (selected) {
+    Color mark = focusColor;
+    mark.a = 0.28f;
+    p.FillRect({textBox.x, r.Center().y - s.size * 0.62f, std::min(m.x, inner.w) + 4, s.size * 1.24f}, mark);
+  }
   if (!shown.empty()) p.DrawText(shown, {textBox.x, textBox.y, std::max(textBox.w, m.x), textBox.h}, s);
-  if (f && std::fmod(eng::Time::unscaledTime(), 1.0f) < 0.6f) {
+  if (f && !selected && std::fmod(eng::Time::unscaledTime(), 1.0f) < 0.6f) {
     float cx = value.empty() ? inner.x + 2 : std::min(textBox.x + m.x + 3, inner.Right() - 2);
     p.FillRect({cx, r.Center().y - s.size * 0.55f, 3, s.size * 1.1f}, focusColor);
   }

@@ -18,6 +18,10 @@ class TextInput : public eng::TextReceiver, public Drawable {
 
   std::string value;
   std::string placeholder;
+  // A value the field was filled with for the user to replace (a default name, a date). A tap into the
+  // field while it holds that value, or the placeholder text itself, selects it all, so typing
+  // replaces it.
+  std::string presetValue;
   size_t maxLength = 0;  // 0: no limit
   TextStyle style = DefaultStyle();
   Color boxColor = Color::White();
@@ -31,6 +35,12 @@ class TextInput : public eng::TextReceiver, public Drawable {
   void Focus();
   void Unfocus();
   bool focused() const;
+  // Selects the whole text (nothing when the field is empty): the next typed text replaces it,
+  // Backspace or Delete empties the field, a cursor key keeps the text and ends the selection.
+  void SelectAll();
+  bool allSelected() const { return m_allSelected && !value.empty(); }
+  // What a tap does: focus, and select a preset value.
+  void OnTap();
 
   void OnTextInput(std::string_view utf8) override;
   void OnKeyInput(eng::Key key) override;
@@ -40,6 +50,9 @@ class TextInput : public eng::TextReceiver, public Drawable {
   void Draw(Painter& painter) override;
 
   static TextStyle DefaultStyle();
+
+ private:
+  bool m_allSelected = false;
 };
 
 // A horizontal bar filled from the left by `value` (0..1): timer bars, experience bars.

@@ -17,9 +17,12 @@
 #include "match/player_controller.h"
 #include "app/stage/ingame_ui_handler.h"
 #include "app/stage/player_ui.h"
+#include "app/stage/save_game_popup.h"
 #include "app/stage/scene_stage.h"
 #include "shell_fixture.h"
+#include "ui/button.h"
 #include "ui/label.h"
+#include "ui/sprite.h"
 
 namespace {
 
@@ -101,8 +104,8 @@ class PassAndPlayFlow : public ShellFixture {
   }
 
   // Leaves the match through the top bar and saves it under `name`; then continues the newest save
-  // from the saved-games list.
-  void LeaveSaveAndContinue(const std::string& name) {
+  // from the saved-games list, whose row shows the die face `pendingFace` (0: no face).
+  void LeaveSaveAndContinue(const std::string& name, int pendingFace) {
     Click("TopPanelUI/Exit");
     ASSERT_TRUE(Box().isShown());
     Click("MessageBox/Panel/Btn_Ok");
@@ -113,6 +116,14 @@ class PassAndPlayFlow : public ShellFixture {
     Run("wait-scene Scene_Lobby");
     Click("Btn_PlayLocal");
     Click("UIPopup_SetPlayer_Local/Panel/Btn_LoadGame");
+    auto* list = Popups().GetPopupAs<UIPopup_LoadGame_Local>(POPUP_TYPE::LOADGAME_LOCAL);
+    ASSERT_TRUE(list && !list->m_rows.empty());
+    const ui::Sprite* die = list->m_rows[0]->m_dieSprite.Get();
+    ASSERT_NE(die, nullptr);
+    EXPECT_EQ(die->gameObject()->activeSelf(), pendingFace > 0);
+    if (pendingFace > 0) {
+      EXPECT_EQ(die->spriteName, "dice_0" + std::to_string(pendingFace));
+    }
     Click("UIPopup_LoadGame_Local/Panel/ScrollView/Content/Rows/Row0/Btn_Load");
     Run("wait-scene Scene_Stage_4player");
     runner->Step(2);
@@ -180,6 +191,12 @@ TEST_F(PassAndPlayFlow, ThreePlayersSaveLeaveAndContinueOnTheSameBoard) {
   Run("clear");
   Run("text Evening game");
   Click("SaveGamePopup/Frame/Yes");
+  // The prompt says it saved before the lobby opens.
+  SaveGamePopup* prompt = Scene_Stage::Current()->uiHandler->savePopup.Get();
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_TRUE(prompt->saved());
+  EXPECT_TRUE(prompt->IsShown());
+  EXPECT_EQ(prompt->noteLabel->text, "Saved");
   Run("wait-scene Scene_Lobby");
 
   // Continue it from the saved-games list.
@@ -190,6 +207,8 @@ TEST_F(PassAndPlayFlow, ThreePlayersSaveLeaveAndContinueOnTheSameBoard) {
   ASSERT_EQ(list->visibleRowCount(), 1);
   EXPECT_EQ(list->m_rows[0]->m_nameLabel->text, "Evening game");
   EXPECT_EQ(list->m_rows[0]->m_playerCountLabel->text, "3 Players");
+  // Saved while the player on turn was still to roll: no die face is shown.
+  EXPECT_FALSE(list->m_rows[0]->m_dieSprite->gameObject()->activeSelf());
   Click("UIPopup_LoadGame_Local/Panel/ScrollView/Content/Rows/Row0/Btn_Load");
   Run("wait-scene Scene_Stage_4player");
   ASSERT_TRUE(runner->RunUntil([&] { return ReadyToRoll(); }, 300));
@@ -212,6 +231,72 @@ TEST_F(PassAndPlayFlow, ThreePlayersSaveLeaveAndContinueOnTheSameBoard) {
 // A continued save is the same match: the names typed at set-up are on the panels again, a
 // captured marker stays out of the match, and a player who had to choose a marker chooses for the
 // same die value instead of rolling again.
+// The name fields hold the default names: a tap selects one, so typing replaces it; a name of one's
+// own stays on a tap, and select-all lets the next typing replace it.
+TEST_F(PassAndPlayFlow, TypingIntoADefaultNameReplacesItAndSelectAllReplacesOnesOwn) {
+  StartAt("Scene_Lobby");
+  Click("Btn_PlayLocal");
+  Click("UIPopup_SetPlayer_Local/Panel/Tab_2P/Btn");
+  Click("UIPopup_SetPlayer_Local/Panel/Slot1/NameInput");
+  Run("text Ann");
+  Click("UIPopup_SetPlayer_Local/Panel/Slot2/NameInput");
+  Run("text Bo");
+  Click("UIPopup_SetPlayer_Local/Panel/Slot2/NameInput");
+  Run("text b");  // "Bo" is Bo's own: the tap keeps it
+  Click("UIPopup_SetPlayer_Local/Panel/Slot1/NameInput");
+  Run("select-all");
+  Run("text Amy");
+  Click("UIPopup_SetPlayer_Local/Panel/Btn_Continue");
+  Run("wait-scene Scene_Stage_4player");
+  runner->Step(2);
+  IngameUIHandler* ui = Scene_Stage::Current()->uiHandler.Get();
+  EXPECT_EQ(ui->localUiList[0]->nameLabel->text, "Amy");
+  EXPECT_EQ(ui->localUiList[2]->nameLabel->text, "Bob");
+}
+
+// Every person's panel has its own "Auto roll": it rolls for that seat alone, and while its throw
+// waits for a marker choice the panel says "Choose a marker".
+TEST_F(PassAndPlayFlow, EachPersonsAutoRollRollsForItsOwnSeatAndSaysWhenAChoiceWaits) {
+  StartAt("Scene_Lobby");
+  SetUpNamedMatch({"Ann", "Ben"});
+  IngameManager* match = StageMatch();
+  ASSERT_NE(match, nullptr);
+  IngameUIHandler* ui = Scene_Stage::Current()->uiHandler.Get();
+  LocalPlayerUI* annPanel = ui->localUiList[0].Get();
+  LocalPlayerUI* benPanel = ui->localUiList[2].Get();
+  for (LocalPlayerUI* panel : {annPanel, benPanel}) {
+    ASSERT_TRUE(panel->autoPlay.root->activeInHierarchy());
+    EXPECT_EQ(panel->autoPlay.button->text, "Auto roll");
+    EXPECT_FALSE(panel->chooseHint->activeSelf());
+  }
+  Player* ann = match->playerController->SeatAt(0);
+  Player* ben = match->playerController->SeatAt(2);
+  Click("IngameUI/LocalPanels/Panel_3/AutoPlay");
+  EXPECT_TRUE(ben->autoRollActive());
+  EXPECT_FALSE(ann->autoRollActive()) << "Ben's switch is Ben's alone";
+  EXPECT_EQ(benPanel->autoPlay.button->text, "Cancel");
+
+  // Ben has a marker on the board: his six (rolled by itself) leaves him a choice.
+  using IngameVariables::BoardArea;
+  Place(2, 1, BoardArea::Area3, 10);
+  match->ScriptDice({3, 6});
+  ASSERT_TRUE(runner->RunUntil([&] { return ReadyToRoll(); }, 900));
+  ASSERT_EQ(TurnPlayer(), ann);
+  ASSERT_TRUE(CommandScript::Tap("IngameUI/Dice"));
+  ASSERT_TRUE(runner->RunUntil([&] { return ben->isMovable(); }, 1800)) << "Ben's die did not roll by itself";
+  runner->Step(1);
+  EXPECT_TRUE(benPanel->chooseHint->activeInHierarchy());
+  EXPECT_EQ(benPanel->chooseHint->FindChild("Text")->GetComponent<ui::Label>()->text, "Choose a marker");
+  EXPECT_FALSE(annPanel->chooseHint->activeSelf());
+  // Ben taps his marker: the hint goes.
+  MarkerCom* walker = MarkerOf(2, 1);
+  const eng::Rect r = walker->gameObject()->GetComponent<eng::TapTarget>()->WorldRect();
+  eng::Input::PushTap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+  ASSERT_TRUE(runner->RunUntil([&] { return !ben->isMovable(); }, 60));
+  runner->Step(1);
+  EXPECT_FALSE(benPanel->chooseHint->activeSelf());
+}
+
 TEST_F(PassAndPlayFlow, AContinuedSaveKeepsNamesDeadMarkersAndThePendingDieValue) {
   StartAt("Scene_Lobby");
   const std::vector<std::string> names{"Ann", "Ben", "Cat"};
@@ -237,7 +322,7 @@ TEST_F(PassAndPlayFlow, AContinuedSaveKeepsNamesDeadMarkersAndThePendingDieValue
   ASSERT_EQ(match->diceValue, 6);
   const match::MatchRestore before = match->CaptureMatch();
 
-  LeaveSaveAndContinue("Capture and a six");
+  LeaveSaveAndContinue("Capture and a six", 6);
   match = StageMatch();
   ASSERT_NE(match, nullptr);
   IngameUIHandler* ui = Scene_Stage::Current()->uiHandler.Get();

@@ -7,6 +7,7 @@
 #include "util/nickname_rules.h"
 #include "app/profile/profile_popups.h"
 #include "app/room/main_user_data_info.h"
+#include "app/room/player_slot_info.h"
 #include "data/tables/table_loader_manager.h"
 #include "login_fixture.h"
 #include "net/net_reconnect.h"
@@ -99,8 +100,12 @@ TEST_F(ProfilePopupTest, RegistrationChecksInOrderAndSendsOnlyAValidProfile) {
   Continue();
   EXPECT_TRUE(BoxShows(Txt("NickName_Empty")));
   Type("Mira");
+  // The picture the preview shows is the chosen one: the first of the table, ringed in the list.
+  EXPECT_EQ(Profile()->m_editInfo.bAvatarIcon, 1);
+  EXPECT_EQ(Profile()->m_picture->imageId, PlayerSlotInfo::AvatarPicture(1));
   Continue();
-  EXPECT_TRUE(BoxShows(Txt("Picture_Empty")));
+  EXPECT_FALSE(BoxShows(Txt("Picture_Empty"))) << "a picture shown as chosen is not asked for";
+  EXPECT_TRUE(BoxShows(Txt("NationalFlag_Empty")));
   Box().OnClick_Confirm();
   Click("Pic_4/Btn");
   EXPECT_EQ(Profile()->m_editInfo.bAvatarIcon, 4);

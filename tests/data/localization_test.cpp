@@ -13,6 +13,7 @@
 #include "data/platform_manager.h"
 #include "data/string_helpers.h"
 #include "data/tables/table_country.h"
+#include "data/tables/table_extra_equip.h"
 #include "data/tables/table_loader_manager.h"
 #include "data/tables/table_quick_chat.h"
 #include "data_test_support.h"
@@ -166,6 +167,16 @@ TEST(LocalizationFiles, EveryCountryAndQuickChatPhraseHasTexts) {
     EXPECT_TRUE(English().count(key)) << index << " " << key;
     EXPECT_TRUE(Korean().count(key)) << index << " " << key;
   }
+  // Accessories are named by their object's name (the purchase question says what is bought).
+  int accessories = 0;
+  for (EQUIPTYPE type : {EQUIPTYPE::HEAD, EQUIPTYPE::FACE, EQUIPTYPE::NECKLACE}) {
+    for (const ExtraEquipInfo* row : Table_ExtraEquip::Get()->GetEquipList(type)) {
+      ++accessories;
+      EXPECT_TRUE(English().count(row->PrefabName)) << row->PrefabName;
+      EXPECT_TRUE(Korean().count(row->PrefabName)) << row->PrefabName;
+    }
+  }
+  EXPECT_GT(accessories, 0);
 }
 
 TEST(LocalizationParse, RejectsWhatIsNoKeyTextObject) {

@@ -163,6 +163,59 @@ TEST_F(TurnCycleTest, ComputerMatchEndsWhenTheUserFinishes) {
   EXPECT_EQ(seat(0).rank, 1);
 }
 
+// The user's seat is the one made from the user's record, whatever its id: the first accounts of a
+// server (ids 1, 2, 3) share their ids with computer seats, which still play by themselves to the end
+// while only the user's seat takes taps.
+struct AccountCase {
+  int user;
+  int players;
+};
+class ComputerSeatsTest : public TurnCycleTest, public ::testing::WithParamInterface<AccountCase> {};
+
+TEST_P(ComputerSeatsTest, PlayThemselvesWhateverTheUsersAccountId) {
+  const auto [user, players] = GetParam();
+  Build(GameType::AI, players, 0, user);
+  ASSERT_EQ(seats().Me(), &seat(0));
+  std::vector<std::string> names;
+  for (const auto& p : seats().playerList) {
+    EXPECT_EQ(p->isAI, !p->isEmpty() && p->listIndex != 0) << "seat " << p->listIndex;
+    if (p->isAI) names.push_back(p->name);
+  }
+  std::vector<std::string> expected;
+  for (int k = 1; k < players; ++k) expected.push_back("Computer " + std::to_string(k));
+  EXPECT_EQ(names, expected);
+  manager().view = eng::HandleOf<match::IngameView>(&view);
+  dice->rollAniTime = 0.05f;
+  dice->diceResultWaitTime = 0.05f;
+  manager().StartGame();
+  // The user taps the die and chooses the computer's choice; the computers play by themselves.
+  int ignoredTaps = 0;
+  const bool over = RunUntil([&] {
+    IngameManager& m = manager();
+    if (m.matchOver()) return true;
+    Player* turn = m.TurnPlayer();
+    if (turn && turn->isRollable() && !dice->RollAniPlaying()) {
+      const int before = m.rollCount();
+      m.RollingDice(false);
+      if (turn != &seat(0)) ignoredTaps += m.rollCount() == before ? 1 : 0;
+    }
+    if (turn == &seat(0) && m.CheckMovable(*turn)) {
+      if (MarkerCom* choice = seats().GetCulMoveMarker(*turn)) choice->OnClick();
+    }
+    return false;
+  }, 200000, 0.05f);
+  ASSERT_TRUE(over) << "the match stalled at roll " << manager().rollCount();
+  EXPECT_EQ(view.aiResults, 1);
+  EXPECT_GT(ignoredTaps, 0) << "taps on the die on a computer's turn are ignored";
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstAccounts, ComputerSeatsTest,
+                         ::testing::Values(AccountCase{1, 2}, AccountCase{1, 4}, AccountCase{2, 4}, AccountCase{3, 2},
+                                           AccountCase{3, 4}),
+                         [](const auto& info) {
+                           return "User" + std::to_string(info.param.user) + "Of" + std::to_string(info.param.players);
+                         });
+
 // A computer seat waits 0.5 s from its turn's arrival, rolls, and then either sees its only move made
 // by the match controller or chooses by the computer's preferences (leaving home before a plain move).
 TEST_F(TurnCycleTest, ComputerSeatWaitsHalfASecondThenRollsAndMoves) {

@@ -55,17 +55,17 @@ class MatchFixture : public ::testing::Test {
   CellCom* cell(int area, int index) { return board->GetCell(IngameVariables::AreaFromNumber(area), index, nullptr); }
 
   // Builds the match's objects and seats (Init and board Init) without starting it. A Local match has
-  // players 0..n-1; an AI match the signed-in user 100 and computer seats.
-  void Build(GameType type, int players, int playerColor = 0) {
+  // players 0..n-1; an AI match the signed-in user (100 unless given) and computer seats.
+  void Build(GameType type, int players, int playerColor = 0, int aiUserId = 100) {
     match::MatchSetup m;
     m.SetRoomInfo(type, players);
-    m.signedInUserId = type == GameType::AI ? 100 : -99;
+    m.signedInUserId = type == GameType::AI ? aiUserId : -99;
     m.playerColor = playerColor;
     m.eventSink = &recorder;
     std::vector<USER_INFO_RECORD> records;
     if (type == GameType::AI) {
       USER_INFO_RECORD user;
-      user.iUid = 100;
+      user.iUid = aiUserId;
       records.push_back(user);
     } else {
       for (int i = 0; i < players; ++i) {

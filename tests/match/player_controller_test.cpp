@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         SeatCase{"AiThree", GameType::AI, 3, 1, {100, 1, 2}, {1, 2, 3}, {false, true, true},
                  {"", "Computer 1", "Computer 2"}},
         SeatCase{"AiTwo", GameType::AI, 2, 3, {100, -1, 3, -1}, {3, 0, 1, 2}, {false, false, true, false},
-                 {"", "", "Computer 3", ""}},
+                 {"", "", "Computer 1", ""}},
         SeatCase{"LocalSix", GameType::Local, 6, 0, {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5},
                  {false, false, false, false, false, false}, {"", "", "", "", "", ""}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -54,9 +54,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SeatRules, ComputerSeatsAreEveryoneButTheUser) {
-  const rules::SeatPlan ai = rules::PlanSeats(GameType::AI, 4, std::vector<int>{100}, 100, 0);
-  EXPECT_FALSE(ai.seats[0].isAI);
-  for (int i = 1; i < 4; ++i) EXPECT_TRUE(ai.seats[static_cast<std::size_t>(i)].isAI);
+  // The first accounts of a server have ids the added computer seats also carry: a computer seat is
+  // one because it was added as one.
+  for (int user : {1, 2, 3, 100}) {
+    SCOPED_TRACE("user " + std::to_string(user));
+    for (int players : {2, 4}) {
+      const rules::SeatPlan ai = rules::PlanSeats(GameType::AI, players, std::vector<int>{user}, user, 0);
+      EXPECT_FALSE(ai.seats[0].isAI);
+      EXPECT_EQ(ai.seats[0].userId, user);
+      int computers = 0;
+      for (int i = 1; i < ai.count; ++i) {
+        const rules::SeatSetup& s = ai.seats[static_cast<std::size_t>(i)];
+        EXPECT_EQ(s.isAI, !s.empty) << "seat " << i;
+        computers += s.isAI ? 1 : 0;
+      }
+      EXPECT_EQ(computers, players - 1);
+    }
+  }
   const rules::SeatPlan local = rules::PlanSeats(GameType::Local, 3, std::vector<int>{0, 1, 2}, 100, 0);
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(local.seats[static_cast<std::size_t>(i)].isAI);
 }

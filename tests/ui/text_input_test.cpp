@@ -47,6 +47,55 @@ TEST_F(TextInputTest, ATapFocusesAndTypedTextIsAppendedUpToTheLimit) {
   EXPECT_EQ(changes.front(), "h\xC3\xA9llo");
 }
 
+// A tap into a field that still holds the name it was filled with selects it: typing replaces it.
+// A field holding the user's own text keeps it on a tap; Ctrl+A selects it, and Backspace then
+// empties the field while a cursor key keeps the text.
+TEST_F(TextInputTest, ATapSelectsAPresetValueAndSelectAllLetsTypingReplaceTheText) {
+  struct Case {
+    const char* name;
+    std::string value, placeholder, preset;
+    bool selectedByTap;
+  };
+  const Case cases[] = {
+      {"placeholder name", "Anna", "Anna", "", true},
+      {"preset date", "Mon 1", "", "Mon 1", true},
+      {"own text", "Bob", "Anna", "Anna", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    input->Unfocus();
+    input->value = c.value;
+    input->placeholder = c.placeholder;
+    input->presetValue = c.preset;
+    eng::Input::PushTap({360, 640});
+    runner.Step(1);
+    ASSERT_TRUE(input->focused());
+    EXPECT_EQ(input->allSelected(), c.selectedByTap);
+    eng::Input::PushText("Zed");
+    runner.Step(1);
+    EXPECT_EQ(input->value, c.selectedByTap ? "Zed" : c.value + "Ze");  // the limit is 5 characters
+    EXPECT_FALSE(input->allSelected());
+  }
+  // Ctrl+A, then Backspace empties the field.
+  eng::Input::PushKey(eng::Key::SelectAll);
+  runner.Step(1);
+  EXPECT_TRUE(input->allSelected());
+  eng::Input::PushKey(eng::Key::Backspace);
+  runner.Step(1);
+  EXPECT_EQ(input->value, "");
+  // A cursor key ends the selection and keeps the text; the next typing appends.
+  input->OnTextInput("ab");
+  input->OnKeyInput(eng::Key::SelectAll);
+  input->OnKeyInput(eng::Key::End);
+  EXPECT_FALSE(input->allSelected());
+  input->OnTextInput("c");
+  EXPECT_EQ(input->value, "abc");
+  // Leaving the field forgets the selection.
+  input->OnKeyInput(eng::Key::SelectAll);
+  input->Unfocus();
+  EXPECT_FALSE(input->allSelected());
+}
+
 TEST_F(TextInputTest, ControlCharactersAreDroppedAndHidingUnfocuses) {
   input->Focus();
   input->OnTextInput("a\nb\tc");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/economy/amount_text.h"
 #include "app/popup/popup_catalog.h"
 #include "app/popup/ui_popup_handler.h"
 #include "app/room/main_user_data_info.h"
@@ -107,14 +108,14 @@ void UIPopup_DailyBonus::OnOpenPopup(OnCloseCallback callback) {
 
 void UIPopup_DailyBonus::InitData(int _curDay, int _curCoin, int _nextCoin) {
   SetText(m_dayCountLabel, StringUtil::Format(Txt("Daily_0102"), _curDay));
-  SetText(m_nextCoinLabel, StringUtil::Format(Txt("Daily_0105"), _nextCoin));
-  SetText(m_curCoinLabel, StringUtil::Format(Txt("Daily_0103"), _curCoin));
+  SetText(m_nextCoinLabel, AmountText::TomorrowCoins(_nextCoin));
+  SetText(m_curCoinLabel, AmountText::Coins(_curCoin));
   SetRemainCount(0);
 }
 
 void UIPopup_DailyBonus::SetCurCoin(int _curCoin, int /*_nextCoin*/, int _viewCount) {
   if (_viewCount < 0) return;
-  SetText(m_curCoinLabel, StringUtil::Format(Txt("Daily_0103"), _curCoin));
+  SetText(m_curCoinLabel, AmountText::Coins(_curCoin));
 }
 
 void UIPopup_DailyBonus::SetRemainCount(int _remainCount) {
@@ -311,7 +312,7 @@ void UIPopup_SpinResult::InitData(int _curCoin) {
     SetActive(m_curCoinLabel, false);
   } else {
     SetActive(m_curCoinLabel, true);
-    SetText(m_curCoinLabel, StringUtil::Format(Txt("Daily_0103"), _curCoin));
+    SetText(m_curCoinLabel, AmountText::Coins(_curCoin));
   }
   const MainUserDataInfo* user = MainUserDataInfo::Get();
   const int left = user ? user->m_spinAdsEnableCount : 0;
@@ -382,7 +383,7 @@ void UIPopup_RewardResultBase::OnOpenPopup(OnCloseCallback callback) {
 }
 
 void UIPopup_RewardResultBase::InitData(int _curCoin) {
-  SetText(m_curCoinLabel, StringUtil::Format(Txt(IsCrystal() ? "Daily_0106" : "Daily_0103"), _curCoin));
+  SetText(m_curCoinLabel, IsCrystal() ? AmountText::Crystals(_curCoin) : AmountText::Coins(_curCoin));
   const MainUserDataInfo* user = MainUserDataInfo::Get();
   const int left = user ? (IsCrystal() ? user->m_adsCrystalEnableCount : user->m_adsEnableCount) : 0;
   SetText(m_adsCountLabel, std::to_string(left));

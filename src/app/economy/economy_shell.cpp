@@ -84,17 +84,18 @@ class ShellEconomy final : public IEconomyShell {
   void AccessoryBought(const SC_ACCESSORY_BUY_RES& m) override {
     UIHandler_MsgBox* box = UIHandler_MsgBox::Get();
     const LocalizeManager* texts = LocalizeManager::Get();
-    auto error = [&](const char* text) {
+    auto error = [&](const std::string& text) {
       if (box && texts) box->SetConfirmBox(texts->GetTXT("Error"), text, nullptr);
     };
+    // The game calls them crystals, in the player's language.
     switch (m.sErrorCode) {
       case 0:
         if (MainUserDataInfo* user = MainUserDataInfo::Get()) user->SetAssetInfo(user->m_basicInfo.iGameMoney, m.iHasGem);
-        if (box) box->SetConfirmBox("Success", "You have successfully purchased the item.", nullptr);
+        if (box && texts) box->SetConfirmBox(texts->GetTXT("Equip_BuyDoneTitle"), texts->GetTXT("Equip_BuyDone"), nullptr);
         break;
-      case 1051: error("There are not enough gems to purchase."); break;
-      case 1240: error("This item does not exist."); break;
-      case 1241: error("This item has already been purchased."); break;
+      case 1051: if (texts) error(texts->GetTXT("Equip_BuyNoCrystals")); break;
+      case 1240: if (texts) error(texts->GetTXT("Equip_BuyMissing")); break;
+      case 1241: if (texts) error(texts->GetTXT("Equip_BuyOwned")); break;
       default: break;
     }
   }

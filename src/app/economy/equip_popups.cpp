@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/economy/amount_text.h"
 #include "app/popup/message_box.h"
 #include "app/popup/popup_catalog.h"
 #include "app/popup/ui_popup_handler.h"
@@ -32,6 +33,9 @@ const std::string& Txt(std::string_view key) { return LocalizeManager::Get()->Ge
 
 constexpr Vec2 kCell{180.0f, 220.0f};
 constexpr const char* kPartNames[] = {"Head", "Face", "Necklace"};
+// The open page's tab stands out; the others are plain.
+constexpr ui::ButtonStyle kTabStyle = ui::ButtonStyle::White;
+constexpr ui::ButtonStyle kSelectedTabStyle = ui::ButtonStyle::Blue;
 constexpr const char* kPartKeys[] = {"Equip_Head", "Equip_Face", "Equip_Necklace"};
 
 std::array<int, 3> OneAccessory(const ExtraEquipInfo* row) {
@@ -76,13 +80,20 @@ template <class Popup>
 void AddTabs(eng::GameObject* c, Popup* popup, float y) {
   void (Popup::*ops[])() = {&Popup::OnClick_PartHead, &Popup::OnClick_PartFace, &Popup::OnClick_PartNecklace};
   for (int i = 0; i < 3; ++i) {
-    AddButton(c, std::string("Btn_Part") + kPartNames[i], {-190.0f + 190.0f * static_cast<float>(i), y}, {176.0f, 70.0f},
-              Txt(kPartKeys[i]), ui::ButtonStyle::Blue, 26.0f)
-        ->Bind(popup, ops[i]);
+    ui::Button* tab = AddButton(c, std::string("Btn_Part") + kPartNames[i], {-190.0f + 190.0f * static_cast<float>(i), y},
+                                {176.0f, 70.0f}, Txt(kPartKeys[i]), kTabStyle, 26.0f);
+    tab->Bind(popup, ops[i]);
+    popup->m_partTabs[static_cast<std::size_t>(i)] = eng::HandleOf(tab);
   }
 }
 
 }  // namespace
+
+void SelectPartTab(const std::array<eng::Handle<ui::Button>, 3>& tabs, EQUIPTYPE type) {
+  for (std::size_t i = 0; i < tabs.size(); ++i) {
+    if (ui::Button* tab = tabs[i].Get()) tab->style = static_cast<int>(i) == static_cast<int>(type) ? kSelectedTabStyle : kTabStyle;
+  }
+}
 
 void WearAccessories(ui::art::MarkerBody& body, int head, int face, int neck) {
   body.look.wear = AccessoryLook::Of({head, face, neck});
@@ -116,8 +127,11 @@ void UIEquipShopSlot::OnClick_BuyItem() {
   UIHandler_MsgBox* box = UIHandler_MsgBox::Get();
   if (!box) return;
   const int index = m_tableData->Index;
-  // The crystals are the server's to check.
-  box->SetMessageBox(Txt("Store_0001"), Txt("PurchaseQuestion"), [index] {
+  // The question names the accessory and its price; the crystals are the server's to check.
+  const std::string& name = Txt(m_tableData->PrefabName);
+  const std::string question = StringUtil::Format(Txt("PurchaseQuestion"), name.empty() ? m_tableData->PrefabName : name,
+                                                  AmountText::Crystals(m_tableData->Price));
+  box->SetMessageBox(Txt("Store_0001"), question, [index] {
     if (Channel_Sender* sender = Channel_Sender::Get()) sender->ACCESSORY_BUY(index);
   }, nullptr);
 }
@@ -260,6 +274,7 @@ void UIPopup_EquipShop::OpenShopPart(EQUIPTYPE type) {
     if (page->GetEquipType() == type) page->OpenShop();
     else page->CloseShop();
   }
+  SelectPartTab(m_partTabs, type);
 }
 
 void UIPopup_EquipShop::OnClick_Close() {
@@ -325,6 +340,7 @@ void UIPopup_EquipInventory::OpenInvenPart(EQUIPTYPE type) {
     if (page->GetEquipType() == type) page->OpenInven();
     else page->CloseInven();
   }
+  SelectPartTab(m_partTabs, type);
 }
 
 void UIPopup_EquipInventory::OnClick_Close() {

@@ -4,6 +4,7 @@
 // off), one page per accessory slot. What is owned and worn comes from EquipItemManger; the server
 // decides every purchase and every change of what is worn.
 
+#include <array>
 #include <vector>
 
 #include "app/popup/ui_popup.h"
@@ -13,6 +14,7 @@
 
 struct ExtraEquipInfo;
 namespace ui {
+class Button;
 class Grid;
 class Label;
 class ScrollView;
@@ -23,6 +25,8 @@ class MarkerBody;
 
 // A character wearing a set of accessories (head, face, necklace ids; 0: none).
 void WearAccessories(ui::art::MarkerBody& body, int head, int face, int neck);
+// Marks the tab of the open page (head, face, necklace) and unmarks the others.
+void SelectPartTab(const std::array<eng::Handle<ui::Button>, 3>& tabs, EQUIPTYPE type);
 
 class UIEquipShopSlot : public eng::Component {
  public:
@@ -107,6 +111,7 @@ class UIPopup_EquipShop : public IUIPopup {
  public:
   std::vector<eng::Handle<UIEquipShopBase>> m_listShopPart;
   eng::Handle<ui::Label> m_crystalLabel;
+  std::array<eng::Handle<ui::Button>, 3> m_partTabs;  // head, face, necklace; the open page's stands out
 
   POPUP_TYPE GetPopupType() const override { return POPUP_TYPE::EQUIPSHOP; }
   void OnOpenPopup(OnCloseCallback callback) override;
@@ -123,6 +128,7 @@ class UIPopup_EquipShop : public IUIPopup {
 class UIPopup_EquipInventory : public IUIPopup {
  public:
   std::vector<eng::Handle<UIEquipInvenBase>> m_listInvenPart;
+  std::array<eng::Handle<ui::Button>, 3> m_partTabs;  // head, face, necklace; the open page's stands out
   eng::Handle<eng::GameObject> m_charRoot;
   float m_charScale = 100.0f;
   eng::Handle<ui::art::MarkerBody> m_characterInfo;

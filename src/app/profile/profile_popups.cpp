@@ -201,7 +201,17 @@ void UIPopup_SetProfile::OnOpenPopup(OnCloseCallback callback) {
     }
     m_editInfo.szNationCode = std::string(StringConst::UN);
     m_editInfo.szPicUrl.clear();
+    // The preview shows a picture from the start: it is the chosen one (the first of the table), so
+    // the registration never asks for a picture it already shows.
     m_editInfo.bAvatarIcon = 0;
+    if (const Table_Picture* pictures = Table_Picture::Get()) {
+      for (const PictureInfo& info : pictures->GetPictureList()) {
+        if (info.Index > 0) {
+          m_editInfo.bAvatarIcon = static_cast<std::uint8_t>(info.Index);
+          break;
+        }
+      }
+    }
     Util::SetActiveObject(m_backButton.Get(), false);
     if (eng::GameObject* next = m_continueButton.Get()) next->localPosition.x = 0.0f;
   } else {

@@ -44,6 +44,13 @@ void UILoadGameCom::SetData(const SaveDataFormat& data) {
   if (ui::Label* date = m_dateLabel.Get()) date->SetText(data.saveDate);
   if (ui::Label* count = m_playerCountLabel.Get())
     count->SetText(StringUtil::Format(LocalizeManager::Get()->GetTXT("Save_PlayerCount"), PlayerCount(data)));
+  if (ui::Sprite* die = m_dieSprite.Get()) {
+    const SaveFormat::Parsed<GameDataFormat> board = SaveManager::Get().LoadGameData(data.saveDate);
+    const int face = board ? board.value->diceValue : 0;
+    const bool pending = face >= 1 && face <= 6;
+    if (pending) die->spriteName = StringUtil::Format("dice_0{0}", face);
+    Util::SetActiveObject(die->gameObject(), pending);
+  }
 }
 
 void UILoadGameCom::OnClick_Load() {
@@ -92,9 +99,10 @@ UILoadGameCom* UIPopup_LoadGame_Local::AddRow() {
   ui::Box* card = AddBox(row, "Card", {}, {kRowCell.x - 16.0f, kRowCell.y - 16.0f}, ui::Rgb(0xF4F6FB), 24.0f);
   card->borderColor = ui::Rgb(0xE1E5EE);
   card->borderWidth = 2.0f;
-  auto* badge = Child(row, "Board", {-236.0f, 0.0f}, 1)->AddComponent<ui::Sprite>();
-  badge->spriteName = "dice_05";
+  auto* badge = Child(row, "Die", {-236.0f, 0.0f}, 1)->AddComponent<ui::Sprite>();
   badge->size = {72.0f, 72.0f};
+  badge->gameObject()->SetActive(false);
+  com->m_dieSprite = eng::HandleOf(badge);
   ui::Label* name = AddLabel(row, "Name", {-188.0f, -30.0f}, {330.0f, 40.0f}, "", 30.0f, palette::kInk, true,
                              ui::HAlign::Left);
   name->pivot = {0.0f, 0.5f};

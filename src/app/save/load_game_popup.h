@@ -14,6 +14,7 @@
 namespace ui {
 class Label;
 class Grid;
+class Sprite;
 class ScrollView;
 }  // namespace ui
 
@@ -24,10 +25,12 @@ class UILoadGameCom : public eng::Component {
   eng::Handle<ui::Label> m_nameLabel;
   eng::Handle<ui::Label> m_dateLabel;
   eng::Handle<ui::Label> m_playerCountLabel;
+  eng::Handle<ui::Sprite> m_dieSprite;  // the face thrown and waiting for its marker, if any
   eng::Handle<UIPopup_LoadGame_Local> m_owner;
   SaveDataFormat m_data;
 
-  // Shows a save: name, date, and "{0} Players" with the seats that are not empty.
+  // Shows a save: name, date, "{0} Players" with the seats that are not empty, and the die face the
+  // player on turn had thrown when it was saved (none when that player was still to roll).
   void SetData(const SaveDataFormat& data);
   void OnClick_Load();
   void OnClick_Delete();

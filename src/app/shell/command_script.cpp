@@ -172,6 +172,12 @@ Result RunLine(eng::AppRunner& runner, std::string_view line, std::ostream& out)
     runner.Step(1);
     return {};
   }
+  if (command == "select-all") {
+    if (!eng::Input::focused) return Fail("no text field has the focus");
+    eng::Input::PushKey(eng::Key::SelectAll);
+    runner.Step(1);
+    return {};
+  }
   if (command == "clear") {
     auto* field = dynamic_cast<ui::TextInput*>(eng::Input::focused.Get());
     if (!field) return Fail("no text field has the focus");

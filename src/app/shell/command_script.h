@@ -11,6 +11,7 @@
 //                      and one more before tapping
 //   back               press the back key
 //   text WORDS         type the rest of the line into the focused field
+//   select-all         select the focused text field's whole text (Ctrl+A): typing replaces it
 //   clear              empty the focused text field
 //   popup TYPE         open a popup by its POPUP_TYPE name
 //   wait-popup TYPE    run frames until that popup is open (the same bounds as wait-scene)
@@ -20,6 +21,9 @@
 //   expect-scene NAME  fail unless NAME is the active scene
 //   scene              print the active scene's name
 //   language NAME      English or Korean: keeps the choice and builds the active scene again
+// Other parts of the shell add: play-online, reconnect, pause, close-popups (app/matchmaking/
+// online_script.h) and play-local PLAYERS [SECONDS], a whole match against the computer by taps
+// (app/setup/local_script.h).
 // Blank lines and lines starting with '#' are skipped.
 
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include "app/matchmaking/online_script.h"
 #include "app/shell/application_manager.h"
+#include "app/setup/local_script.h"
 #include "app/setup/match_launch.h"
 #include "app/stage/online_match_link.h"
 #include "app/stage/scene_stage.h"
@@ -15,6 +16,7 @@ void RegisterStageScenes() {
   Scene_Stage::startDeviceMatch = &MatchLaunch::StartDeviceMatch;
   OnlineStage::Register();
   OnlineScript::Register();
+  LocalScript::Register();
 }
 
 }  // namespace StageLink

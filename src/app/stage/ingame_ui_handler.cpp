@@ -173,9 +173,18 @@ void IngameUIHandler::ShowResultPopup() {
   if (m && m->roomInfo.type == GameType::AI) {
     const Player* me = m->playerController ? m->playerController->Me() : nullptr;
     if (GameResultUI* r = resultUI.Get()) {
+      // The lines follow the non-empty seats in seat order: the user's is found by its seat (a
+      // computer seat may carry the user's account id).
       ResultLine mine;
-      for (const ResultLine& l : ResultLines())
-        if (me && l.userId == me->userId) mine = l;
+      const std::vector<ResultLine> lines = ResultLines();
+      std::size_t line = 0;
+      if (me) {
+        for (const auto& p : m->playerController->playerList) {
+          if (!p || p->isEmpty()) continue;
+          if (p.get() == me && line < lines.size()) mine = lines[line];
+          ++line;
+        }
+      }
       r->Show(mine);
     }
   } else if (GameTotalResultUI* t = totalResultUI.Get()) {

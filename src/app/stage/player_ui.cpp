@@ -1,7 +1,9 @@
 #include "app/stage/player_ui.h"
 
 #include "engine/object_util.h"
+#include "match/ingame_manager.h"
 #include "match/player.h"
+#include "match/player_controller.h"
 #include "match/rules/match_vocabulary.h"
 #include "app/stage/stage_widgets.h"
 #include "ui/art/palette.h"
@@ -58,8 +60,9 @@ void PlayerUI::OnClick_Auto() {
 void PlayerUI::SwitchAutoPlay(bool onOff) {
   send2server = false;
   autoPlay.isPlaying = onOff;
-  if (ui::Label* l = autoPlay.label.Get()) l->SetText(onOff ? "Cancel" : "Auto");
-  if (ui::Button* b = autoPlay.button.Get()) b->text = onOff ? "Cancel" : "Auto";
+  const std::string& text = onOff ? autoPlay.onText : autoPlay.offText;
+  if (ui::Label* l = autoPlay.label.Get()) l->SetText(text);
+  if (ui::Button* b = autoPlay.button.Get()) b->text = text;
   if (applyAutoRoll) applyAutoRoll(onOff);
   for (auto& h : autoPlay.tweens) {
     ui::TweenRotation* t = h.Get();
@@ -81,4 +84,21 @@ void LocalPlayerUI::SetUI(Player* player) {
   if (stage::PanelCard* c = card.Get()) c->seatColor = ui::art::SeatColor(player->colorIndex);
   if (ui::Sprite* s = markerSprite.Get()) s->spriteName = StringUtil::Format(IngameVariables::MarkerSpriteName, n);
   if (ui::Sprite* s = markerBGSprite.Get()) s->spriteName = StringUtil::Format(IngameVariables::MarkerBGName, n);
+  Util::SetActiveObject(autoPlay.root.Get(), HasAutoRoll(player));
+}
+
+bool LocalPlayerUI::HasAutoRoll(const Player* player) {
+  const IngameManager* m = player ? player->match.Get() : nullptr;
+  if (!m || !m->isLocalPlay() || player->isEmpty() || player->isAI) return false;
+  // In pass and play every person rolls for themselves; against the computer only the user.
+  return m->roomInfo.type == GameType::Local || (m->playerController && player == m->playerController->Me());
+}
+
+void LocalPlayerUI::Update() {
+  const Player* p = targetPlayer;
+  const IngameManager* m = p ? p->match.Get() : nullptr;
+  // Auto-roll only rolls: when a throw leaves a choice, the seat waits for its person to tap a marker.
+  const bool waiting = m && m->TurnPlayer() == p && p->isMovable() && p->autoRollActive();
+  eng::GameObject* hint = chooseHint.Get();
+  if (hint && hint->activeSelf() != waiting) Util::SetActiveObject(hint, waiting);
 }

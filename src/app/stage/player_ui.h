@@ -2,7 +2,7 @@
 
 // The player panels of the stage: one per seat (panel i shows seat i). A panel shows the seat's name
 // and marker picture, lights up while it is the seat's turn, carries the die's place for its area and,
-// on the user's panel, the auto-play button.
+// on the panel of a person (the user's online), the auto-play button.
 
 #include <functional>
 #include <string>
@@ -33,6 +33,8 @@ struct AutoPlayButton {
   eng::Handle<ui::Button> button;
   std::vector<eng::Handle<ui::TweenRotation>> tweens;
   bool isPlaying = false;
+  std::string offText = "Auto";   // what the button says while auto-play is off (a tap switches it on)
+  std::string onText = "Cancel";  // and while it is on
 };
 
 class PlayerUI : public eng::Component {
@@ -67,6 +69,11 @@ class LocalPlayerUI : public PlayerUI {
   eng::Handle<ui::Sprite> markerSprite;    // "Marker_0{0}"
   eng::Handle<ui::Sprite> markerBGSprite;  // "MarkerBG_0{0}"
   eng::Handle<stage::PanelCard> card;      // the card, in the seat's colour
+  // "Choose a marker", shown while the seat's die rolls by itself and its marker choice waits.
+  eng::Handle<eng::GameObject> chooseHint;
 
   void SetUI(Player* player) override;
+  void Update() override;
+  // A person's seat of a match decided on the device: its own auto-roll switch.
+  static bool HasAutoRoll(const Player* player);
 };

@@ -15,9 +15,14 @@
 #include "util/string_util.h"
 
 void SaveGamePopup::Show() {
-  if (ui::TextInput* in = input.Get()) in->value = SaveManager::FormatSaveDate(std::chrono::system_clock::now());
+  if (ui::TextInput* in = input.Get()) {
+    // The date is only a suggestion: a tap selects it, so a typed name replaces it.
+    in->value = SaveManager::FormatSaveDate(std::chrono::system_clock::now());
+    in->presetValue = in->value;
+  }
   if (ui::Label* l = errorLabel.Get()) l->SetText("");
   if (ui::Label* l = noteLabel.Get()) l->SetText("");
+  m_saved = false;
   Util::SetActiveObject(root ? root.Get() : gameObject(), true);
 }
 
@@ -29,6 +34,7 @@ bool SaveGamePopup::IsShown() const {
 }
 
 void SaveGamePopup::OnClick_Yes() {
+  if (m_saved) return;
   // The match of the stage this prompt belongs to.
   Scene_Stage* stage = Scene_Stage::Current();
   if (IngameManager* match = stage ? stage->match() : nullptr) {
@@ -44,17 +50,32 @@ void SaveGamePopup::OnClick_Yes() {
         l->SetText(StringUtil::Format(LocalizeManager::Get()->GetTXT("Save_FailedReason"), error));
       return;
     }
+    // Saved: say so, then leave.
+    m_saved = true;
+    if (ui::Label* l = errorLabel.Get()) l->SetText("");
+    if (ui::Label* l = noteLabel.Get()) l->SetText(LocalizeManager::Get()->GetTXT("Save_Done"));
+    StartRoutine(GoToLobbyAfterSaved());
+    return;
   }
   Hide();
   SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
 }
 
-void SaveGamePopup::OnClick_No() {
+eng::Routine SaveGamePopup::GoToLobbyAfterSaved() {
+  co_await eng::Wait(kSavedShowSeconds);
   Hide();
   SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
 }
 
-void SaveGamePopup::OnClick_Back() { Hide(); }
+void SaveGamePopup::OnClick_No() {
+  if (m_saved) return;
+  Hide();
+  SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
+}
+
+void SaveGamePopup::OnClick_Back() {
+  if (!m_saved) Hide();
+}
 
 void SaveGamePopup::OnNameLimitReached() {
   const ui::TextInput* in = input.Get();

@@ -1,13 +1,14 @@
 #pragma once
 
 // The save prompt of a pass-and-play match that is left before it ends: a name (the date and time
-// of now at first), Yes saves and leaves for the lobby, No leaves without saving, Back returns to the
+// of now at first), Yes saves, says "Saved" and leaves for the lobby, No leaves without saving, Back returns to the
 // match. A save needs a name; a name typed past its longest length is cut, and the prompt says so.
 
 #include <string>
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/routine.h"
 
 namespace ui {
 class TextInput;
@@ -30,4 +31,12 @@ class SaveGamePopup : public eng::Component {
   void OnClick_Back();
   // The input's limit cut typed text.
   void OnNameLimitReached();
+  // The match was saved: the prompt says "Saved" for a moment before the lobby opens.
+  bool saved() const { return m_saved; }
+
+  static constexpr float kSavedShowSeconds = 0.8f;
+
+ private:
+  eng::Routine GoToLobbyAfterSaved();
+  bool m_saved = false;
 };

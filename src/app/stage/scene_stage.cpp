@@ -48,10 +48,11 @@ void Scene_Stage::EnterScene() {
   IngameManager& game = *m_match;
   game.view = eng::HandleOf<match::IngameView>(uiHandler.Get());
   if (IngameUIHandler* ui = uiHandler.Get()) ui->match = eng::HandleOf(m_match.get());
+  // Computer seats are named once, in seat order, when the seats are made.
+  if (const LocalizeManager* texts = LocalizeManager::Get()) game.computerNameFormat = texts->GetTXT("Match_ComputerName");
   game.Init(dice.Get());
   if (BoardManager* b = board.Get()) b->Init(game);
   ColourBoard();
-  NameComputerSeats(game);
   if (IngameUIHandler* ui = uiHandler.Get()) {
     ui->SetUI();
     if (MatchCues* cues = ui->cues.Get(); cues && game.isLocalPlay()) cues->Attach(game);
@@ -61,15 +62,6 @@ void Scene_Stage::EnterScene() {
 
   if (game.roomInfo.type == GameType::AI && reportAIStart) reportAIStart();
   if (SoundManager* sound = SoundManager::Get()) sound->PlayBGM(BGM_TYPE::INGAME);
-}
-
-void Scene_Stage::NameComputerSeats(IngameManager& match) {
-  if (match.roomInfo.type != GameType::AI || !match.playerController) return;
-  // Computers are counted in seat order, whatever seats the player count leaves empty.
-  int number = 0;
-  const LocalizeManager* texts = LocalizeManager::Get();
-  for (const auto& p : match.playerController->playerList)
-    if (p && p->isAI && !p->isEmpty()) p->name = StringUtil::Format(texts->GetTXT("Match_ComputerName"), ++number);
 }
 
 void Scene_Stage::ColourBoard() {

@@ -76,8 +76,6 @@ class Scene_Stage : public IBaseScene {
 
  private:
   void ColourBoard();
-  // Computer seats are "Computer 1", "Computer 2"... in seat order.
-  static void NameComputerSeats(IngameManager& match);
   std::unique_ptr<IngameManager> m_match;
   bool m_entered = false;
   bool m_resultReported = false;

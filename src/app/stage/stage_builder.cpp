@@ -144,20 +144,34 @@ LocalPlayerUI* BuildLocalPanel(GameObject* parent, int seats, int area) {
   // Where the die stands while it is this seat's turn: beside the panel, towards the middle.
   GameObject* dicePos = Obj("DicePos", root, {left ? 176.0f : -176.0f, 0});
   panel->dicePos = dicePos->handle();
+
+  // "Choose a marker" beside the card, towards the board, while the seat's die rolls by itself and
+  // its choice waits.
+  const bool top = pos.y < kScreen.y * 0.5f;
+  GameObject* hint = Obj("ChooseHint", root, {0, top ? 76.0f : -76.0f}, 8);
+  auto* hintBox = hint->AddComponent<ui::Box>();
+  hintBox->size = {212, 40};
+  hintBox->radius = 20;
+  hintBox->color = Color{0.10f, 0.12f, 0.24f, 0.86f};
+  ui::Label* hintText = AddLabel(hint, "Text", {}, {200, 34}, 22, Color::White(), true);
+  hintText->SetText(LocalizeManager::Get()->GetTXT("Match_ChooseMarker"));
+  hint->SetActive(false);
+  panel->chooseHint = hint->handle();
   return panel;
 }
 
+// The panel's own auto-roll switch: it rolls for the panel's seat only (shown on a person's panel).
 void AddAutoButton(LocalPlayerUI* panel, bool left) {
   AddAutoPlayButton(panel, {left ? 38.0f : -38.0f, 26}, {112, 38});
-  panel->applyAutoRoll = [](bool on) {
-    Scene_Stage* stage = Scene_Stage::Current();
-    IngameManager* m = stage ? stage->match() : nullptr;
-    if (!m || !m->playerController) return;
-    if (m->roomInfo.type == GameType::Local) {
-      m->playerController->SetAutoRollPlayers(on);
-    } else if (Player* me = m->playerController->Me()) {
-      on ? me->ActiveAutoRoll() : me->InactiveAutoRoll();
-    }
+  const LocalizeManager* texts = LocalizeManager::Get();
+  panel->autoPlay.offText = texts->GetTXT("Match_AutoRoll");
+  panel->autoPlay.onText = texts->GetTXT("Btn_Cancel");
+  if (ui::Button* b = panel->autoPlay.button.Get()) b->text = panel->autoPlay.offText;
+  panel->applyAutoRoll = [h = eng::HandleOf(panel)](bool on) {
+    LocalPlayerUI* p = h.Get();
+    Player* seat = p ? p->targetPlayer : nullptr;
+    if (!LocalPlayerUI::HasAutoRoll(seat)) return;
+    on ? seat->ActiveAutoRoll() : seat->InactiveAutoRoll();
   };
 }
 
@@ -487,7 +501,7 @@ Scene_Stage* Build(int seats) {
   handler->onlineUiParent = onlinePanels->handle();
   for (int area = 1; area <= seats; ++area) {
     LocalPlayerUI* panel = BuildLocalPanel(localPanels, seats, area);
-    if (area == 1) AddAutoButton(panel, PanelPosition(seats, 1).x < kScreen.x * 0.5f);
+    AddAutoButton(panel, PanelPosition(seats, area).x < kScreen.x * 0.5f);
     handler->localUiList.push_back(eng::HandleOf(panel));
   }
   // The popups hold the online panels' chance popups and the profile card.

@@ -75,23 +75,27 @@ SeatPlan PlanSeats(GameType type, int playerCount, std::span<const int> recordUs
                    int startColor) {
   SeatPlan plan;
   const bool aiMatch = type == GameType::AI;
-  auto push = [&](bool empty, int userId) {
+  // Record seats are people's (against the computer, every record but the user's is played by the
+  // computer); the seats added to fill the match are computer seats because they were made as such,
+  // whatever their ids.
+  auto push = [&](bool empty, int userId, bool computer) {
     if (plan.count >= kMaxSeats) return;
     SeatSetup& s = plan.seats[static_cast<std::size_t>(plan.count++)];
     s.empty = empty;
     s.userId = empty ? IngameVariables::EmptyPlayerUserId : userId;
-    s.isAI = !empty && aiMatch && userId != signedInUserId;
+    s.isAI = !empty && aiMatch && computer;
   };
   const RecordLayout layout =
       LayoutRecords(static_cast<int>(recordUserIds.size()), IngameVariables::IsLocalPlay(type));
   for (int i = 0; i < layout.count; ++i) {
     const int r = layout.record[static_cast<std::size_t>(i)];
-    push(r < 0, r < 0 ? IngameVariables::EmptyPlayerUserId : recordUserIds[static_cast<std::size_t>(r)]);
+    const int userId = r < 0 ? IngameVariables::EmptyPlayerUserId : recordUserIds[static_cast<std::size_t>(r)];
+    push(r < 0, userId, userId != signedInUserId);
   }
   const FillIds fill = FillSeatIds(playerCount, plan.count);
   for (int i = 0; i < fill.count; ++i) {
     const int id = fill.userId[static_cast<std::size_t>(i)];
-    push(id == IngameVariables::EmptyPlayerUserId, id);
+    push(id == IngameVariables::EmptyPlayerUserId, id, true);
   }
   for (int i = 0; i < plan.count; ++i) {
     plan.seats[static_cast<std::size_t>(i)].colorIndex = SeatColor(startColor, i, playerCount);

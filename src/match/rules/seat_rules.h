@@ -72,7 +72,8 @@ struct SeatPlan {
   std::array<SeatSetup, kMaxSeats> seats{};
 };
 // recordUserIds: the users handed over by the set-up (ids 0..n-1 for a Local match, only the signed-in
-// user for an AI match). Computer seats of an AI match are every seat but the signed-in user's.
+// user for an AI match). Computer seats of an AI match are the seats added to fill it (and any record
+// but the signed-in user's); their ids are never compared with the user's.
 SeatPlan PlanSeats(GameType type, int playerCount, std::span<const int> recordUserIds, int signedInUserId,
                    int startColor);
 

@@ -96,6 +96,11 @@ TEST_F(EconomyFlowTest, CoinVideoClosedEarlyGrantsNothingAndWatchedToTheEndPaysA
   ASSERT_TRUE(AwaitReceived<SC_ADS_REWARD_RES>(2));
   ASSERT_TRUE(IsOpen(POPUP_TYPE::REWARD_CRYSTAL_RESULT));
   ASSERT_TRUE(StepUntil([&] { return User().m_basicInfo.iCash == 21; }));
+  // One crystal is "1 Crystal", not "1 Crystals".
+  auto* crystal = dynamic_cast<UIPopup_RewardResultBase*>(Popups().GetOpenPopup(POPUP_TYPE::REWARD_CRYSTAL_RESULT));
+  ASSERT_NE(crystal, nullptr);
+  EXPECT_EQ(crystal->m_curCoinLabel->text, "1 Crystal");
+  EXPECT_EQ(result->m_curCoinLabel->text, "300 Coins");
 }
 
 TEST_F(EconomyFlowTest, AVideoThatFailsToLoadShowsItsNoticeAndTheDoublingFallsBackToThePlainBonus) {

@@ -4,23 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "app/economy/equip_popups.h"
 #include "data/tables/table_extra_equip.h"
 #include "app/economy/economy_fixture.h"
 #include "economy/equip_item_manager.h"
 #include "ui/art/views.h"
+#include "ui/button.h"
 #include "ui/label.h"
 
 namespace {
 
 class EquipFlowTest : public economytest::EconomyFixture {
  protected:
-  void Buy(int index) {
+  // The question names the accessory and its price.
+  void Buy(int index, const std::string& question) {
     Click("UIPopup_EquipShop/Panel/Pages/Page_Head/Cells/Slot_" + std::to_string(index) + "/Btn");
     ASSERT_TRUE(Box().isShown());
     EXPECT_EQ(Box().title(), Txt("Store_0001"));
-    EXPECT_EQ(Box().message(), Txt("PurchaseQuestion"));
+    EXPECT_EQ(Box().message(), question);
     Click("MessageBox/Panel/Btn_Ok");
+  }
+  // Which of the head, face and necklace tabs stands out.
+  static std::vector<bool> SelectedTabs(const std::array<eng::Handle<ui::Button>, 3>& tabs) {
+    std::vector<bool> out;
+    for (const auto& tab : tabs) out.push_back(tab.Get() && tab->style == ui::ButtonStyle::Blue);
+    return out;
   }
 };
 
@@ -38,19 +50,25 @@ TEST_F(EquipFlowTest, BuyingWithAndWithoutCrystalsThenWearingAndTakingOff) {
   EXPECT_FALSE(shop->m_listShopPart[1]->gameObject()->activeSelf());
   ASSERT_FALSE(head->m_itemSlotList.empty());
 
+  EXPECT_EQ(SelectedTabs(shop->m_partTabs), (std::vector<bool>{true, false, false}));
+  Click("UIPopup_EquipShop/Panel/Btn_PartFace");
+  EXPECT_EQ(SelectedTabs(shop->m_partTabs), (std::vector<bool>{false, true, false}));
+  Click("UIPopup_EquipShop/Panel/Btn_PartHead");
+  EXPECT_EQ(SelectedTabs(shop->m_partTabs), (std::vector<bool>{true, false, false}));
+
   // The crown costs 60 crystals: the server refuses, the crystals stay.
-  Buy(1);
+  Buy(1, "Buy the Crown for 60 Crystals?");
   ASSERT_TRUE(AwaitReceived<SC_ACCESSORY_BUY_RES>(1));
   EXPECT_EQ(Box().title(), Txt("Error"));
-  EXPECT_EQ(Box().message(), "There are not enough gems to purchase.");
+  EXPECT_EQ(Box().message(), "You do not have enough crystals for this accessory.");
   EXPECT_EQ(User().m_basicInfo.iCash, 20);
   Click("MessageBox/Panel/Btn_Confirm");
 
   // The cap costs 15.
-  Buy(2);
+  Buy(2, "Buy the Cap for 15 Crystals?");
   ASSERT_TRUE(AwaitReceived<SC_ACCESSORY_BUY_RES>(2));
-  EXPECT_EQ(Box().title(), "Success");
-  EXPECT_EQ(Box().message(), "You have successfully purchased the item.");
+  EXPECT_EQ(Box().title(), "Purchased");
+  EXPECT_EQ(Box().message(), "You bought it: it is in your wardrobe now.");
   EXPECT_EQ(User().m_basicInfo.iCash, 5);
   Click("MessageBox/Panel/Btn_Confirm");
   ASSERT_TRUE(AwaitReceived<SC_ACCESSORY_INVEN_RES>(2));
@@ -71,6 +89,10 @@ TEST_F(EquipFlowTest, BuyingWithAndWithoutCrystalsThenWearingAndTakingOff) {
   Click("Btn_EquipInven");
   ASSERT_TRUE(IsOpen(POPUP_TYPE::EQUIPINVENTORY));
   auto* wardrobe = Popups().GetPopupAs<UIPopup_EquipInventory>(POPUP_TYPE::EQUIPINVENTORY);
+  EXPECT_EQ(SelectedTabs(wardrobe->m_partTabs), (std::vector<bool>{true, false, false}));
+  Click("UIPopup_EquipInventory/Panel/Btn_PartNecklace");
+  EXPECT_EQ(SelectedTabs(wardrobe->m_partTabs), (std::vector<bool>{false, false, true}));
+  Click("UIPopup_EquipInventory/Panel/Btn_PartHead");
   ASSERT_NE(wardrobe->m_characterInfo.Get(), nullptr);
   EXPECT_EQ(wardrobe->m_characterInfo->look.wear.head, ui::art::HeadWear::None);
   UIEquipInvenBase* headPage = wardrobe->m_listInvenPart[0].Get();

@@ -81,8 +81,10 @@ TEST_F(SavedMatchTest, ATwoPlayerSaveMadeThroughTheLeavePromptContinuesInAreasOn
   ASSERT_TRUE(prompt->IsShown());
   prompt->input->value = "Sunday game";
   TapButton(prompt->gameObject()->FindChild("Frame/Yes")->GetComponent<ui::Button>());
+  // "Saved" for a moment, then the lobby.
   runner.Step(2);
-  ASSERT_EQ(eng::SceneManager::ActiveSceneName(), "Scene_Lobby");
+  EXPECT_EQ(prompt->noteLabel->text, "Saved");
+  ASSERT_TRUE(runner.RunUntil([] { return eng::SceneManager::ActiveSceneName() == "Scene_Lobby"; }, 120));
 
   RestartRun();
   auto list = SaveManager::Get().LoadSaveDataList();

@@ -187,6 +187,8 @@ struct StageTexts {
   const char* result;
   const char* ok;
   const char* saveFailedPrefix;
+  const char* autoRoll;
+  const char* cancel;
 };
 
 const std::string& FrameTitle(const eng::GameObject* root) {
@@ -218,13 +220,13 @@ TEST_F(StageTest, StageTextsFollowTheChosenLanguage) {
   const StageTexts cases[] = {
       {SystemLanguage::English, "Pass and Play", "Versus Computer", "Save Game",
        "Do you want to save this match and continue it later?", "Yes", "No", "Result", "OK",
-       "The match could not be saved: "},
+       "The match could not be saved: ", "Auto roll", "Cancel"},
       {SystemLanguage::Korean, "함께 하기", "컴퓨터 대전", "게임 저장", "이 게임을 저장하고 나중에 이어서 하시겠습니까?",
-       "예", "아니요", "결과", "확인", "게임을 저장하지 못했습니다: "},
+       "예", "아니요", "결과", "확인", "게임을 저장하지 못했습니다: ", "자동 굴리기", "취소"},
       // Back again: a stage built after the change shows the new language.
       {SystemLanguage::English, "Pass and Play", "Versus Computer", "Save Game",
        "Do you want to save this match and continue it later?", "Yes", "No", "Result", "OK",
-       "The match could not be saved: "},
+       "The match could not be saved: ", "Auto roll", "Cancel"},
   };
   for (const StageTexts& c : cases) {
     SCOPED_TRACE(EnumUtil::Name(c.language));
@@ -244,9 +246,9 @@ TEST_F(StageTest, StageTextsFollowTheChosenLanguage) {
       EXPECT_EQ(ButtonText(result, "Frame/OK"), c.ok);
     }
     PlayerUI* own = ui().localUiList.front().Get();
-    EXPECT_EQ(own->autoPlay.button->text, "Auto");
+    EXPECT_EQ(own->autoPlay.button->text, c.autoRoll);
     own->SwitchAutoPlay(true);
-    EXPECT_EQ(own->autoPlay.button->text, "Cancel");
+    EXPECT_EQ(own->autoPlay.button->text, c.cancel);
     own->SwitchAutoPlay(false);
 
     // Only pass-and-play matches are saved: Yes on another kind of match fails, says why in the
