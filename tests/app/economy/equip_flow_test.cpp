@@ -60,15 +60,15 @@ TEST_F(EquipFlowTest, BuyingWithAndWithoutCrystalsThenWearingAndTakingOff) {
   Buy(1, "Buy the Crown for 60 Crystals?");
   ASSERT_TRUE(AwaitReceived<SC_ACCESSORY_BUY_RES>(1));
   EXPECT_EQ(Box().title(), Txt("Error"));
-  EXPECT_EQ(Box().message(), "You do not have enough crystals for this accessory.");
+  EXPECT_EQ(Box().message(), "There are not enough crystals to purchase.");
   EXPECT_EQ(User().m_basicInfo.iCash, 20);
   Click("MessageBox/Panel/Btn_Confirm");
 
   // The cap costs 15.
   Buy(2, "Buy the Cap for 15 Crystals?");
   ASSERT_TRUE(AwaitReceived<SC_ACCESSORY_BUY_RES>(2));
-  EXPECT_EQ(Box().title(), "Purchased");
-  EXPECT_EQ(Box().message(), "You bought it: it is in your wardrobe now.");
+  EXPECT_EQ(Box().title(), "Success");
+  EXPECT_EQ(Box().message(), "You have successfully purchased the item.");
   EXPECT_EQ(User().m_basicInfo.iCash, 5);
   Click("MessageBox/Panel/Btn_Confirm");
   ASSERT_TRUE(AwaitReceived<SC_ACCESSORY_INVEN_RES>(2));
