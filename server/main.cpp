@@ -21,7 +21,7 @@
 #include "rooms/room_service.h"
 #include "session/identity.h"
 #include "storage/login_time_writer.h"
-#include "storage/sqlite_storage.h"
+#include "storage/open_storage.h"
 
 namespace {
 
@@ -64,15 +64,16 @@ int Run(int argc, char** argv) {
                      "; give --packet-version");
     return 1;
   }
-  auto storage = server::SqliteStorage::Open(options.db, &error);
+  const std::string database = server::DescribeDatabase(options.db.string());
+  auto storage = server::OpenStorage(options.db.string(), &error);
   if (!storage) {
-    server::LogError("database " + options.db.string() + ": " + error);
+    server::LogError("database " + database + ": " + error);
     return 1;
   }
 
   auto loginTimes = server::LoginTimeWriter::Start(options.db, &error);
   if (!loginTimes) {
-    server::LogError("database " + options.db.string() + ": " + error);
+    server::LogError("database " + database + ": " + error);
     return 1;
   }
 
@@ -120,7 +121,7 @@ int Run(int argc, char** argv) {
     channel.Stop([&io] { io.stop(); });
   });
 
-  server::LogInfo("database " + options.db.string() + ", packet version " + std::to_string(packetVersion));
+  server::LogInfo("database " + database + ", packet version " + std::to_string(packetVersion));
   std::printf("ludo-server listening channel=%s:%u http=%s\n", options.listen.host.c_str(),
               static_cast<unsigned>(channel.Port()), httpText.c_str());
   std::fflush(stdout);

@@ -80,7 +80,9 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
 
   app.add_option("--listen", listen, "channel address ADDR:PORT (port 0: any free port)")->capture_default_str();
   app.add_option("--http", http, "content server address ADDR:PORT, or off")->capture_default_str();
-  app.add_option("--db", db, "SQLite database file (default: server.db in the user's data folder)");
+  app.add_option("--db", db,
+                 "SQLite database file (default: server.db in the user's data folder), or a PostgreSQL "
+                 "connection string postgresql://...");
   app.add_option("--resources", resources, "the shipped resources folder");
   auto* pv = app.add_option("--packet-version", packetVersion,
                             "protocol version clients must speak (default: the shipped configuration's)");
