@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "storage/postgres_storage.h"
 #include "util/user_data_dir.h"
 
 namespace server {
@@ -119,6 +120,16 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
 
+  app.add_option("--channel-id", o.channelId,
+                 "this channel's number in a game of several channels on one PostgreSQL database (0: not listed)")
+      ->check(CLI::Range(0, 999999))
+      ->capture_default_str();
+  app.add_option("--channel-name", o.channelName, "this channel's name in the served channel list (default: Channel N)");
+  app.add_option("--channel-heartbeat-seconds", o.channelHeartbeatSeconds,
+                 "seconds between a channel's heartbeats; a channel silent for three is no longer listed")
+      ->check(CLI::Range(0.05, 3600.0))
+      ->capture_default_str();
+
   std::string matchLog;
   app.add_option("--turn-seconds", o.turnSeconds, "seconds per online turn (0: the match table's for the mode)")
       ->check(CLI::Range(0.0, 250.0))
@@ -171,6 +182,10 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
   if (ch->count() > 0) o.channelHost = channelHost;
   if (gv->count() > 0) o.gameVersion = gameVersion;
   o.matchLog = matchLog;
+  if (o.channelId != 0 && !PostgresStorage::IsConnectionString(o.db.string())) {
+    return fail("--channel-id: channels share a PostgreSQL database; give --db postgresql://...");
+  }
+  if (o.channelName.empty()) o.channelName = "Channel " + std::to_string(o.channelId);
   result.ok = true;
   return result;
 }

@@ -60,6 +60,11 @@ struct ServerOptions {
   double autoSeconds = 0.3;       // delay before the server plays an auto-play turn
   int maxOffences = 20;           // messages breaking the match exchange before a client is cut off
   std::filesystem::path matchLog; // every finished match's events as JSON lines; empty: none
+
+  // Several channels of one game on one PostgreSQL database.
+  int32_t channelId = 0;               // 0: this process is not listed as a channel
+  std::string channelName;             // empty: "Channel N"
+  double channelHeartbeatSeconds = 5.0;
 };
 
 struct ParsedOptions {

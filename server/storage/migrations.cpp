@@ -96,6 +96,16 @@ constexpr Migration kMigrations[] = {
       CHECK(requester <> target)) WITHOUT ROWID;
     CREATE INDEX friend_links_target ON friend_links(target);
     )sql"},
+    // 5: the channel servers of one game (several processes on one PostgreSQL database), each with its
+    // address and the database's time of its last heartbeat in milliseconds.
+    {R"sql(
+    CREATE TABLE channels(
+      channel_id INTEGER PRIMARY KEY,
+      name TEXT NOT NULL,
+      host TEXT NOT NULL,
+      port INTEGER NOT NULL,
+      heartbeat_ms INTEGER NOT NULL);
+    )sql"},
 };
 
 constexpr std::string_view kRowidToken = "{rowid}";
