@@ -56,9 +56,11 @@ class PostgresCluster {
              "--no-sync"}) != 0) {
       throw std::runtime_error("PostgresCluster: initdb failed:\n" + Output());
     }
-    // Only the socket in the folder; no fsync (a test's data need not survive a power cut).
+    // Only the socket in the folder; no fsync (a test's data need not survive a power cut); little
+    // memory, since parallel tests each run a cluster.
     const std::string serverOptions = "-c listen_addresses= -c unix_socket_directories=" + m_dir.path().string() +
-                                      " -c fsync=off -c synchronous_commit=off -c full_page_writes=off";
+                                      " -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+                                      " -c shared_buffers=16MB -c max_connections=40";
     if (Run({(m_bin / "pg_ctl").string(), "-D", data, "-l", (m_dir / "server.log").string(), "-w", "-t", "60",
              "-o", serverOptions, "start"}) != 0) {
       throw std::runtime_error("PostgresCluster: pg_ctl start failed:\n" + Output() + ServerLog());
