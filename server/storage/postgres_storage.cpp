@@ -132,6 +132,7 @@ bool PostgresStorage::Connected() {
   if (PQstatus(m_conn) == CONNECTION_OK) return true;
   LogWarn("storage: connection to postgresql lost; reconnecting");
   PQreset(m_conn);
+  m_prepared.clear();  // prepared statements belong to the old connection
   return PQstatus(m_conn) == CONNECTION_OK;
 }
 
@@ -147,7 +148,7 @@ PostgresStorage::Result PostgresStorage::Exec(const char* sql, std::initializer_
     lengths[n] = a.size();
     ++n;
   }
-  Result r(PQexecParams(m_conn, sql, n, nullptr, values, lengths, nullptr, 0));
+  Result r(n == 0 ? PQexecParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) : ExecPrepared(sql, n, values, lengths));
   if (!r.ok()) {
     if (Retryable(r.sqlState())) {
       m_retry = true;
@@ -157,6 +158,20 @@ PostgresStorage::Result PostgresStorage::Exec(const char* sql, std::initializer_
     }
   }
   return r;
+}
+
+PGresult* PostgresStorage::ExecPrepared(const char* sql, int n, const char* const* values, const int* lengths) {
+  // Each statement with parameters is prepared once per connection and then only bound and run.
+  auto [it, fresh] = m_prepared.try_emplace(sql, "");
+  if (fresh) {
+    it->second = "s" + std::to_string(m_prepared.size());
+    Result prepared(PQprepare(m_conn, it->second.c_str(), sql, n, nullptr));
+    if (!prepared.ok()) {
+      m_prepared.erase(it);
+      return PQexecParams(m_conn, sql, n, nullptr, values, lengths, nullptr, 0);  // reports the error
+    }
+  }
+  return PQexecPrepared(m_conn, it->second.c_str(), n, values, lengths, nullptr, 0);
 }
 
 bool PostgresStorage::Command(const char* sql) { return Exec(sql).ok(); }

@@ -14,11 +14,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "storage/storage.h"
 
 struct pg_conn;
+struct pg_result;
 
 namespace server {
 
@@ -73,6 +75,7 @@ class PostgresStorage final : public Storage {
 
   explicit PostgresStorage(pg_conn* conn) : m_conn(conn) {}
   Result Exec(const char* sql, std::initializer_list<Arg> args = {});
+  pg_result* ExecPrepared(const char* sql, int n, const char* const* values, const int* lengths);
   bool Command(const char* sql);
   bool Connected();
   bool Migrate(std::string* error);
@@ -87,6 +90,7 @@ class PostgresStorage final : public Storage {
   int FriendCount(int32_t uid);
 
   pg_conn* m_conn = nullptr;
+  std::unordered_map<std::string, std::string> m_prepared;  // SQL text -> statement name
   bool m_inTransaction = false;
   bool m_retry = false;  // a statement of the running transaction failed in a way a rerun can mend
 };
