@@ -180,7 +180,11 @@ PostgresStorage::TxOutcome PostgresStorage::Transact(const std::function<TxEnd()
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (!Connected()) return TxOutcome::Failed;
     m_retry = false;
-    if (!Command("BEGIN")) return TxOutcome::Failed;
+    // A connection the database closed while idle shows at the first statement: nothing of the
+    // transaction has run yet, so it begins again on a new connection.
+    if (!Command("BEGIN") && (PQstatus(m_conn) == CONNECTION_OK || !Connected() || !Command("BEGIN"))) {
+      return TxOutcome::Failed;
+    }
     // Until COMMIT or ROLLBACK a lost connection is never replaced: a new one would run the rest of
     // the transaction's statements outside it.
     m_inTransaction = true;

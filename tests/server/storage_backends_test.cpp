@@ -434,6 +434,40 @@ TEST_P(StorageBackends, TwoServersRegisteringTheSameNameMakeOneAccount) {
   EXPECT_EQ(Number(kLedgerMismatches), 0);
 }
 
+int64_t Number(test_support::PostgresCluster& pg, const std::string& sql) {
+  EXPECT_EQ(pg.Psql("ludo_test_1", sql), 0) << pg.Output();
+  return std::stoll(pg.Output());
+}
+
+// The database ends the server's idle connection (a restart, a fail-over): the next change connects
+// again and is made once; reads connect again as well.
+TEST(PostgresStorage, AnIdleConnectionTheDatabaseClosedIsReplaced) {
+  test_support::PostgresCluster pg;
+  if (!pg.available()) GTEST_SKIP() << pg.skipReason();
+  const std::string db = pg.CreateDatabase();
+  auto s = OpenStorage(db, nullptr);
+  ASSERT_TRUE(s);
+  const int32_t uid = s->CreateAccount(Sample("ann", "h1")).uid;
+  auto dropConnections = [&] {
+    ASSERT_EQ(pg.Psql("postgres", "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                                  "'ludo_test_1' AND pid <> pg_backend_pid()"),
+              0)
+        << pg.Output();
+  };
+  dropConnections();
+  // A change begins again on a new connection and is made once.
+  const MoneyResult r = s->ApplyMoney(uid, -10, 0, "bet");
+  EXPECT_EQ(r.status, StoreStatus::Ok);
+  EXPECT_EQ(r.gameMoney, 990);
+  EXPECT_EQ(Number(pg, "SELECT COUNT(*) FROM money_ledger WHERE reason = 'bet'"), 1);
+  // A read on a lost connection fails (none) at most once; the next connects again.
+  dropConnections();
+  std::optional<Account> account = s->LoadAccount(uid);
+  if (!account) account = s->LoadAccount(uid);
+  ASSERT_TRUE(account);
+  EXPECT_EQ(account->gameMoney, 990);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, StorageBackends, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const ::testing::TestParamInfo<Backend>& info) {
                            return info.param == Backend::Sqlite ? std::string("Sqlite") : std::string("Postgres");
