@@ -36,7 +36,12 @@ bool ChannelLink::Start() {
             m_settings.self.host + ":" + std::to_string(m_settings.self.port));
   }
   m_channel.onAccountSignedIn = [this](int32_t uid) {
-    if (const auto at = m_directory->NotifySignIn(uid, m_settings.self.id)) {
+    auto at = m_directory->NotifySignIn(uid, m_settings.self.id);
+    if (!at && m_directory->Socket() < 0 && m_directory->Reconnect()) {
+      Rewatch();  // the connection was lost: announce on a new one
+      at = m_directory->NotifySignIn(uid, m_settings.self.id);
+    }
+    if (at) {
       m_signedInAt[uid] = *at;
     } else {
       LogWarn("sign-in of account " + std::to_string(uid) + " not announced to the other channels");

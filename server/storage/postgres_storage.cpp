@@ -148,7 +148,17 @@ PostgresStorage::Result PostgresStorage::Exec(const char* sql, std::initializer_
     lengths[n] = a.size();
     ++n;
   }
-  Result r(n == 0 ? PQexecParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) : ExecPrepared(sql, n, values, lengths));
+  auto run = [&] {
+    return Result(n == 0 ? PQexecParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)
+                         : ExecPrepared(sql, n, values, lengths));
+  };
+  Result r = run();
+  // A read outside a transaction changes nothing, so when the connection turns out lost it is read
+  // again on a new one.
+  if (!r.ok() && !m_inTransaction && PQstatus(m_conn) != CONNECTION_OK && std::string_view(sql).starts_with("SELECT") &&
+      Connected()) {
+    r = run();
+  }
   if (!r.ok()) {
     if (Retryable(r.sqlState())) {
       m_retry = true;

@@ -152,4 +152,36 @@ TEST(ServerChannels, OneAccountIsSignedInOnceAcrossChannels) {
   EXPECT_TRUE(InLobby(bystander)) << "another account's session stays open";
 }
 
+// The database closes every connection (a restart): the channels connect again, listen again at
+// their next heartbeat, and a sign-in on one still closes the session on the other.
+TEST(ServerChannels, SignInsStillCrossChannelsAfterTheDatabaseDroppedTheConnections) {
+  PostgresCluster pg;
+  if (!pg.available()) GTEST_SKIP() << pg.skipReason();
+  const std::string db = pg.CreateDatabase();
+  ServerProcess a(Channel(db, 1, "Alpha"));
+  ServerProcess b(Channel(db, 2, "Beta"));
+  {
+    WireClient c(a.channelPort());
+    ASSERT_TRUE(c.KeyExchange());
+    ASSERT_EQ(c.Login(kGuest, "survivor")->sErrorCode, 1);
+    ASSERT_EQ(c.Register(kGuest, "survivor", "Survivor")->sErrorCode, 0);
+  }
+  ASSERT_EQ(pg.Psql("postgres", "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = "
+                                "'ludo_test_1' AND pid <> pg_backend_pid()"),
+            0)
+      << pg.Output();
+  for (ServerProcess* server : {&a, &b}) {
+    EXPECT_TRUE(Eventually([&] { return server->LogText().find("channel directory: connected again") != std::string::npos; }))
+        << server->LogText();
+  }
+  WireClient onA(a.channelPort());
+  ASSERT_TRUE(onA.KeyExchange());
+  ASSERT_EQ(onA.Login(kGuest, "survivor")->sErrorCode, 0);
+  WireClient onB(b.channelPort());
+  ASSERT_TRUE(onB.KeyExchange());
+  ASSERT_EQ(onB.Login(kGuest, "survivor")->sErrorCode, 0);
+  EXPECT_TRUE(onA.WaitClosed());
+  EXPECT_TRUE(InLobby(onB));
+}
+
 }  // namespace

@@ -460,12 +460,13 @@ TEST(PostgresStorage, AnIdleConnectionTheDatabaseClosedIsReplaced) {
   EXPECT_EQ(r.status, StoreStatus::Ok);
   EXPECT_EQ(r.gameMoney, 990);
   EXPECT_EQ(Number(pg, "SELECT COUNT(*) FROM money_ledger WHERE reason = 'bet'"), 1);
-  // A read on a lost connection fails (none) at most once; the next connects again.
+  // A read is read again on a new connection.
   dropConnections();
-  std::optional<Account> account = s->LoadAccount(uid);
-  if (!account) account = s->LoadAccount(uid);
+  const std::optional<Account> account = s->LoadAccount(uid);
   ASSERT_TRUE(account);
   EXPECT_EQ(account->gameMoney, 990);
+  dropConnections();
+  EXPECT_EQ(s->FindLogin({2, "h1"}), uid);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageBackends, ::testing::Values(Backend::Sqlite, Backend::Postgres),
