@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,8 @@ namespace {
 using namespace server;
 
 enum class Backend { Sqlite, Postgres };
+
+void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::Sqlite ? "Sqlite" : "Postgres"); }
 
 // Accounts whose balance differs from the sum of their ledger entries (coins or crystals).
 constexpr const char* kLedgerMismatches =
