@@ -17,11 +17,14 @@
 #include "http/content_server.h"
 #include "log/log.h"
 #include "channel/channel_server.h"
+#include "cluster/channel_link.h"
 #include "matchdata/match_tables.h"
 #include "rooms/room_service.h"
 #include "session/identity.h"
 #include "storage/login_time_writer.h"
-#include "storage/sqlite_storage.h"
+#include "storage/channel_directory.h"
+#include "storage/open_storage.h"
+#include "storage/postgres_storage.h"
 
 namespace {
 
@@ -64,15 +67,16 @@ int Run(int argc, char** argv) {
                      "; give --packet-version");
     return 1;
   }
-  auto storage = server::SqliteStorage::Open(options.db, &error);
+  const std::string database = server::DescribeDatabase(options.db.string());
+  auto storage = server::OpenStorage(options.db.string(), &error);
   if (!storage) {
-    server::LogError("database " + options.db.string() + ": " + error);
+    server::LogError("database " + database + ": " + error);
     return 1;
   }
 
   auto loginTimes = server::LoginTimeWriter::Start(options.db, &error);
   if (!loginTimes) {
-    server::LogError("database " + options.db.string() + ": " + error);
+    server::LogError("database " + database + ": " + error);
     return 1;
   }
 
@@ -103,8 +107,9 @@ int Run(int argc, char** argv) {
   }
   std::unique_ptr<server::ContentServer> content;
   std::string httpText = "off";
+  const auto served = server::BuildServedConfigs(options.resources, options);
   if (options.http) {
-    content = std::make_unique<server::ContentServer>(server::BuildServedConfigs(options.resources, options));
+    content = std::make_unique<server::ContentServer>(served);
     content->ServeDice(&dice);
     if (!content->Start(options.http->host, options.http->port, &error)) {
       server::LogError(error);
@@ -113,19 +118,42 @@ int Run(int argc, char** argv) {
     httpText = options.http->host + ":" + std::to_string(content->Port());
   }
 
+  // On PostgreSQL this process is one of a game's channels: listed, and one sign-in per account
+  // across all of them.
+  std::unique_ptr<server::ChannelLink> link;
+  if (server::PostgresStorage::IsConnectionString(options.db.string())) {
+    auto directory = server::ChannelDirectory::Open(options.db.string(), &error);
+    if (!directory) {
+      server::LogError("database " + database + ": " + error);
+      return 1;
+    }
+    server::ChannelLinkSettings settings;
+    settings.self = {options.channelId, options.channelName, options.channelHost.value_or(options.listen.host),
+                     channel.Port()};
+    settings.heartbeatSeconds = options.channelHeartbeatSeconds;
+    settings.servedBase = served;
+    link = std::make_unique<server::ChannelLink>(io, std::move(directory), channel, content.get(), std::move(settings));
+    if (!link->Start()) {
+      server::LogError("channel " + std::to_string(options.channelId) + " could not register");
+      return 1;
+    }
+  }
+
   asio::signal_set signals(io, SIGINT, SIGTERM);
   signals.async_wait([&](const asio::error_code& ec, int signal) {
     if (ec) return;
     server::LogInfo(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    if (link) link->Stop();  // off the channel list before the sessions close
     channel.Stop([&io] { io.stop(); });
   });
 
-  server::LogInfo("database " + options.db.string() + ", packet version " + std::to_string(packetVersion));
+  server::LogInfo("database " + database + ", packet version " + std::to_string(packetVersion));
   std::printf("ludo-server listening channel=%s:%u http=%s\n", options.listen.host.c_str(),
               static_cast<unsigned>(channel.Port()), httpText.c_str());
   std::fflush(stdout);
 
   io.run();
+  link.reset();
   if (content) content->Stop();
   loginTimes->Stop();
   storage.reset();

@@ -173,6 +173,16 @@ void ChannelServer::OnSignedIn(Session& session, int32_t uid) {
       keep->Close("account " + std::to_string(uid) + " signed in on connection " + std::to_string(session.id()));
     }
   }
+  if (onAccountSignedIn) onAccountSignedIn(uid);
+}
+
+void ChannelServer::CloseAccount(int32_t uid, const std::string& reason) {
+  const auto account = m_byAccount.find(uid);
+  if (account == m_byAccount.end()) return;
+  if (const auto found = m_connections.find(account->second); found != m_connections.end()) {
+    const std::shared_ptr<Connection> keep = found->second;
+    keep->Close(reason);
+  }
 }
 
 void ChannelServer::Closed(Connection& connection, const std::string& reason) {

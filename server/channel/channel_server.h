@@ -44,6 +44,12 @@ class ChannelServer {
   int SendBufferBytes() const { return m_options.sendBufferBytes; }
   std::size_t ConnectionCount() const { return m_connections.size(); }
 
+  // The account signed in on another process of the game: its session here, if any, is closed as a
+  // second sign-in on this channel closes it.
+  void CloseAccount(int32_t uid, const std::string& reason);
+  // Called after every sign-in on this channel (set to tell the other processes of the game).
+  std::function<void(int32_t uid)> onAccountSignedIn;
+
  private:
   void Accept();
   void ScheduleSweep();

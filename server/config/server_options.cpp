@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "storage/postgres_storage.h"
 #include "util/user_data_dir.h"
 
 namespace server {
@@ -80,7 +81,9 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
 
   app.add_option("--listen", listen, "channel address ADDR:PORT (port 0: any free port)")->capture_default_str();
   app.add_option("--http", http, "content server address ADDR:PORT, or off")->capture_default_str();
-  app.add_option("--db", db, "SQLite database file (default: server.db in the user's data folder)");
+  app.add_option("--db", db,
+                 "SQLite database file (default: server.db in the user's data folder), or a PostgreSQL "
+                 "connection string postgresql://...");
   app.add_option("--resources", resources, "the shipped resources folder");
   auto* pv = app.add_option("--packet-version", packetVersion,
                             "protocol version clients must speak (default: the shipped configuration's)");
@@ -115,6 +118,16 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
       ->capture_default_str();
   app.add_option("--shutdown-grace", o.shutdownGraceSeconds, "seconds to flush answers when stopping")
       ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+
+  app.add_option("--channel-id", o.channelId,
+                 "this channel's number in a game of several channels on one PostgreSQL database (0: not listed)")
+      ->check(CLI::Range(0, 999999))
+      ->capture_default_str();
+  app.add_option("--channel-name", o.channelName, "this channel's name in the served channel list (default: Channel N)");
+  app.add_option("--channel-heartbeat-seconds", o.channelHeartbeatSeconds,
+                 "seconds between a channel's heartbeats; a channel silent for three is no longer listed")
+      ->check(CLI::Range(0.05, 3600.0))
       ->capture_default_str();
 
   std::string matchLog;
@@ -169,6 +182,10 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
   if (ch->count() > 0) o.channelHost = channelHost;
   if (gv->count() > 0) o.gameVersion = gameVersion;
   o.matchLog = matchLog;
+  if (o.channelId != 0 && !PostgresStorage::IsConnectionString(o.db.string())) {
+    return fail("--channel-id: channels share a PostgreSQL database; give --db postgresql://...");
+  }
+  if (o.channelName.empty()) o.channelName = "Channel " + std::to_string(o.channelId);
   result.ok = true;
   return result;
 }

@@ -27,7 +27,9 @@ bool ParseEndpoint(const std::string& text, Endpoint& out);
 struct ServerOptions {
   Endpoint listen{"127.0.0.1", 7000};
   std::optional<Endpoint> http = Endpoint{"127.0.0.1", 18080};  // none: no content server
-  std::filesystem::path db;          // empty: server.db in the user's data folder
+  // An SQLite file, or a PostgreSQL connection string ("postgresql://..."); empty: server.db in the
+  // user's data folder.
+  std::filesystem::path db;
   std::filesystem::path resources;   // empty: found like the client finds it
   std::optional<int32_t> packetVersion;  // none: the shipped configuration's
   PcLogin pcLogin = PcLogin::Loopback;
@@ -58,6 +60,11 @@ struct ServerOptions {
   double autoSeconds = 0.3;       // delay before the server plays an auto-play turn
   int maxOffences = 20;           // messages breaking the match exchange before a client is cut off
   std::filesystem::path matchLog; // every finished match's events as JSON lines; empty: none
+
+  // Several channels of one game on one PostgreSQL database.
+  int32_t channelId = 0;               // 0: this process is not listed as a channel
+  std::string channelName;             // empty: "Channel N"
+  double channelHeartbeatSeconds = 5.0;
 };
 
 struct ParsedOptions {

@@ -21,13 +21,18 @@ bool ContentServer::Start(const std::string& host, uint16_t port, std::string* e
   m_server->new_task_queue = [] { return new httplib::ThreadPool(2); };
   // Only names of files prepared at start are served: the path never reaches the file system.
   m_server->Get(R"(/Status/([A-Za-z0-9_.]+))", [this](const httplib::Request& request, httplib::Response& response) {
-    const auto it = m_files.find(request.matches[1].str());
-    if (it == m_files.end()) {
-      response.status = 404;
-      response.set_content("not found\n", "text/plain");
-      return;
+    std::string text;
+    {
+      std::lock_guard lock(m_filesMutex);
+      const auto it = m_files.find(request.matches[1].str());
+      if (it == m_files.end()) {
+        response.status = 404;
+        response.set_content("not found\n", "text/plain");
+        return;
+      }
+      text = it->second;
     }
-    response.set_content(it->second, "application/xml; charset=utf-8");
+    response.set_content(text, "application/xml; charset=utf-8");
   });
   if (m_dice) {
     // A room number of at most nine digits: parsed without overflow, never used as a path.
@@ -68,6 +73,11 @@ bool ContentServer::Start(const std::string& host, uint16_t port, std::string* e
   // came first would leave the loop, and the join in Stop, waiting for ever: return once it runs.
   while (!m_server->is_running() && !*ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return true;
+}
+
+void ContentServer::SetFiles(std::map<std::string, std::string, std::less<>> files) {
+  std::lock_guard lock(m_filesMutex);
+  m_files = std::move(files);
 }
 
 void ContentServer::Stop() {

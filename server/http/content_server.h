@@ -2,12 +2,13 @@
 
 // The content server: serves the remote configuration files (/Status/Android_{name}.xml) prepared at
 // start, on its own small thread pool beside the channel's event loop. The files are built before it
-// starts and never change; the one state it shares with the channel is the dice records of the online
-// matches (/matches/{room}), which lock on their own.
+// starts; on a PostgreSQL game the channel list in them is replaced as channels come and go
+// (SetFiles, under a lock). The dice records of the online matches (/matches/{room}) lock on their own.
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -32,8 +33,11 @@ class ContentServer {
   void ServeDice(const DiceBook* book) { m_dice = book; }
   uint16_t Port() const { return m_port; }
   void Stop();
+  // Replaces the served files (from any thread).
+  void SetFiles(std::map<std::string, std::string, std::less<>> files);
 
  private:
+  std::mutex m_filesMutex;
   std::map<std::string, std::string, std::less<>> m_files;
   std::unique_ptr<httplib::Server> m_server;
   std::thread m_thread;

@@ -1,12 +1,12 @@
 #include "storage/login_time_writer.h"
 
 #include "log/log.h"
-#include "storage/sqlite_storage.h"
+#include "storage/open_storage.h"
 
 namespace server {
 
 std::unique_ptr<LoginTimeWriter> LoginTimeWriter::Start(const std::filesystem::path& db, std::string* error) {
-  auto storage = SqliteStorage::Open(db, error);
+  auto storage = OpenStorage(db.string(), error);
   if (!storage) return nullptr;
   return std::unique_ptr<LoginTimeWriter>(new LoginTimeWriter(std::move(storage)));
 }

@@ -18,7 +18,8 @@ namespace server {
 
 class LoginTimeWriter {
  public:
-  // Opens its own connection to the database file; none with *error set when it cannot.
+  // Opens its own connection to the database (a file or a PostgreSQL connection string, as --db);
+  // none with *error set when it cannot.
   static std::unique_ptr<LoginTimeWriter> Start(const std::filesystem::path& db, std::string* error);
   ~LoginTimeWriter();
   LoginTimeWriter(const LoginTimeWriter&) = delete;

@@ -5,101 +5,11 @@
 #include <limits>
 
 #include "log/log.h"
+#include "storage/migrations.h"
 
 namespace server {
 
 namespace {
-
-// The schema, one entry per version: migration i brings the database from version i to i + 1.
-// Applied migrations are never edited; a change of schema is a new entry at the end.
-constexpr const char* kMigrations[] = {
-    // 1: accounts, their sign-in ids, the money ledger and the lobby counters.
-    R"sql(
-    CREATE TABLE accounts(
-      uid INTEGER PRIMARY KEY AUTOINCREMENT,
-      nickname TEXT NOT NULL,
-      nickname_key TEXT NOT NULL UNIQUE,
-      nation_code TEXT NOT NULL,
-      pic_url TEXT NOT NULL,
-      avatar_icon INTEGER NOT NULL,
-      level INTEGER NOT NULL,
-      exp INTEGER NOT NULL DEFAULT 0,
-      game_money INTEGER NOT NULL CHECK(game_money >= 0),
-      cash INTEGER NOT NULL CHECK(cash >= 0),
-      win_count INTEGER NOT NULL DEFAULT 0,
-      lose_count INTEGER NOT NULL DEFAULT 0,
-      win_count_ai INTEGER NOT NULL DEFAULT 0,
-      lose_count_ai INTEGER NOT NULL DEFAULT 0,
-      created_at INTEGER NOT NULL,
-      last_login_at INTEGER NOT NULL DEFAULT 0);
-    CREATE TABLE logins(
-      login_type INTEGER NOT NULL,
-      id_hash TEXT NOT NULL,
-      uid INTEGER NOT NULL REFERENCES accounts(uid),
-      PRIMARY KEY(login_type, id_hash)) WITHOUT ROWID;
-    CREATE TABLE money_ledger(
-      entry INTEGER PRIMARY KEY,
-      uid INTEGER NOT NULL REFERENCES accounts(uid),
-      delta_game_money INTEGER NOT NULL,
-      delta_cash INTEGER NOT NULL,
-      game_money INTEGER NOT NULL,
-      cash INTEGER NOT NULL,
-      reason TEXT NOT NULL,
-      at INTEGER NOT NULL);
-    CREATE INDEX money_ledger_uid ON money_ledger(uid);
-    CREATE TABLE lobby_counters(
-      uid INTEGER PRIMARY KEY REFERENCES accounts(uid),
-      daily_bonus_day INTEGER NOT NULL,
-      daily_bonus_coin INTEGER NOT NULL,
-      next_daily_bonus_coin INTEGER NOT NULL,
-      ads_free_count INTEGER NOT NULL,
-      ads_next_at INTEGER NOT NULL,
-      ads_crystal_free_count INTEGER NOT NULL,
-      ads_crystal_next_at INTEGER NOT NULL,
-      spin_free_count INTEGER NOT NULL,
-      spin_next_at INTEGER NOT NULL,
-      spin_ads_count INTEGER NOT NULL,
-      spin_ads_next_at INTEGER NOT NULL,
-      equip_head INTEGER NOT NULL DEFAULT 0,
-      equip_face INTEGER NOT NULL DEFAULT 0,
-      equip_neck INTEGER NOT NULL DEFAULT 0);
-    )sql",
-    // 2: matches against the computer, from start to end (a reward is paid once per started match).
-    R"sql(
-    CREATE TABLE computer_matches(
-      match INTEGER PRIMARY KEY,
-      uid INTEGER NOT NULL REFERENCES accounts(uid),
-      started_at INTEGER NOT NULL,
-      ended_at INTEGER,
-      player_count INTEGER,
-      rank INTEGER);
-    CREATE INDEX computer_matches_open ON computer_matches(uid, match) WHERE ended_at IS NULL;
-    )sql",
-    // 3: the economy: the daily-bonus series, the day the per-day counts belong to, owned accessories.
-    R"sql(
-    ALTER TABLE lobby_counters ADD COLUMN bonus_claim_date INTEGER NOT NULL DEFAULT 0;
-    ALTER TABLE lobby_counters ADD COLUMN bonus_series INTEGER NOT NULL DEFAULT 0;
-    ALTER TABLE lobby_counters ADD COLUMN bonus_views INTEGER NOT NULL DEFAULT 0;
-    ALTER TABLE lobby_counters ADD COLUMN counters_date INTEGER NOT NULL DEFAULT 0;
-    CREATE TABLE inventory(
-      uid INTEGER NOT NULL REFERENCES accounts(uid),
-      acc_id INTEGER NOT NULL,
-      equip_type INTEGER NOT NULL,
-      bought_at INTEGER NOT NULL,
-      PRIMARY KEY(uid, acc_id));
-    )sql",
-    // 4: friends. One row per pair: who asked whom, and whether the other accepted.
-    R"sql(
-    CREATE TABLE friend_links(
-      requester INTEGER NOT NULL REFERENCES accounts(uid),
-      target INTEGER NOT NULL REFERENCES accounts(uid),
-      accepted INTEGER NOT NULL DEFAULT 0,
-      created_at INTEGER NOT NULL,
-      PRIMARY KEY(requester, target),
-      CHECK(requester <> target)) WITHOUT ROWID;
-    CREATE INDEX friend_links_target ON friend_links(target);
-    )sql",
-};
 
 int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
 
@@ -215,7 +125,8 @@ int SqliteStorage::SchemaVersion() {
 }
 
 bool SqliteStorage::Migrate(std::string* error) {
-  const int total = static_cast<int>(std::size(kMigrations));
+  const auto migrations = Migrations();
+  const int total = static_cast<int>(migrations.size());
   int version = SchemaVersion();
   if (version < 0 || version > total) {
     if (error) *error = "database schema version " + std::to_string(version) + " is newer than this server's " +
@@ -225,7 +136,8 @@ bool SqliteStorage::Migrate(std::string* error) {
   for (; version < total; ++version) {
     Transaction tx(*this);
     const std::string bump = "PRAGMA user_version=" + std::to_string(version + 1);
-    if (!tx.ok() || !Exec(kMigrations[version], error) || !Exec(bump.c_str(), error) || !tx.Commit()) {
+    const std::string sql = MigrationSql(migrations[static_cast<std::size_t>(version)], SqlDialect::Sqlite);
+    if (!tx.ok() || !Exec(sql.c_str(), error) || !Exec(bump.c_str(), error) || !tx.Commit()) {
       if (error && error->empty()) *error = "migration " + std::to_string(version + 1) + " failed";
       return false;
     }

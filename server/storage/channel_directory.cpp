@@ -1,0 +1,156 @@
+#include "storage/channel_directory.h"
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cstring>
+
+#include "log/log.h"
+
+namespace server {
+
+namespace {
+
+constexpr const char* kSignInChannel = "ludo_sign_in";
+// The database's clock in milliseconds, so servers on machines with different clocks agree.
+#define LUDO_DB_NOW_MS "(EXTRACT(EPOCH FROM clock_timestamp()) * 1000)::bigint"
+
+int64_t ToInt(const char* text) {
+  int64_t v = 0;
+  std::from_chars(text, text + std::strlen(text), v);
+  return v;
+}
+
+void QuietNotice(void*, const char* message) { LogDebug(std::string("postgres: ") + message); }
+
+}  // namespace
+
+std::unique_ptr<ChannelDirectory> ChannelDirectory::Open(const std::string& conninfo, std::string* error) {
+  PGconn* conn = PQconnectdb(conninfo.c_str());
+  if (!conn || PQstatus(conn) != CONNECTION_OK) {
+    if (error) *error = std::string("channel directory: ") + (conn ? PQerrorMessage(conn) : "out of memory");
+    PQfinish(conn);
+    return nullptr;
+  }
+  PQsetNoticeProcessor(conn, QuietNotice, nullptr);
+  std::unique_ptr<ChannelDirectory> directory(new ChannelDirectory(conn));
+  if (!directory->Listen()) {
+    if (error) *error = std::string("channel directory: cannot listen: ") + PQerrorMessage(conn);
+    return nullptr;
+  }
+  return directory;
+}
+
+ChannelDirectory::~ChannelDirectory() { PQfinish(m_conn); }
+
+bool ChannelDirectory::Listen() { return Run((std::string("LISTEN ") + kSignInChannel).c_str(), {}); }
+
+bool ChannelDirectory::Reconnect() {
+  if (PQstatus(m_conn) == CONNECTION_OK) return true;
+  PQreset(m_conn);
+  if (PQstatus(m_conn) != CONNECTION_OK) return false;
+  LogInfo("channel directory: connected again");
+  return Listen();
+}
+
+int ChannelDirectory::Socket() const { return PQstatus(m_conn) == CONNECTION_OK ? PQsocket(m_conn) : -1; }
+
+bool ChannelDirectory::Run(const char* sql, const std::vector<std::string>& args, int* rows) {
+  std::vector<const char*> values;
+  for (const std::string& a : args) values.push_back(a.c_str());
+  PGresult* r = PQexecParams(m_conn, sql, static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
+  const ExecStatusType status = PQresultStatus(r);
+  const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+  if (!ok) LogError(std::string("channel directory: ") + PQresultErrorMessage(r));
+  if (ok && rows) *rows = static_cast<int>(ToInt(PQcmdTuples(r)));
+  PQclear(r);
+  Gather();  // notices that came in while the statement ran wait for TakeNotices
+  return ok;
+}
+
+void ChannelDirectory::Gather() {
+  for (PGnotify* n = PQnotifies(m_conn); n; n = PQnotifies(m_conn)) {
+    // This process's own notices come back to it too.
+    if (n->be_pid != PQbackendPID(m_conn)) {
+      SignInNotice notice;
+      const char* space = std::strchr(n->extra, ' ');
+      const char* second = space ? std::strchr(space + 1, ' ') : nullptr;
+      notice.uid = static_cast<int32_t>(ToInt(n->extra));
+      notice.channelId = space ? static_cast<int32_t>(ToInt(space + 1)) : 0;
+      notice.atUs = second ? ToInt(second + 1) : 0;
+      if (notice.uid > 0) m_notices.push_back(notice);
+    }
+    PQfreemem(n);
+  }
+}
+
+bool ChannelDirectory::Register(const ChannelEntry& c) {
+  return Run("INSERT INTO channels(channel_id, name, host, port, heartbeat_ms) VALUES($1, $2, $3, $4, " LUDO_DB_NOW_MS
+             ") ON CONFLICT (channel_id) DO UPDATE SET name=EXCLUDED.name, host=EXCLUDED.host, port=EXCLUDED.port, "
+             "heartbeat_ms=EXCLUDED.heartbeat_ms",
+             {std::to_string(c.id), c.name, c.host, std::to_string(c.port)});
+}
+
+bool ChannelDirectory::Heartbeat(const ChannelEntry& c) {
+  int rows = 0;
+  if (!Run("UPDATE channels SET heartbeat_ms=" LUDO_DB_NOW_MS " WHERE channel_id=$1", {std::to_string(c.id)}, &rows)) {
+    return false;
+  }
+  return rows == 1 || Register(c);
+}
+
+bool ChannelDirectory::Unregister(int32_t channelId) {
+  return Run("DELETE FROM channels WHERE channel_id=$1", {std::to_string(channelId)});
+}
+
+std::vector<ChannelEntry> ChannelDirectory::Live(int64_t maxAgeMs) {
+  std::vector<ChannelEntry> live;
+  const std::string age = std::to_string(maxAgeMs);
+  const char* values[] = {age.c_str()};
+  PGresult* r = PQexecParams(m_conn,
+                             "SELECT channel_id, name, host, port FROM channels WHERE heartbeat_ms >= " LUDO_DB_NOW_MS
+                             " - $1 ORDER BY channel_id",
+                             1, nullptr, values, nullptr, nullptr, 0);
+  if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+    for (int i = 0; i < PQntuples(r); ++i) {
+      live.push_back({static_cast<int32_t>(ToInt(PQgetvalue(r, i, 0))), PQgetvalue(r, i, 1), PQgetvalue(r, i, 2),
+                      static_cast<uint16_t>(ToInt(PQgetvalue(r, i, 3)))});
+    }
+  } else {
+    LogError(std::string("channel directory: ") + PQresultErrorMessage(r));
+  }
+  PQclear(r);
+  return live;
+}
+
+std::optional<int64_t> ChannelDirectory::NotifySignIn(int32_t uid, int32_t channelId) {
+  const std::string who = std::to_string(uid) + " " + std::to_string(channelId);
+  const char* values[] = {kSignInChannel, who.c_str()};
+  PGresult* r = PQexecParams(m_conn,
+                             "WITH t AS (SELECT (EXTRACT(EPOCH FROM clock_timestamp()) * 1000000)::bigint AS us) "
+                             "SELECT pg_notify($1, $2::text || ' ' || us), us FROM t",
+                             2, nullptr, values, nullptr, nullptr, 0);
+  std::optional<int64_t> at;
+  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+    at = ToInt(PQgetvalue(r, 0, 1));
+  } else {
+    LogError(std::string("channel directory: ") + PQresultErrorMessage(r));
+  }
+  PQclear(r);
+  Gather();
+  return at;
+}
+
+std::vector<SignInNotice> ChannelDirectory::TakeNotices() {
+  if (PQconsumeInput(m_conn) == 0) {
+    LogWarn(std::string("channel directory: ") + PQerrorMessage(m_conn));
+  }
+  Gather();
+  std::vector<SignInNotice> out;
+  out.swap(m_notices);
+  return out;
+}
+
+#undef LUDO_DB_NOW_MS
+
+}  // namespace server

@@ -1,0 +1,70 @@
+#pragma once
+
+// What the channel servers of one game share beside the accounts, through their PostgreSQL
+// database, on a connection of its own: the list of channels (each registers its address and keeps a
+// heartbeat; the database's clock decides which are live), and notices that cross channels through
+// PostgreSQL's LISTEN/NOTIFY (an account signed in on some channel, so the others close their older
+// session of it). Used from the event loop's thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct pg_conn;
+
+namespace server {
+
+struct ChannelEntry {
+  int32_t id = 0;
+  std::string name;
+  std::string host;
+  uint16_t port = 0;
+  bool operator==(const ChannelEntry&) const = default;
+};
+
+// An account signed in on another server process of the game.
+struct SignInNotice {
+  int32_t uid = 0;
+  int32_t channelId = 0;  // 0: a process without a channel id
+  int64_t atUs = 0;       // the database's clock when it was announced, in microseconds
+};
+
+class ChannelDirectory {
+ public:
+  // Connects (the database must be migrated already) and listens for the notices; none with *error set.
+  static std::unique_ptr<ChannelDirectory> Open(const std::string& conninfo, std::string* error);
+  ~ChannelDirectory();
+  ChannelDirectory(const ChannelDirectory&) = delete;
+  ChannelDirectory& operator=(const ChannelDirectory&) = delete;
+
+  // Adds or replaces the channel's entry with a fresh heartbeat.
+  bool Register(const ChannelEntry& channel);
+  // A fresh heartbeat; registers again when the entry is gone.
+  bool Heartbeat(const ChannelEntry& channel);
+  bool Unregister(int32_t channelId);
+  // The channels whose last heartbeat is at most maxAgeMs old by the database's clock, by id.
+  std::vector<ChannelEntry> Live(int64_t maxAgeMs);
+
+  // Tells every other process of the game that the account signed in here; the database's clock at
+  // the announcement (microseconds), none when it could not be sent.
+  std::optional<int64_t> NotifySignIn(int32_t uid, int32_t channelId);
+  // Reads what arrived on the connection without waiting: the notices of other processes.
+  std::vector<SignInNotice> TakeNotices();
+  // The connection's socket, readable when notices may have arrived; -1 without a connection.
+  int Socket() const;
+  // After a lost connection: connects again and listens again; true when connected.
+  bool Reconnect();
+
+ private:
+  explicit ChannelDirectory(pg_conn* conn) : m_conn(conn) {}
+  bool Listen();
+  bool Run(const char* sql, const std::vector<std::string>& args, int* rows = nullptr);
+  void Gather();
+
+  pg_conn* m_conn = nullptr;
+  std::vector<SignInNotice> m_notices;  // gathered while running statements
+};
+
+}  // namespace server

@@ -1,0 +1,187 @@
+// Several channels of one game on one PostgreSQL database, on the real ludo-server: each channel is
+// listed in the served configuration while its heartbeat lasts and leaves the list when it stops or
+// dies; one account is signed in once across channels (a sign-in on one closes the session on the
+// other). Skipped with a message when PostgreSQL's server binaries are not installed.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "cluster/channel_list.h"
+#include "server/served_config_fetch.h"
+#include "server/wire_client.h"
+#include "support/postgres_cluster.h"
+#include "support/server_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace servertest;
+using test_support::PostgresCluster;
+using test_support::ServerProcess;
+
+std::vector<std::string> Channel(const std::string& db, int id, const std::string& name) {
+  return {"--db", db, "--channel-id", std::to_string(id), "--channel-name", name, "--channel-heartbeat-seconds", "0.2"};
+}
+
+std::string ServedConfig(uint16_t httpPort) { return FetchServedConfig(httpPort); }
+
+std::string Entry(int id, const std::string& name, uint16_t port) {
+  return "<ChannelInfo><serverName>" + name + "</serverName><serverid>" + std::to_string(id) +
+         "</serverid><ip>127.0.0.1</ip><port>" + std::to_string(port) + "</port><active>true</active></ChannelInfo>";
+}
+
+// Enters the lobby, reading past the pushes that came before its answer.
+bool InLobby(WireClient& c) {
+  if (!c.Send(CS_LOBBY_ENTER_REQ{})) return false;
+  for (int i = 0; i < 20; ++i) {
+    const auto p = c.Receive();
+    if (!p) return false;
+    if (p->header.pktId == SC_LOBBY_ENTER_RES::kPacketId) return true;
+  }
+  return false;
+}
+
+// Polls until the condition holds (true) or 15 s have passed (false).
+bool Eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+TEST(ChannelList, IsPutIntoTheRecordOnceAndEscaped) {
+  const std::string record = "<ConfigXmlData>\n  <ChannelServer>h</ChannelServer>\n</ConfigXmlData>\n";
+  const std::string once = server::XmlWithChannelList(record, {{3, "A<&>", "10.0.0.1", 7003}});
+  EXPECT_NE(once.find("<ChannelInfo><serverName>A&lt;&amp;&gt;</serverName><serverid>3</serverid><ip>10.0.0.1</ip>"
+                      "<port>7003</port><active>true</active></ChannelInfo>"),
+            std::string::npos)
+      << once;
+  EXPECT_LT(once.find("<ChannelList>"), once.find("</ConfigXmlData>"));
+  const std::string again = server::XmlWithChannelList(once, {});
+  EXPECT_EQ(again.find("<ChannelInfo>"), std::string::npos) << again;
+  EXPECT_EQ(again.find("<ChannelList>"), again.rfind("<ChannelList>"));  // replaced, not added twice
+  EXPECT_NE(again.find("<ChannelServer>h</ChannelServer>"), std::string::npos);
+}
+
+TEST(ServerChannels, AChannelNeedsAPostgresDatabase) {
+  test_support::TempDir dir;
+  const std::string command = std::string(LUDO_SERVER_BINARY) + " --channel-id 1 --db " + (dir / "x.db").string() +
+                              " --listen 127.0.0.1:0 --http off > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+TEST(ServerChannels, LiveChannelsAreListedAndLeaveTheListWhenTheyStopOrDie) {
+  PostgresCluster pg;
+  if (!pg.available()) GTEST_SKIP() << pg.skipReason();
+  const std::string db = pg.CreateDatabase();
+  ServerProcess a(Channel(db, 1, "Alpha"));
+  ServerProcess b(Channel(db, 2, "Beta & Co"));
+  const std::string alpha = Entry(1, "Alpha", a.channelPort());
+  const std::string beta = Entry(2, "Beta &amp; Co", b.channelPort());
+  // Either content server lists both, in channel order.
+  for (const uint16_t http : {a.httpPort(), b.httpPort()}) {
+    ASSERT_TRUE(Eventually([&] {
+      const std::string xml = ServedConfig(http);
+      return xml.find(alpha) != std::string::npos && xml.find(beta) != std::string::npos;
+    })) << ServedConfig(http);
+    const std::string xml = ServedConfig(http);
+    EXPECT_LT(xml.find(alpha), xml.find(beta));
+    EXPECT_NE(xml.find("<ChannelServer>"), std::string::npos);  // what older clients read stays
+  }
+  // A channel killed outright stops its heartbeat and drops out.
+  b.Kill();
+  EXPECT_TRUE(Eventually([&] { return ServedConfig(a.httpPort()).find("<serverid>2<") == std::string::npos; }))
+      << ServedConfig(a.httpPort());
+  EXPECT_NE(ServedConfig(a.httpPort()).find(alpha), std::string::npos);
+  // Started again (on a new port) it is back; stopped cleanly it leaves.
+  b.Start();
+  const std::string betaAgain = Entry(2, "Beta &amp; Co", b.channelPort());
+  EXPECT_TRUE(Eventually([&] { return ServedConfig(a.httpPort()).find(betaAgain) != std::string::npos; }))
+      << ServedConfig(a.httpPort());
+  EXPECT_EQ(b.Stop(), 0);
+  EXPECT_TRUE(Eventually([&] { return ServedConfig(a.httpPort()).find("<serverid>2<") == std::string::npos; }));
+  EXPECT_NE(b.LogText().find("channel 2 \"Beta & Co\" registered"), std::string::npos) << b.LogText();
+}
+
+TEST(ServerChannels, OneAccountIsSignedInOnceAcrossChannels) {
+  PostgresCluster pg;
+  if (!pg.available()) GTEST_SKIP() << pg.skipReason();
+  const std::string db = pg.CreateDatabase();
+  ServerProcess a(Channel(db, 1, "Alpha"));
+  ServerProcess b(Channel(db, 2, "Beta"));
+
+  WireClient onA(a.channelPort());
+  ASSERT_TRUE(onA.KeyExchange());
+  ASSERT_EQ(onA.Login(kGuest, "roamer")->sErrorCode, 1);
+  const auto reg = onA.Register(kGuest, "roamer", "Roamer");
+  ASSERT_TRUE(reg);
+  ASSERT_EQ(reg->sErrorCode, 0);
+  // Another account on A is not touched by the roamer's moves.
+  WireClient bystander(a.channelPort());
+  ASSERT_TRUE(bystander.KeyExchange());
+  ASSERT_EQ(bystander.Login(kGuest, "stayer")->sErrorCode, 1);
+  ASSERT_EQ(bystander.Register(kGuest, "stayer", "Stayer")->sErrorCode, 0);
+
+  // The same guest signs in on B: one account, and A closes its older session.
+  WireClient onB(b.channelPort());
+  ASSERT_TRUE(onB.KeyExchange());
+  const auto login = onB.Login(kGuest, "roamer");
+  ASSERT_TRUE(login);
+  ASSERT_EQ(login->sErrorCode, 0);
+  EXPECT_EQ(login->userBasicInfo.iUid, reg->userBasicInfo.iUid);
+  EXPECT_TRUE(onA.WaitClosed());
+  EXPECT_TRUE(Eventually([&] { return a.LogText().find("signed in on channel 2") != std::string::npos; }));
+  EXPECT_FALSE(onB.closed());
+  // And back on A: now B's session goes.
+  WireClient again(a.channelPort());
+  ASSERT_TRUE(again.KeyExchange());
+  ASSERT_EQ(again.Login(kGuest, "roamer")->sErrorCode, 0);
+  EXPECT_TRUE(onB.WaitClosed());
+  EXPECT_TRUE(InLobby(again));
+  EXPECT_TRUE(InLobby(bystander)) << "another account's session stays open";
+}
+
+// The database closes every connection (a restart): the channels connect again, listen again at
+// their next heartbeat, and a sign-in on one still closes the session on the other.
+TEST(ServerChannels, SignInsStillCrossChannelsAfterTheDatabaseDroppedTheConnections) {
+  PostgresCluster pg;
+  if (!pg.available()) GTEST_SKIP() << pg.skipReason();
+  const std::string db = pg.CreateDatabase();
+  ServerProcess a(Channel(db, 1, "Alpha"));
+  ServerProcess b(Channel(db, 2, "Beta"));
+  {
+    WireClient c(a.channelPort());
+    ASSERT_TRUE(c.KeyExchange());
+    ASSERT_EQ(c.Login(kGuest, "survivor")->sErrorCode, 1);
+    ASSERT_EQ(c.Register(kGuest, "survivor", "Survivor")->sErrorCode, 0);
+  }
+  ASSERT_EQ(pg.Psql("postgres", "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = "
+                                "'ludo_test_1' AND pid <> pg_backend_pid()"),
+            0)
+      << pg.Output();
+  for (ServerProcess* server : {&a, &b}) {
+    EXPECT_TRUE(Eventually([&] { return server->LogText().find("channel directory: connected again") != std::string::npos; }))
+        << server->LogText();
+  }
+  WireClient onA(a.channelPort());
+  ASSERT_TRUE(onA.KeyExchange());
+  ASSERT_EQ(onA.Login(kGuest, "survivor")->sErrorCode, 0);
+  WireClient onB(b.channelPort());
+  ASSERT_TRUE(onB.KeyExchange());
+  ASSERT_EQ(onB.Login(kGuest, "survivor")->sErrorCode, 0);
+  EXPECT_TRUE(onA.WaitClosed());
+  EXPECT_TRUE(InLobby(onB));
+}
+
+}  // namespace
