@@ -58,6 +58,7 @@ void RoomShell::RoomInfo(const SC_ROOM_INFO_SND& message) {
   RoomManager* rooms = RoomManager::Get();
   rooms->m_roomNumber = message.iRoomNumber;
   rooms->m_hostId = message.iHostUid;
+  rooms->m_roomBetIndex = message.iBetIndex;
   rooms->RefreshPlayerInfo(message.lstPlayers, message.lstPlayerInfos, message.lstRewards);
   rooms->RefreshEquipInfo(message.lstEquips);
 }
@@ -123,7 +124,7 @@ void RoomShell::UserFinished(const SC_GAME_PLAYER_FINISH& message) {
   if (!user) return;
   if (message.sLevel != user->m_level) {
     if (Scene_Stage* stage = Scene_Stage::Current()) {
-      if (IngameUIHandler* ui = stage->uiHandler.Get()) ui->pendingLevelUp = true;
+      if (IngameUIHandler* ui = stage->uiHandler.Get()) ui->SetLevelUpData(message.sLevel, message.iRewardExp);
     }
   }
   user->m_level = message.sLevel;

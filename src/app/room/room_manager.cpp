@@ -18,6 +18,12 @@ const BetMoneyInfo& RoomManager::GetBetMoneyInfo() {
   return m_fallbackBet;
 }
 
+int RoomManager::RoomStake() const {
+  const Table_BetMoney* table = Table_BetMoney::Get();
+  const BetMoneyInfo* row = table && m_roomBetIndex >= 0 ? table->GetBetMoneyInfo(m_roomBetIndex) : nullptr;
+  return row ? row->BetMoney : 0;
+}
+
 void RoomManager::NextBetMoney() {
   const int index = GetBetMoneyInfo().Index;
   if (const Table_BetMoney* table = Table_BetMoney::Get()) {

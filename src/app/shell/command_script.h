@@ -19,6 +19,8 @@
 //                      real time)
 //   expect-scene NAME  fail unless NAME is the active scene
 //   scene              print the active scene's name
+//   texts PATH         print "texts: A | B | ..." with every shown label and button text under the
+//                      active object named PATH (waits for it like click)
 //   language NAME      English or Korean: keeps the choice and builds the active scene again
 // Blank lines and lines starting with '#' are skipped.
 

@@ -1,5 +1,6 @@
 #include "app/shell/stage_link.h"
 
+#include "app/matchmaking/matchmaking_popups.h"
 #include "app/matchmaking/online_script.h"
 #include "app/shell/application_manager.h"
 #include "app/setup/match_launch.h"
@@ -13,6 +14,7 @@ void RegisterStageScenes() {
   StageScenes::RegisterStageScenes();
   ApplicationManager::s_stageLeave = [](IBaseScene& stage) { StageScenes::ExcuteGoToLobby(stage); };
   Scene_Stage::startDeviceMatch = &MatchLaunch::StartDeviceMatch;
+  Scene_Stage::queueOnlineAgain = &UIPopup_Matching_MultiStep02::RequestMatch;
   OnlineStage::Register();
   OnlineScript::Register();
 }

@@ -144,6 +144,12 @@ void Scene_Stage::ExcuteGoToLobby() {
 
 void Scene_Stage::PlayAgain() {
   IngameManager* match = m_match.get();
+  if (match && match->roomInfo.type == GameType::Online && queueOnlineAgain) {
+    if (Channel_Sender* sender = Channel_Sender::Get()) sender->ROOM_MATCH_EXIT();
+    queueOnlineAgain();  // the server's answer opens the matchmaking popup in the lobby
+    SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
+    return;
+  }
   if (!match || !match->isLocalPlay() || !startDeviceMatch) return;
   // Copies: starting the next match discards this one's controller.
   const GameType type = match->roomInfo.type;
