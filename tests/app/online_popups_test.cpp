@@ -149,16 +149,25 @@ TEST_F(OnlinePopupsTest, TooFewCoinsSaysSoAndOpensNothing) {
   EXPECT_FALSE(IsOpen(POPUP_TYPE::MATCHING_MULTIPLAYER));
 }
 
-TEST_F(OnlinePopupsTest, MatchRepliesOpenTheWaitingPopupOrShowTheCode) {
+TEST_F(OnlinePopupsTest, MatchRepliesOpenTheWaitingPopupOrSayWhyNot) {
   ASSERT_NE(OpenStep2(), nullptr);
-  SC_ROOM_MATCH_RES refused;
-  refused.sErrorCode = 5;
-  Receive(refused);
-  ASSERT_TRUE(Box().isShown());
-  EXPECT_EQ(Box().title(), "ERROR SC_ROOM_MATCH_RES");
-  EXPECT_EQ(Box().message(), "ErrorCode : 5");
-  EXPECT_FALSE(IsOpen(POPUP_TYPE::MATCHING_MULTIPLAYER));
-  Box().OnClick_Confirm();
+  struct Refusal {
+    std::int16_t code;
+    std::string said;
+  };
+  for (const Refusal& r : {Refusal{21, "You are already waiting for a match or playing one."},
+                           Refusal{22, "You do not have enough coins for this bet."},
+                           Refusal{5, "The server could not do that right now. Please try again later."}}) {
+    SCOPED_TRACE(r.code);
+    SC_ROOM_MATCH_RES refused;
+    refused.sErrorCode = r.code;
+    Receive(refused);
+    ASSERT_TRUE(Box().isShown());
+    EXPECT_EQ(Box().title(), Txt("Error"));
+    EXPECT_EQ(Box().message(), r.said);
+    EXPECT_FALSE(IsOpen(POPUP_TYPE::MATCHING_MULTIPLAYER));
+    Box().OnClick_Confirm();
+  }
   Receive(SC_ROOM_MATCH_RES{});
   ASSERT_TRUE(IsOpen(POPUP_TYPE::MATCHING_MULTIPLAYER));
   auto* waiting = Popups().GetPopupAs<UIPopup_Matching_MultiPlayer>(POPUP_TYPE::MATCHING_MULTIPLAYER);
