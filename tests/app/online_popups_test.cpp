@@ -149,6 +149,47 @@ TEST_F(OnlinePopupsTest, TooFewCoinsSaysSoAndOpensNothing) {
   EXPECT_FALSE(IsOpen(POPUP_TYPE::MATCHING_MULTIPLAYER));
 }
 
+// Play Online keeps the players, colour, mode and bet row of the last request across runs; before
+// the first request the first-use choices hold.
+TEST_F(OnlinePopupsTest, PlayOnlineKeepsItsChoicesAcrossRuns) {
+  UIPopup_Matching_MultiStep02* step2 = OpenStep2();
+  ASSERT_NE(step2, nullptr);
+  EXPECT_EQ(RoomManager::Get()->m_maxPlayer, 4) << "first use";
+  EXPECT_EQ(RoomManager::Get()->m_multiGameMode, MULTI_GAMEMODE::CLASSIC);
+  EXPECT_EQ(RoomManager::Get()->GetBetMoneyInfo().Index, 0);
+  Click("UIPopup_Matching_MultiStep02/Panel/Btn_Prev");
+  Click("Btn_PlayOnline");
+  Click("Mode_Popular/Btn");
+  Click("UIPopup_Matching_MultiMode/Panel/Btn_Next");
+  Click("Player_2/Btn");
+  Click("Color_Green/Btn");
+  Click("Btn_BetPlus");
+  Click("UIPopup_Matching_MultiStep02/Panel/Btn_Play");
+  const int betIndex = RoomManager::Get()->GetBetMoneyInfo().Index;
+  ASSERT_EQ(betIndex, 1);
+
+  // The next run finds the kept ones.
+  eng::Stores::SaveAll();
+  runner.reset();
+  ResetRunState();
+  runner = std::make_unique<eng::AppRunner>();
+  StartAt("Scene_Lobby");
+  Click("Btn_PlayOnline");
+  ASSERT_TRUE(IsOpen(POPUP_TYPE::MATCHING_MULTIMODE));
+  EXPECT_EQ(RoomManager::Get()->m_multiGameMode, MULTI_GAMEMODE::POPULAR);
+  Click("UIPopup_Matching_MultiMode/Panel/Btn_Next");
+  runner->Step(1);
+  RoomManager* rooms = RoomManager::Get();
+  EXPECT_EQ(rooms->m_maxPlayer, 2);
+  EXPECT_EQ(rooms->m_playerColor, PLAYER_COLOR::GREEN);
+  EXPECT_EQ(rooms->GetBetMoneyInfo().Index, betIndex);
+  auto* shown = Popups().GetPopupAs<UIPopup_Matching_MultiStep02>(POPUP_TYPE::MATCHING_MULTISTEP02);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(Active(shown->m_player_2_On));
+  EXPECT_TRUE(Active(shown->m_colorOn[2]));
+  EXPECT_EQ(Text(shown->m_betMoney), StringUtil::Format("{0:n0}", rooms->GetBetMoneyInfo().BetMoney));
+}
+
 TEST_F(OnlinePopupsTest, MatchRepliesOpenTheWaitingPopupOrSayWhyNot) {
   ASSERT_NE(OpenStep2(), nullptr);
   struct Refusal {

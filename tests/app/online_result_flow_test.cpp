@@ -1,7 +1,8 @@
 // The end of an online match through the real programs: a real ludo-server on loopback whose first
 // level ends at 50 experience, and two headless `ludo` clients that sign in, find each other and play
-// by taps. Both rise a level: the level-up panel opens over the table of all players, which shows
-// every player's coins won or lost and experience; "Play again" queues for the next match at once.
+// by taps. The leave button warns that the stake is lost. Both rise a level: the level-up panel opens
+// over the table of all players, which shows every player's coins won or lost and experience; "Play
+// again" queues for the next match at once.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -95,7 +96,9 @@ TEST_F(OnlineResultFlow, BothPlayersRiseALevelSeeCoinsAndExperienceAndQueueAgain
   test_support::ServerProcess server({"--turn-seconds", "2", "--resources", m_resources.string(), "--log-level", "warn"});
   // After the match: the level-up panel, its OK, the table (once its list is revealed), then Play
   // again: back to the lobby's matchmaking, where the two find each other for a second match.
+  // First the leave button, which warns that the stake is lost, and its Cancel.
   const std::string after =
+      "click TopPanelUI/Exit\ntexts MessageBox\nclick MessageBox/Panel/Btn_Cancel\n"
       "play-online tap 120\ntexts UIPopup_LevelUp\nclick UIPopup_LevelUp/Frame/OK\nstep 60\n"
       "texts GameTotalResultUI/Frame\nclick GameTotalResultUI/Frame/PlayAgain\nwait-scene Scene_Lobby\n"
       "wait-popup MATCHING_MULTIPLAYER\nwait-scene Scene_Stage_4player\nscene\n";
@@ -107,8 +110,11 @@ TEST_F(OnlineResultFlow, BothPlayersRiseALevelSeeCoinsAndExperienceAndQueueAgain
   int winners = 0;
   for (const ClientRun* run : {&one, &two}) {
     ASSERT_EQ(run->exitCode, 0) << run->output;
-    const std::vector<std::string> texts = TextLines(run->output);
-    ASSERT_EQ(texts.size(), 2u) << run->output;
+    std::vector<std::string> texts = TextLines(run->output);
+    ASSERT_EQ(texts.size(), 3u) << run->output;
+    EXPECT_NE(texts[0].find("You will leave this match and lose your stake of 100 coins."), std::string::npos)
+        << texts[0];
+    texts.erase(texts.begin());
     // 120 experience for the winner, 80 for second place: both pass the first level's 50.
     const bool won = texts[0].find("EXP +120") != std::string::npos;
     winners += won ? 1 : 0;

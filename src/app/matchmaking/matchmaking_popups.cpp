@@ -109,7 +109,10 @@ void ShowSlotPicture(const PlayerSlotInfo& slot) {
 
 // ---- rule mode -------------------------------------------------------------------------------------
 
-void UIPopup_Matching_MultiMode::OnEnable() { ShowMode(); }
+void UIPopup_Matching_MultiMode::OnEnable() {
+  RoomManager::Get()->RecallOnlineChoices();  // the choices of the last Play Online, from any run
+  ShowMode();
+}
 
 void UIPopup_Matching_MultiMode::ShowMode() {
   const bool classic = RoomManager::Get()->m_multiGameMode == MULTI_GAMEMODE::CLASSIC;
@@ -276,6 +279,7 @@ bool UIPopup_Matching_MultiStep02::RequestMatch() {
   if (!sender) return false;
   sender->ROOM_MATCH_REQ(bet.Index, rooms->m_maxPlayer, static_cast<std::uint8_t>(rooms->m_multiGameMode),
                          static_cast<std::uint8_t>(rooms->m_playerColor));
+  rooms->RememberOnlineChoices();
   return true;
 }
 

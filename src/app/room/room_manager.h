@@ -2,7 +2,8 @@
 
 // The choices every match set-up shares (rule mode, number of players, marker colour, bet) and the
 // data of the current online room. One plain instance for the run; the choices are remembered
-// between popups but never stored on the device.
+// between popups, and the ones a Play Online request went with are kept on the device for the next
+// runs.
 
 #include <cstdint>
 #include <optional>
@@ -41,6 +42,11 @@ class RoomManager : public Singleton<RoomManager> {
   // The next / previous bet row, clamped to the first and last rows.
   void NextBetMoney();
   void PrevBetMoney();
+  // Play Online: keeps the choices of the request just sent in the plain store, and puts the kept
+  // ones back (nothing is changed before the first request: the first-use choices hold).
+  void RememberOnlineChoices() const;
+  void RecallOnlineChoices();
+
   // The coins each player of the current online room staked (0 before a room or for an unknown row).
   int RoomStake() const;
 

@@ -13,6 +13,7 @@ namespace StageLink {
 void RegisterStageScenes() {
   StageScenes::RegisterStageScenes();
   ApplicationManager::s_stageLeave = [](IBaseScene& stage) { StageScenes::ExcuteGoToLobby(stage); };
+  ApplicationManager::s_stageLeaveText = &Scene_Stage::LeaveBody;
   Scene_Stage::startDeviceMatch = &MatchLaunch::StartDeviceMatch;
   Scene_Stage::queueOnlineAgain = &UIPopup_Matching_MultiStep02::RequestMatch;
   OnlineStage::Register();

@@ -2,6 +2,7 @@
 
 #include "app/popup/loading_popup.h"
 #include "app/popup/ui_popup_handler.h"
+#include "app/room/room_manager.h"
 #include "app/scene/scene_control_manager.h"
 #include "app/shell/application_manager.h"
 #include "data/localize_manager.h"
@@ -125,6 +126,18 @@ void Scene_Stage::GoToLobby() {
     return;
   }
   if (IngameUIHandler* ui = uiHandler.Get()) ui->ShowResultPopup();
+}
+
+std::string Scene_Stage::LeaveBody() {
+  const LocalizeManager* texts = LocalizeManager::Get();
+  const Scene_Stage* stage = Current();
+  const IngameManager* match = stage ? stage->m_match.get() : nullptr;
+  const bool online = match && (match->roomInfo.type == GameType::Online || match->roomInfo.type == GameType::Friend);
+  const Player* me = match && match->playerController ? match->playerController->Me() : nullptr;
+  const int stake = online ? RoomManager::Get()->RoomStake() : 0;
+  // A finished user has nothing at stake any more.
+  if (stake > 0 && !(me && me->finishData)) return StringUtil::Format(texts->GetTXT("Match_LeaveBodyStake"), stake);
+  return texts->GetTXT("Match_LeaveBody");
 }
 
 void Scene_Stage::ExcuteGoToLobby() {

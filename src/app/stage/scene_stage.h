@@ -63,6 +63,8 @@ class Scene_Stage : public IBaseScene {
 
   // The leave button.
   void GoToLobby();
+  // The leave confirmation's text: leaving an online match that is still on loses the stake.
+  static std::string LeaveBody();
   // Really leaves: a pass-and-play match that has not ended offers to be saved first.
   void ExcuteGoToLobby();
   // Ranks every seat and reports the user's result (a match against the computer).
