@@ -24,7 +24,9 @@
 #include "match/online/ingame_packet_manager.h"
 #include "match/player.h"
 #include "match/player_controller.h"
+#include "net/channel_receiver.h"
 #include "net/network_handler.h"
+#include "platform/game_service.h"
 #include "net/wire/packet_assembler.h"
 #include "ui/label.h"
 #include "util/string_util.h"
@@ -188,6 +190,36 @@ TEST_F(OnlinePopupsTest, PlayOnlineKeepsItsChoicesAcrossRuns) {
   EXPECT_TRUE(Active(shown->m_player_2_On));
   EXPECT_TRUE(Active(shown->m_colorOn[2]));
   EXPECT_EQ(Text(shown->m_betMoney), StringUtil::Format("{0:n0}", rooms->GetBetMoneyInfo().BetMoney));
+}
+
+// The server's answer to a finished computer match feeds the game service: the leaderboard keeps the
+// score and the first win against the computer unlocks its achievement, as the popup shows.
+TEST_F(OnlinePopupsTest, TheComputerMatchEndReportsTheScoreAndTheAchievement) {
+  GameService::Get().SetBackend(std::make_unique<DesktopGameService>());
+  ASSERT_FALSE(GameService::Get().IsUnlocked("ach_computer_win_1"));
+  runner->Step(2);  // the watcher sees the signed-in user
+  Click("Btn_PlayAI");
+  Click("UIPopup_AiStep/Panel/Btn_Play");
+  Run("wait-scene Scene_Stage_4player");
+  ASSERT_TRUE(StepUntil([] { return Scene_Stage::Current() && Scene_Stage::Current()->entered(); }));
+  SC_PLAY_COM_END_RES end;
+  end.iRewardGameMoney = 50;
+  end.iGameMoney = 5050;
+  end.iWinCountAI = 1;
+  end.iScore = 345;
+  MainUserDataInfo::Get()->iWinCountAI = 0;
+  Receive(end);
+  runner->Step(2);
+  ASSERT_EQ(Channel_Receiver::Get()->log().Count(SC_PLAY_COM_END_RES::kPacketId), 1u);
+  EXPECT_TRUE(IngameUIHandler::Get()->resultUI->IsShown());
+  EXPECT_EQ(GameService::Get().BestScore(), 345);
+  EXPECT_TRUE(GameService::Get().IsUnlocked("ach_computer_win_1"));
+  EXPECT_FALSE(GameService::Get().IsUnlocked("ach_computer_win_20"));
+  Popups().OpenPopup(POPUP_TYPE::ACHIEVEMENTS);
+  runner->Step(1);
+  const eng::GameObject* best = Popups().GetPopup(POPUP_TYPE::ACHIEVEMENTS)->gameObject()->FindChild("Panel/BestScore");
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->GetComponent<ui::Label>()->text, "Best score: 345");
 }
 
 TEST_F(OnlinePopupsTest, MatchRepliesOpenTheWaitingPopupOrSayWhyNot) {

@@ -1,6 +1,7 @@
 // The end of an online match through the real programs: a real ludo-server on loopback whose first
 // level ends at 50 experience, and two headless `ludo` clients that sign in, find each other and play
-// by taps. The leave button warns that the stake is lost. Both rise a level: the level-up panel opens
+// by taps. The leave button warns that the stake is lost; the game service records the win and the
+// score. Both rise a level: the level-up panel opens
 // over the table of all players, which shows every player's coins won or lost and experience; "Play
 // again" queues for the next match at once.
 
@@ -100,7 +101,8 @@ TEST_F(OnlineResultFlow, BothPlayersRiseALevelSeeCoinsAndExperienceAndQueueAgain
   const std::string after =
       "click TopPanelUI/Exit\ntexts MessageBox\nclick MessageBox/Panel/Btn_Cancel\n"
       "play-online tap 120\ntexts UIPopup_LevelUp\nclick UIPopup_LevelUp/Frame/OK\nstep 60\n"
-      "texts GameTotalResultUI/Frame\nclick GameTotalResultUI/Frame/PlayAgain\nwait-scene Scene_Lobby\n"
+      "texts GameTotalResultUI/Frame\npopup ACHIEVEMENTS\ntexts UIPopup_Achievements\nclose-popups\n"
+      "click GameTotalResultUI/Frame/PlayAgain\nwait-scene Scene_Lobby\n"
       "wait-popup MATCHING_MULTIPLAYER\nwait-scene Scene_Stage_4player\nscene\n";
   ClientRun one, two;
   std::thread a = Launch(server, JoinScript("Climber One") + after, one);
@@ -111,7 +113,7 @@ TEST_F(OnlineResultFlow, BothPlayersRiseALevelSeeCoinsAndExperienceAndQueueAgain
   for (const ClientRun* run : {&one, &two}) {
     ASSERT_EQ(run->exitCode, 0) << run->output;
     std::vector<std::string> texts = TextLines(run->output);
-    ASSERT_EQ(texts.size(), 3u) << run->output;
+    ASSERT_EQ(texts.size(), 4u) << run->output;
     EXPECT_NE(texts[0].find("You will leave this match and lose your stake of 100 coins."), std::string::npos)
         << texts[0];
     texts.erase(texts.begin());
@@ -132,6 +134,14 @@ TEST_F(OnlineResultFlow, BothPlayersRiseALevelSeeCoinsAndExperienceAndQueueAgain
     EXPECT_NE(table.find("EXP +80"), std::string::npos) << table;
     EXPECT_NE(table.find("Lv.2"), std::string::npos) << table;
     EXPECT_NE(table.find(won ? "120/700" : "80/700"), std::string::npos) << table;
+    // The game service took the match: the winner's first online win unlocked its achievement, and
+    // the leaderboard keeps the winner's score.
+    const std::string& service = texts[2];
+    EXPECT_NE(service.find(won ? "Win 1 online | Unlocked" : "Win 1 online | Locked"), std::string::npos) << service;
+    if (won) {
+      EXPECT_EQ(service.find("Best score: 0"), std::string::npos) << service;
+    }
+    EXPECT_NE(service.find("Best score: "), std::string::npos) << service;
     // Play again queued with the same choices: a second two-player match started.
     EXPECT_NE(run->output.find("\nScene_Stage_4player"), std::string::npos) << run->output;
   }
