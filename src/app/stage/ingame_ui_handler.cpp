@@ -13,6 +13,7 @@
 #include "app/stage/coin.h"
 #include "app/stage/dice_check_ui.h"
 #include "app/stage/dice_com.h"
+#include "app/stage/goal_gem_effect.h"
 #include "app/stage/ingame_profile_ui.h"
 #include "app/stage/level_up_ui.h"
 #include "app/stage/online_player_ui.h"
@@ -185,6 +186,10 @@ void IngameUIHandler::PlaySound(std::string_view soundId) {
 void IngameUIHandler::OnCaptureHop(MarkerCom& marker, Vec2 /*from*/) {
   if (CameraController* cam = cameraController.Get()) cam->AnimateCam(marker.gameObject());
   if (CoinManager* coins = CoinManager::Get()) coins->CreateKillCoin(marker.gameObject()->WorldPosition());
+}
+
+void IngameUIHandler::PlayGoalInGemEffect() {
+  if (stage::GoalGemEffect* gem = goalGemEffect.Get()) gem->Play();
 }
 
 void IngameUIHandler::ShowResultPopup() {

@@ -24,6 +24,9 @@ class DiceCom;
 class GameResultUI;
 class GameTotalResultUI;
 class UIPopup_LevelUp;
+namespace stage {
+class GoalGemEffect;
+}
 class CameraController;
 class SaveGamePopup;
 class MatchCues;
@@ -47,6 +50,7 @@ class IngameUIHandler : public eng::Component, public match::IngameView {
   eng::Handle<MatchCues> cues;
   eng::Handle<PlayerUI> highlighted;
   eng::Handle<UIPopup_LevelUp> levelUpPopup;
+  eng::Handle<stage::GoalGemEffect> goalGemEffect;
   // Set by the server's finish message for the user when the level rose; shown with the result.
   bool pendingLevelUp = false;
 
@@ -81,6 +85,8 @@ class IngameUIHandler : public eng::Component, public match::IngameView {
   void PlaySound(std::string_view soundId) override;
   void Notify_TurnArea(IngameVariables::BoardArea area) override { Notify_TurnArea(IngameVariables::AreaNumber(area)); }
   void OnCaptureHop(MarkerCom& marker, Vec2 from) override;
+  // Online, the user's own marker reached the goal: the gem burst over the board's centre.
+  void PlayGoalInGemEffect() override;
   // The user's result (computer match) or the table of all players, then a pending level-up.
   void ShowResultPopup() override;
   void SendAIResultToServer() override;

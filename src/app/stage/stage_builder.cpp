@@ -21,6 +21,7 @@
 #include "app/stage/camera_controller.h"
 #include "app/stage/coin.h"
 #include "app/stage/dice_com.h"
+#include "app/stage/goal_gem_effect.h"
 #include "app/stage/ingame_ui_handler.h"
 #include "app/stage/ingame_profile_ui.h"
 #include "app/stage/level_up_ui.h"
@@ -618,6 +619,12 @@ Scene_Stage* Build(int seats) {
   };
   handler->savePopup = eng::HandleOf(BuildSavePopup(popups));
   handler->levelUpPopup = eng::HandleOf(BuildLevelUp(popups));
+  // The goal-in gem burst sits over the board's centre, above the markers.
+  GameObject* gemObj = Obj("GoalGemEffect", boardRoot, {}, 8);
+  auto* gem = gemObj->AddComponent<stage::GoalGemEffect>();
+  gem->size = {cellSize * 7.0f, cellSize * 7.0f};
+  gemObj->SetActive(false);
+  handler->goalGemEffect = eng::HandleOf(gem);
   return stage;
 }
 

@@ -38,7 +38,8 @@ void StageDemo::BuildScene(Mode mode, int players) {
   match::MatchSetup m;
   const bool computer = mode == Mode::ResultAgainstComputer || mode == Mode::ResultOut;
   const bool online =
-      mode == Mode::Online || mode == Mode::OnlineProfile || mode == Mode::OnlineChance || mode == Mode::ResultOnline;
+      mode == Mode::Online || mode == Mode::OnlineProfile || mode == Mode::OnlineChance || mode == Mode::OnlineGem ||
+      mode == Mode::ResultOnline;
   m.SetRoomInfo(computer ? GameType::AI : online ? GameType::Online : GameType::Local, players);
   if (online) {
     RoomManager* room = RoomManager::Get();
@@ -83,6 +84,7 @@ void StageDemo::RegisterScenes() {
   eng::SceneManager::Register("Stage_Demo_Online", [] { BuildScene(Mode::Online, 4); });
   eng::SceneManager::Register("Stage_Demo_Online_Profile", [] { BuildScene(Mode::OnlineProfile, 4); });
   eng::SceneManager::Register("Stage_Demo_Online_Chance", [] { BuildScene(Mode::OnlineChance, 4); });
+  eng::SceneManager::Register("Stage_Demo_Online_Gem", [] { BuildScene(Mode::OnlineGem, 4); });
 }
 
 void StageDemo::Start() {
@@ -104,12 +106,13 @@ void StageDemo::Start() {
     case Mode::ResultOnline: FinishOnline(); break;
     case Mode::Online:
     case Mode::OnlineProfile:
-    case Mode::OnlineChance: ArrangeOnline(); break;
+    case Mode::OnlineChance:
+    case Mode::OnlineGem: ArrangeOnline(); break;
   }
 }
 
 bool StageDemo::online() const {
-  return mode == Mode::Online || mode == Mode::OnlineProfile || mode == Mode::OnlineChance;
+  return mode == Mode::Online || mode == Mode::OnlineProfile || mode == Mode::OnlineChance || mode == Mode::OnlineGem;
 }
 
 void StageDemo::ArrangeOnline() {
@@ -140,6 +143,8 @@ void StageDemo::ArrangeOnline() {
     if (Player* other = m->playerController->SeatAt(1)) ui->ShowProfilePopup(*other);
   } else if (mode == Mode::OnlineChance && !ui->onlineUiList.empty()) {
     ui->onlineUiList[0]->OnClick_Chance();
+  } else if (mode == Mode::OnlineGem) {
+    ui->PlayGoalInGemEffect();
   }
 }
 

@@ -6,7 +6,7 @@
 // "Stage_Demo_Result_AI", "Stage_Demo_Result_Out" (against the computer, every marker
 // of the user captured), "Stage_Demo_Result_Online" (coins, experience and the level-up panel), and the online pieces: "Stage_Demo_Online" (online panels after a capture:
 // tear, teasing, timer, cautions, chance price, a talk balloon, the prize bar),
-// "Stage_Demo_Online_Profile" (the profile card) and "Stage_Demo_Online_Chance" (the chance popup),
+// "Stage_Demo_Online_Profile" (the profile card) and "Stage_Demo_Online_Chance" (the chance popup), "Stage_Demo_Online_Gem" (the goal-in gem burst),
 // so `ludo --screenshot FILE --frames N --scene Stage_Demo_Capture` shows that state.
 
 #include <string>
@@ -17,7 +17,7 @@
 class StageDemo : public eng::Component {
  public:
   enum class Mode {
-    SelfPlaying, Capture, Result, ResultAgainstComputer, ResultOut, ResultOnline, Online, OnlineProfile, OnlineChance, Choose
+    SelfPlaying, Capture, Result, ResultAgainstComputer, ResultOut, ResultOnline, Online, OnlineProfile, OnlineChance, OnlineGem, Choose
   };
 
   Mode mode = Mode::SelfPlaying;
