@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "app/economy/economy_popups.h"
 #include "app/view/view_kit.h"
 #include "data/localize_manager.h"
 #include "data/platform_manager.h"
@@ -51,6 +52,11 @@ TEST_F(LanguageFlowTest, SwitchingToKoreanTranslatesTheOpenPopupAndEveryPopupOpe
   Click("Btn_PlayAI");
   ASSERT_TRUE(IsOpen(POPUP_TYPE::AI_STEP));
   const std::string englishTitle = Title(POPUP_TYPE::AI_STEP);
+  // A popup whose texts were composed from the server's numbers, built but not open.
+  auto* bonus = Popups().GetPopupAs<UIPopup_DailyBonus>(POPUP_TYPE::DAILYBONUS);
+  ASSERT_NE(bonus, nullptr);
+  bonus->InitData(3, 1500, 800);
+  ASSERT_EQ(bonus->m_dayCountLabel->text, "Day 3");
   // The options over it; the language switch by taps.
   Popups().OpenPopup(POPUP_TYPE::OPTION);
   runner->Step(2);
@@ -62,6 +68,10 @@ TEST_F(LanguageFlowTest, SwitchingToKoreanTranslatesTheOpenPopupAndEveryPopupOpe
   EXPECT_TRUE(IsOpen(POPUP_TYPE::AI_STEP));
   EXPECT_NE(Title(POPUP_TYPE::AI_STEP), englishTitle);
   EXPECT_EQ(EnglishLeft(POPUP_TYPE::AI_STEP), std::vector<std::string>{});
+  // Composed texts keep their numbers in the new language's sentence.
+  EXPECT_EQ(bonus->m_dayCountLabel->text, "3일차");
+  EXPECT_EQ(bonus->m_curCoinLabel->text, "1,500 코인");
+  EXPECT_EQ(bonus->m_nextCoinLabel->text, "내일: 800 코인");
   // Popups opened afterwards, by taps from the lobby.
   struct Case {
     const char* button;
