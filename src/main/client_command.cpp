@@ -27,7 +27,8 @@ constexpr const char* kUsage =
     "  --script FILE      run scripted input first (see app/shell/command_script.h); '-' is stdin\n"
     "  --seed N           random seed of the run\n"
     "  --config-url URL   content server of the remote configuration (default: the shipped CdnUrl)\n"
-    "  --channel-port N   port of the channel server (default: the shipped channel list's)\n";
+    "  --channel-port N   port of the channel server (default: the shipped channel list's)\n"
+    "  --help             this text\n";
 
 struct ClientOptions {
   bool headless = false;
@@ -109,6 +110,12 @@ bool RunScript(eng::AppRunner& runner, const std::string& script) {
 }
 
 int RunClient(std::span<const std::string> args) {
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
   ClientOptions o;
   if (auto error = Parse(args, o)) {
     std::fprintf(stderr, "ludo: %s\n%s", error->c_str(), kUsage);

@@ -42,9 +42,11 @@ struct SimulateOptions {
   float step = 1.0f;
 };
 
+// The options, after `problem` (an empty problem: asked for with --help, so stdout and success).
 int Usage(const std::string& problem) {
-  std::fprintf(stderr,
-               "ludo simulate: %s\n"
+  std::FILE* out = problem.empty() ? stdout : stderr;
+  if (!problem.empty()) std::fprintf(stderr, "ludo simulate: %s\n", problem.c_str());
+  std::fprintf(out,
                "usage: ludo simulate --matches N --players P --seed S [--playout] [--log FILE] [--audit] "
                "[--step SECONDS]\n"
                "       ludo simulate --replay FILE\n"
@@ -56,9 +58,8 @@ int Usage(const std::string& problem) {
                "  --audit         check every event against the rules; exit 1 on a violation\n"
                "  --step SECONDS  engine frame time (default 1; every state transition still happens)\n"
                "  --replay FILE   check a log written by --log against the rules (computer-played matches);\n"
-               "                  exit 1 on a violation\n",
-               problem.c_str());
-  return 2;
+               "                  exit 1 on a violation\n");
+  return problem.empty() ? 0 : 2;
 }
 
 template <class T>
@@ -247,6 +248,9 @@ int ReplayLog(const std::string& path) {
 }  // namespace
 
 int RunSimulate(std::span<const std::string> args) {
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") return Usage("");
+  }
   std::string problem;
   const std::optional<SimulateOptions> parsed = ParseArgs(args, problem);
   if (!parsed) return Usage(problem);

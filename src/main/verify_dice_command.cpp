@@ -19,14 +19,15 @@
 
 namespace {
 
+// The options, after `problem` (an empty problem: asked for with --help, so stdout and success).
 int Usage(const std::string& problem) {
-  std::fprintf(stderr,
-               "ludo verify-dice: %s\n"
+  std::FILE* out = problem.empty() ? stdout : stderr;
+  if (!problem.empty()) std::fprintf(stderr, "ludo verify-dice: %s\n", problem.c_str());
+  std::fprintf(out,
                "usage: ludo verify-dice URL|FILE\n"
                "  URL   http://HOST:PORT/matches/ROOM on the game server's content address\n"
-               "  FILE  a record saved from that address\n",
-               problem.c_str());
-  return 2;
+               "  FILE  a record saved from that address\n");
+  return problem.empty() ? 0 : 2;
 }
 
 bool IsUrl(const std::string& s) { return s.rfind("http://", 0) == 0 || s.rfind("https://", 0) == 0; }
@@ -63,7 +64,7 @@ std::optional<std::string> ReadFile(const std::string& path, std::string& error)
 
 int RunVerifyDice(std::span<const std::string> args) {
   if (args.size() != 1) return Usage(args.empty() ? "a URL or a file is needed" : "one URL or file only");
-  if (args[0] == "--help" || args[0] == "-h") return Usage("checks a finished online match's dice");
+  if (args[0] == "--help" || args[0] == "-h") return Usage("");
   std::string error;
   const std::optional<std::string> text = IsUrl(args[0]) ? Fetch(args[0], error) : ReadFile(args[0], error);
   if (!text) {

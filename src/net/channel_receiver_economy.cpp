@@ -1,6 +1,7 @@
 #include "engine/game_object.h"
 #include "net/channel_receiver.h"
 #include "net/network_handler.h"
+#include "net/request_refusals.h"
 #include "util/debug_util.h"
 
 // Every claim and purchase answer closes the small overlay its request showed; the rest of each
@@ -54,7 +55,12 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_ACCESSORY_INVEN_RES& messag
 HandleStatus Channel_Receiver::HandlePacket(const SC_ACCESSORY_EQUIP_ERR& message) {
   m_log.Record(message);
   CloseSmallOverlay();
-  if (message.sErrorCode != 0) DebugUtil::Log("[Channel_Receiver] SC_ACCESSORY_EQUIP_ERR " + std::to_string(message.sErrorCode));
+  if (message.sErrorCode != 0) {
+    DebugUtil::Log("[Channel_Receiver] SC_ACCESSORY_EQUIP_ERR " + std::to_string(message.sErrorCode));
+    // The wardrobe keeps what was worn; the notice says why the change did not happen.
+    if (NetworkHandler* handler = Handler())
+      handler->ui().ConfirmBox(handler->ui().Text("Notice"), handler->ui().Text(RequestRefusals::EquipKey(message.sErrorCode)));
+  }
   return HandleStatus::Handled;
 }
 

@@ -2,14 +2,17 @@
 
 #include "net/channel_receiver.h"
 #include "net/network_handler.h"
-#include "util/string_util.h"
+#include "net/request_refusals.h"
+#include "util/debug_util.h"
 
 namespace {
 
-// A refused room request: the shared confirm box "ERROR <message>" / "ErrorCode : <code>".
+// A refused room request: the shared confirm box with the refusal in a plain sentence (the message and
+// its code go to the log only).
 void ShowRoomError(NetworkHandler* handler, const char* messageName, int16_t code) {
+  DebugUtil::Log(std::string("[Channel_Receiver] ") + messageName + " refused: " + std::to_string(code));
   if (!handler) return;
-  handler->ui().ConfirmBox(std::string("ERROR ") + messageName, StringUtil::Format("ErrorCode : {0}", code));
+  handler->ui().ConfirmBox(handler->ui().Text("Error"), handler->ui().Text(RequestRefusals::RoomKey(code)));
 }
 
 void CloseSmall(NetworkHandler* handler) {
@@ -60,10 +63,11 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_MATCH_EXIT_RES& messag
 }
 
 HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_GAME_START_ERR& message) {
-  // The code is not shown; the waiting popups close.
+  // The waiting popups close, and the refusal says why.
   m_log.Record(message);
   CloseSmall(Handler());
   if (IRoomShell* shell = RoomShell()) shell->CloseRoomPopups();
+  if (message.sErrorCode != 0) ShowRoomError(Handler(), "SC_ROOM_GAME_START_ERR", message.sErrorCode);
   return HandleStatus::Handled;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "render/flag_images.h"
 #include "render/png_io.h"
 #include "ui/art/art_sprites.h"
 #include "ui/draw_system.h"
@@ -27,7 +28,11 @@ void Canvas::Attach(SDL_Renderer* renderer) {
   m_fonts = std::make_unique<FontCache>(FindFontFiles());
   m_painter = std::make_unique<SdlPainter>(renderer, *m_fonts);
   ui::art::RegisterArtSprites();
-  ui::Images::SetFileLoader(&LoadPngResource);
+  // Flags come from the system's flag pictures; every other image from the resources.
+  ui::Images::SetFileLoader([](std::string_view path) -> std::optional<eng::Image> {
+    if (path.starts_with(ui::kFlagImagePrefix)) return LoadFlagImage(path.substr(ui::kFlagImagePrefix.size()));
+    return LoadPngResource(path);
+  });
   m_previousActive = g_active;
   g_active = this;
 }

@@ -6,6 +6,7 @@
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "render/sdl_audio.h"
+#include "render/url_opener.h"
 #include "util/debug_util.h"
 
 namespace gfx {
@@ -25,6 +26,8 @@ int RunWindowed(eng::AppRunner& runner, const RunOptions& options, std::string* 
       DebugUtil::Error("no sound: " + audioWhy);
     }
   }
+  // Links (support mail, privacy and store pages) open in the system's mail client or browser.
+  eng::Application::SetUrlOpener([](const std::string& url) { OpenUrlWithSystem(url); });
   eng::World& world = runner.world();
   int frames = 0;
   Window* w = window.get();
@@ -40,6 +43,7 @@ int RunWindowed(eng::AppRunner& runner, const RunOptions& options, std::string* 
   int rc = runner.Run();
   runner.SetEventPump({});
   world.SetDrawer({});
+  eng::Application::SetUrlOpener({});
   if (options.audio) eng::Audio::Set(nullptr);  // close the device before SDL goes
   window.reset();
   return rc;

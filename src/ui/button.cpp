@@ -100,6 +100,27 @@ void Button::OnDisable() {
   m_pressAnim = 0;
 }
 
+Button::TextFit Button::FitText(Painter& p) const {
+  const Rect r = LocalRect();
+  const float isz = iconSize > 0 ? iconSize : r.h * 0.6f;
+  TextFit fit;
+  fit.room = r.w - r.h * 0.5f - (icon.empty() ? 0.0f : isz + 10.0f);
+  fit.size = textStyle.size;
+  if (text.empty()) return fit;
+  const float smallest = textStyle.size * kMinTextScale;
+  fit.width = p.MeasureText(text, fit.size, textStyle.bold).x;
+  if (fit.width > fit.room && fit.width > 0) {
+    // Proportional first, then small steps: glyph widths do not scale exactly with the size.
+    fit.size = std::max(smallest, fit.size * fit.room / fit.width);
+    fit.width = p.MeasureText(text, fit.size, textStyle.bold).x;
+    while (fit.width > fit.room && fit.size > smallest) {
+      fit.size = std::max(smallest, fit.size * 0.95f);
+      fit.width = p.MeasureText(text, fit.size, textStyle.bold).x;
+    }
+  }
+  return fit;
+}
+
 void Button::Draw(Painter& p) {
   Rect r = LocalRect();
   float press = std::clamp(m_pressAnim, 0.0f, 1.0f);
@@ -121,18 +142,19 @@ void Button::Draw(Painter& p) {
   float isz = iconSize > 0 ? iconSize : r.h * 0.6f;
   if (!icon.empty() && text.empty()) {
     Sprites::Draw(p, icon, Rect::Centered(content.Center(), {isz, isz}), interactable ? Color::White() : Color{1, 1, 1, 0.6f});
-  } else if (!icon.empty()) {
-    Vec2 tsz = p.MeasureText(text, ts.size, ts.bold);
-    float total = isz + 10 + std::min(tsz.x, content.w - isz - 10);
-    float x0 = content.Center().x - total * 0.5f;
-    Sprites::Draw(p, icon, {x0, content.Center().y - isz * 0.5f, isz, isz}, Color::White());
-    ts.align = HAlign::Left;
-    p.DrawText(text, {x0 + isz + 10, content.y, content.w - isz - 10, content.h}, ts);
   } else if (!text.empty()) {
-    // Shrink long captions to the button.
-    Vec2 tsz = p.MeasureText(text, ts.size, ts.bold);
-    if (tsz.x > content.w && tsz.x > 0) ts.size = std::max(ts.size * 0.5f, ts.size * content.w / tsz.x);
-    p.DrawText(text, content, ts);
+    // Long captions shrink to their room.
+    const TextFit fit = FitText(p);
+    ts.size = fit.size;
+    if (!icon.empty()) {
+      float total = isz + 10 + std::min(fit.width, fit.room);
+      float x0 = content.Center().x - total * 0.5f;
+      Sprites::Draw(p, icon, {x0, content.Center().y - isz * 0.5f, isz, isz}, Color::White());
+      ts.align = HAlign::Left;
+      p.DrawText(text, {x0 + isz + 10, content.y, fit.room, content.h}, ts);
+    } else {
+      p.DrawText(text, content, ts);
+    }
   }
   p.PopTransform();
 }

@@ -65,6 +65,21 @@ class Button : public Widget {
 
   static TextStyle DefaultTextStyle();
 
+  // The caption's room (beside the icon when there is one) and the font size that fits it: the
+  // style's size, shrunk as far as kMinTextScale of it when the caption is wider than its room.
+  static constexpr float kMinTextScale = 0.5f;
+  struct TextFit {
+    float room = 0;       // width the caption may take
+    float size = 0;       // font size it is drawn at
+    float width = 0;      // its width at that size
+  };
+  TextFit FitText(Painter& painter) const;
+  // How much wider than its room the caption draws (0 when it fits).
+  float ExcessWidth(Painter& painter) const {
+    const TextFit fit = FitText(painter);
+    return fit.width > fit.room ? fit.width - fit.room : 0.0f;
+  }
+
  private:
   struct Binding {
     std::function<void()> fn;

@@ -14,6 +14,10 @@
 
 namespace ui {
 
+// Images whose id starts so are country flags by two-letter code ("Flags/de"); the renderer's file
+// loader finds their pictures.
+inline constexpr std::string_view kFlagImagePrefix = "Flags/";
+
 class Images {
  public:
   struct Entry {

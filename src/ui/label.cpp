@@ -34,6 +34,14 @@ Label::Layout Label::ComputeLayout(Painter& p) const {
   return out;
 }
 
+float Label::ExcessWidth(Painter& p) const {
+  if (text.empty() || overflow == Overflow::Free) return 0.0f;
+  const Layout layout = ComputeLayout(p);
+  float widest = 0.0f;
+  for (const auto& line : layout.lines) widest = std::max(widest, p.MeasureText(line, layout.fontSize, style.bold).x);
+  return std::max(0.0f, widest - size.x);
+}
+
 void Label::Draw(Painter& p) {
   if (text.empty()) return;
   Layout layout = ComputeLayout(p);

@@ -39,6 +39,8 @@ class Label : public Widget {
     float fontSize = 0;
   };
   Layout ComputeLayout(Painter& painter) const;
+  // How much wider than its box the widest line draws (0 when it fits, and for Free labels).
+  float ExcessWidth(Painter& painter) const;
 };
 
 }  // namespace ui

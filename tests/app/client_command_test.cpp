@@ -96,4 +96,30 @@ TEST_F(ClientCommand, BadArgumentsAndScriptsAreReportedClearly) {
   }
 }
 
+TEST_F(ClientCommand, HelpPrintsUsageAndSucceeds) {
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"help", "commands:"},
+      {"--help", "commands:"},
+      {"client --help", "--screenshot FILE"},
+      {"--headless --help", "--screenshot FILE"},
+      {"simulate --help", "--matches N"},
+      {"verify-dice --help", "URL|FILE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome run = Ludo(c.args);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("unknown"), std::string::npos) << run.output;
+  }
+  // A wrong command still fails, with the list of commands.
+  const Outcome wrong = Ludo("dance");
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_NE(wrong.output.find("commands:"), std::string::npos) << wrong.output;
+}
+
 }  // namespace

@@ -262,6 +262,81 @@ TEST_F(FriendsFlowTest, RefusingARequestAndRemovingAFriendByTapsWithConfirmation
   EXPECT_TRUE(Friends().m_buddyInfoList.empty());
 }
 
+// The friends list adds a friend by the user ID the other's profile shows; every answer reaches the
+// player as a sentence: sent, or why not. The invitation list offers no removal beside Invite.
+TEST_F(FriendsFlowTest, AFriendIsAddedByUserIdFromTheFriendsListAndEveryAnswerIsSaid) {
+  StartServer();
+  SignInApp("Amber");
+  Peer dune = NewPeer("Dune");
+  // The user's own ID is on the profile.
+  Click("Btn_EditProfile");
+  ASSERT_TRUE(IsOpen(POPUP_TYPE::STATISTICS));
+  runner->Step(2);
+  const auto* statistics = Popups().GetOpenPopup(POPUP_TYPE::STATISTICS);
+  const eng::GameObject* shownId = statistics->gameObject()->FindChild("Panel/UserId");
+  ASSERT_NE(shownId, nullptr);
+  EXPECT_EQ(shownId->GetComponent<ui::Label>()->text, "User ID: " + std::to_string(MyUid()));
+  Popups().CloseAllPopup();
+  runner->Step(1);
+
+  struct Case {
+    std::string typed;
+    std::string said;
+  };
+  const Case cases[] = {
+      {std::to_string(dune.uid), "Friend request sent."},
+      {std::to_string(dune.uid), "You are already friends, or a request is already waiting."},
+      {std::to_string(MyUid()), "You cannot add yourself as a friend."},
+      {"999999", "No player has that user ID."},
+      {"Dune", "Type the user ID of your friend."},
+  };
+  Click("Btn_FriendsInfo");
+  ASSERT_TRUE(IsOpen(POPUP_TYPE::FRIENDS_INFO));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Click("Btn_AddFriend");
+    Click("InputFriendId");
+    Run("text " + c.typed);
+    Click("Btn_SendRequest");
+    ASSERT_TRUE(StepUntil([&] { return Box().isShown(); })) << m_server->LogText();
+    EXPECT_EQ(Box().message(), c.said);
+    EXPECT_EQ(Box().message().find("ErrorCode"), std::string::npos);
+    Click("MessageBox/Panel/Btn_Confirm");
+    runner->Step(2);
+  }
+  // Dune got the one request.
+  CS_BUDDIES_LIST_REQ ask;
+  ASSERT_TRUE(dune.client->Send(ask));
+  std::optional<std::vector<BUDDY_INFO>> duneList;
+  for (int i = 0; i < 3 && !(duneList && !duneList->empty()); ++i) duneList = ReadList(*dune.client);
+  ASSERT_TRUE(duneList && duneList->size() == 1u);
+  EXPECT_EQ((*duneList)[0].iUid, MyUid());
+  EXPECT_EQ((*duneList)[0].bIsBuddyReq, 1);
+
+  // Dune accepts: friends on both sides. The friends list offers removal, the invitation list does not.
+  CS_BUDDIES_ACCEPT_REQ yes;
+  yes.iTargetUid = MyUid();
+  yes.byAccept = 1;
+  ASSERT_TRUE(dune.client->Send(yes));
+  ASSERT_TRUE(StepUntil([&] { return Friends().IsExistBuddy(); })) << m_server->LogText();
+  Popups().CloseAllPopup();
+  runner->Step(1);
+  Click("Btn_FriendsInfo");
+  runner->Step(2);
+  ASSERT_EQ(Rows(FRIENDSINFO_TYPE::BUDDIES).size(), 1u);
+  EXPECT_TRUE(Rows(FRIENDSINFO_TYPE::BUDDIES)[0]->m_btnDelete->gameObject()->activeSelf());
+  Popups().CloseAllPopup();
+  runner->Step(1);
+  Popups().OpenPopup(POPUP_TYPE::FRIENDGAME_INVITE);
+  runner->Step(2);
+  auto* invite = Popups().GetPopupAs<UIPopup_FriendGameInvite>(POPUP_TYPE::FRIENDGAME_INVITE);
+  ASSERT_NE(invite, nullptr);
+  const std::vector<FriendSlotInfo*> rows = invite->Part(FRIENDSINFO_TYPE::BUDDIES)->Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows[0]->m_btnInvite->gameObject()->activeSelf());
+  EXPECT_FALSE(rows[0]->m_btnDelete->gameObject()->activeSelf());
+}
+
 TEST_F(FriendsFlowTest, TheBannerHidesAfterThreeSecondsAndTheRequestStaysListed) {
   StartServer();
   SignInApp("Amber");
@@ -502,7 +577,7 @@ TEST_F(FriendRoomFlowTest, AcceptingAFriendsInvitationInTheBannerJoinsTheRoomAnd
   EXPECT_FALSE(PlayShown());  // only the host starts
   EXPECT_EQ(Room()->SlotUids()[0], basil.uid);
 
-  // A wrong number typed in the join tab is refused with the server's code.
+  // A wrong number typed in the join tab is refused in a plain sentence, never a code.
   Popups().CloseAllPopup();
   Click("Btn_PlayFriend");
   Click("Tab_Join_Off");
@@ -510,7 +585,8 @@ TEST_F(FriendRoomFlowTest, AcceptingAFriendsInvitationInTheBannerJoinsTheRoomAnd
   Run("text 12");
   Click("Btn_JoinRoom");
   ASSERT_TRUE(StepUntil([&] { return Box().isShown(); })) << m_server->LogText();
-  EXPECT_EQ(Box().title(), "ERROR SC_ROOM_JOIN_RES");
+  EXPECT_EQ(Box().title(), "Error");
+  EXPECT_EQ(Box().message(), "That room no longer exists.");
 }
 
 TEST_F(FriendRoomFlowTest, ATwoPlayerFriendMatchIsPlayedToItsEndWhenTheOtherDeviceLeaves) {

@@ -24,7 +24,9 @@
 #include "match/online/ingame_packet_manager.h"
 #include "match/player.h"
 #include "match/player_controller.h"
+#include "net/channel_receiver.h"
 #include "net/network_handler.h"
+#include "platform/game_service.h"
 #include "net/wire/packet_assembler.h"
 #include "ui/label.h"
 #include "util/string_util.h"
@@ -149,16 +151,96 @@ TEST_F(OnlinePopupsTest, TooFewCoinsSaysSoAndOpensNothing) {
   EXPECT_FALSE(IsOpen(POPUP_TYPE::MATCHING_MULTIPLAYER));
 }
 
-TEST_F(OnlinePopupsTest, MatchRepliesOpenTheWaitingPopupOrShowTheCode) {
+// Play Online keeps the players, colour, mode and bet row of the last request across runs; before
+// the first request the first-use choices hold.
+TEST_F(OnlinePopupsTest, PlayOnlineKeepsItsChoicesAcrossRuns) {
+  UIPopup_Matching_MultiStep02* step2 = OpenStep2();
+  ASSERT_NE(step2, nullptr);
+  EXPECT_EQ(RoomManager::Get()->m_maxPlayer, 4) << "first use";
+  EXPECT_EQ(RoomManager::Get()->m_multiGameMode, MULTI_GAMEMODE::CLASSIC);
+  EXPECT_EQ(RoomManager::Get()->GetBetMoneyInfo().Index, 0);
+  Click("UIPopup_Matching_MultiStep02/Panel/Btn_Prev");
+  Click("Btn_PlayOnline");
+  Click("Mode_Popular/Btn");
+  Click("UIPopup_Matching_MultiMode/Panel/Btn_Next");
+  Click("Player_2/Btn");
+  Click("Color_Green/Btn");
+  Click("Btn_BetPlus");
+  Click("UIPopup_Matching_MultiStep02/Panel/Btn_Play");
+  const int betIndex = RoomManager::Get()->GetBetMoneyInfo().Index;
+  ASSERT_EQ(betIndex, 1);
+
+  // The next run finds the kept ones.
+  eng::Stores::SaveAll();
+  runner.reset();
+  ResetRunState();
+  runner = std::make_unique<eng::AppRunner>();
+  StartAt("Scene_Lobby");
+  Click("Btn_PlayOnline");
+  ASSERT_TRUE(IsOpen(POPUP_TYPE::MATCHING_MULTIMODE));
+  EXPECT_EQ(RoomManager::Get()->m_multiGameMode, MULTI_GAMEMODE::POPULAR);
+  Click("UIPopup_Matching_MultiMode/Panel/Btn_Next");
+  runner->Step(1);
+  RoomManager* rooms = RoomManager::Get();
+  EXPECT_EQ(rooms->m_maxPlayer, 2);
+  EXPECT_EQ(rooms->m_playerColor, PLAYER_COLOR::GREEN);
+  EXPECT_EQ(rooms->GetBetMoneyInfo().Index, betIndex);
+  auto* shown = Popups().GetPopupAs<UIPopup_Matching_MultiStep02>(POPUP_TYPE::MATCHING_MULTISTEP02);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(Active(shown->m_player_2_On));
+  EXPECT_TRUE(Active(shown->m_colorOn[2]));
+  EXPECT_EQ(Text(shown->m_betMoney), StringUtil::Format("{0:n0}", rooms->GetBetMoneyInfo().BetMoney));
+}
+
+// The server's answer to a finished computer match feeds the game service: the leaderboard keeps the
+// score and the first win against the computer unlocks its achievement, as the popup shows.
+TEST_F(OnlinePopupsTest, TheComputerMatchEndReportsTheScoreAndTheAchievement) {
+  GameService::Get().SetBackend(std::make_unique<DesktopGameService>());
+  ASSERT_FALSE(GameService::Get().IsUnlocked("ach_computer_win_1"));
+  runner->Step(2);  // the watcher sees the signed-in user
+  Click("Btn_PlayAI");
+  Click("UIPopup_AiStep/Panel/Btn_Play");
+  Run("wait-scene Scene_Stage_4player");
+  ASSERT_TRUE(StepUntil([] { return Scene_Stage::Current() && Scene_Stage::Current()->entered(); }));
+  SC_PLAY_COM_END_RES end;
+  end.iRewardGameMoney = 50;
+  end.iGameMoney = 5050;
+  end.iWinCountAI = 1;
+  end.iScore = 345;
+  MainUserDataInfo::Get()->iWinCountAI = 0;
+  Receive(end);
+  runner->Step(2);
+  ASSERT_EQ(Channel_Receiver::Get()->log().Count(SC_PLAY_COM_END_RES::kPacketId), 1u);
+  EXPECT_TRUE(IngameUIHandler::Get()->resultUI->IsShown());
+  EXPECT_EQ(GameService::Get().BestScore(), 345);
+  EXPECT_TRUE(GameService::Get().IsUnlocked("ach_computer_win_1"));
+  EXPECT_FALSE(GameService::Get().IsUnlocked("ach_computer_win_20"));
+  Popups().OpenPopup(POPUP_TYPE::ACHIEVEMENTS);
+  runner->Step(1);
+  const eng::GameObject* best = Popups().GetPopup(POPUP_TYPE::ACHIEVEMENTS)->gameObject()->FindChild("Panel/BestScore");
+  ASSERT_NE(best, nullptr);
+  EXPECT_EQ(best->GetComponent<ui::Label>()->text, "Best score: 345");
+}
+
+TEST_F(OnlinePopupsTest, MatchRepliesOpenTheWaitingPopupOrSayWhyNot) {
   ASSERT_NE(OpenStep2(), nullptr);
-  SC_ROOM_MATCH_RES refused;
-  refused.sErrorCode = 5;
-  Receive(refused);
-  ASSERT_TRUE(Box().isShown());
-  EXPECT_EQ(Box().title(), "ERROR SC_ROOM_MATCH_RES");
-  EXPECT_EQ(Box().message(), "ErrorCode : 5");
-  EXPECT_FALSE(IsOpen(POPUP_TYPE::MATCHING_MULTIPLAYER));
-  Box().OnClick_Confirm();
+  struct Refusal {
+    std::int16_t code;
+    std::string said;
+  };
+  for (const Refusal& r : {Refusal{21, "You are already waiting for a match or playing one."},
+                           Refusal{22, "You do not have enough coins for this bet."},
+                           Refusal{5, "The server could not do that right now. Please try again later."}}) {
+    SCOPED_TRACE(r.code);
+    SC_ROOM_MATCH_RES refused;
+    refused.sErrorCode = r.code;
+    Receive(refused);
+    ASSERT_TRUE(Box().isShown());
+    EXPECT_EQ(Box().title(), Txt("Error"));
+    EXPECT_EQ(Box().message(), r.said);
+    EXPECT_FALSE(IsOpen(POPUP_TYPE::MATCHING_MULTIPLAYER));
+    Box().OnClick_Confirm();
+  }
   Receive(SC_ROOM_MATCH_RES{});
   ASSERT_TRUE(IsOpen(POPUP_TYPE::MATCHING_MULTIPLAYER));
   auto* waiting = Popups().GetPopupAs<UIPopup_Matching_MultiPlayer>(POPUP_TYPE::MATCHING_MULTIPLAYER);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the economy and the options against a real ludo-server on loopback: the daily
 # bonus, the video break, the spin wheel turning and stopped, the accessory shop and wardrobe, a
-# computer match with a worn accessory, and the options popup in English and Korean.
+# computer match with a worn accessory, the options popup in English and Korean, and the daily bonus,
+# the spin result, the profile and the friends list in Korean (the last two in English too).
 #
 #   tools/screenshots/economy_shots.sh [OUT_DIR]     # needs build/release (LUDO_BUILD to change)
 set -euo pipefail
@@ -63,3 +64,16 @@ shot match_with_accessory c 60 "${lobby[@]}" "popup AI_STEP" "click UIPopup_AiSt
 shot options_english c 20 "${lobby[@]}" "popup OPTION"
 shot options_korean c 20 "${lobby[@]}" "popup OPTION" "click UIPopup_Option/Panel/Btn_Language" \
   "click SelectLanguage/Lang_Korean/Btn" "step 5"
+# The texts that had to fit, the profile with its flag and user ID, and the friends list with its
+# add-a-friend panel, in English and Korean.
+mapfile -t reg_k < <(register "Kind Panda")
+shot daily_bonus_korean k 30 "${reg_k[@]}" "language Korean" "popup DAILYBONUS"
+shot spin_result_korean k 30 "${lobby[@]}" "language Korean" "popup SPIN" "click UIPopup_Spin/Panel/Btn_Spin" \
+  "wait-popup SPIN_RESULT" "step 10"
+for lang in English Korean; do
+  suffix=$([ "$lang" = English ] && echo "" || echo "_korean")
+  shot "profile_flag$suffix" k 20 "${lobby[@]}" "language $lang" "close-popups" "popup STATISTICS"
+  shot "friends$suffix" k 20 "${lobby[@]}" "language $lang" "close-popups" "popup FRIENDS_INFO"
+  shot "friends_add$suffix" k 20 "${lobby[@]}" "language $lang" "close-popups" "popup FRIENDS_INFO" \
+    "click Btn_AddFriend" "click InputFriendId" "text 12"
+done

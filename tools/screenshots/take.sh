@@ -7,7 +7,8 @@
 #
 # Screens: the lobby, the computer and pass-and-play set-ups, the rules, the saved-games list (empty
 # and with two saves made by playing and leaving two matches), the stage of a running match, and the
-# self-playing demo matches (4 and 6 seats, a capture with coins, both result screens).
+# self-playing demo matches (4 and 6 seats, a capture with coins, the result screens in English and
+# Korean, the level-up panel, the goal-in gems).
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -82,4 +83,16 @@ scene_shot match_6seat Stage_Demo_6player 3000
 scene_shot capture_coins Stage_Demo_Capture 90
 scene_shot result_table Stage_Demo_Result 30
 scene_shot result_vs_computer Stage_Demo_Result_AI 30
+# The result screens with coins, experience and the level (the online one under its level-up panel),
+# and the user out against the computer, in English and Korean.
+korean_shot() {
+  local name="$1" scene="$2" frames="$3"
+  printf 'language Korean\nstep %s\n' "$frames" | "$ludo" --screenshot "$out/$name.png" --frames 2 --scene "$scene" --script -
+  echo "wrote $out/$name.png"
+}
+scene_shot result_online_level_up Stage_Demo_Result_Online 40
+korean_shot result_online_level_up_korean Stage_Demo_Result_Online 40
+scene_shot result_out_vs_computer Stage_Demo_Result_Out 40
+korean_shot result_out_vs_computer_korean Stage_Demo_Result_Out 40
+scene_shot goal_in_gems Stage_Demo_Online_Gem 30
 scene_shot online_panels Stage_Demo_Online 40

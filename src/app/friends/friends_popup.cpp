@@ -1,5 +1,8 @@
 #include "app/friends/friends_popup.h"
 
+#include <type_traits>
+
+#include "app/friends/friend_add_panel.h"
 #include "app/friends/friend_manager.h"
 #include "app/popup/message_box.h"
 #include "app/popup/popup_catalog.h"
@@ -262,6 +265,7 @@ void FriendsInfo_Buddies::Rebuild() {
     if (FriendSlotInfo* row = AddRow()) {
       row->SetFriendInfo(buddy);
       row->SetFriendType(GetFriendType());
+      if (!m_offersRemoval) Util::SetActiveObject(row->m_btnDelete ? row->m_btnDelete->gameObject() : nullptr, false);
     }
   }
   LayOut();
@@ -442,7 +446,13 @@ Popup* BuildFriendsPopup(eng::GameObject* root, const char* name, std::string_vi
       default: break;
     }
   }
-  ui::Button* close = AddButton(c, "Btn_Close", {0.0f, panel.size.y * 0.5f - 70.0f}, {280.0f, 86.0f},
+  // The friends list adds friends by user ID; the invitation list only invites (removing a friend
+  // stays in the friends list, behind its confirmation).
+  const bool friendsList = std::is_same_v<Popup, UIPopup_FriendsInfo>;
+  const float bottom = panel.size.y * 0.5f - 70.0f;
+  if (friendsList) FriendAddPanel::Build(c, {-150.0f, bottom}, {280.0f, 86.0f});
+  if (IFriendsInfoPartCom* buddies = popup->Part(FRIENDSINFO_TYPE::BUDDIES)) buddies->m_offersRemoval = friendsList;
+  ui::Button* close = AddButton(c, "Btn_Close", {friendsList ? 150.0f : 0.0f, bottom}, {280.0f, 86.0f},
                                 Txt("Btn_Close"), ui::ButtonStyle::White);
   close->Bind(static_cast<UIPopup_FriendsInfo*>(popup), &UIPopup_FriendsInfo::OnClick_Close);
   AppView::AddCloseButton(panel)->Bind(static_cast<UIPopup_FriendsInfo*>(popup), &UIPopup_FriendsInfo::OnClick_Close);

@@ -59,6 +59,8 @@ class IFriendsInfoPartCom : public eng::Component {
   eng::Handle<eng::GameObject> m_onList;
   eng::Handle<eng::GameObject> m_emptyList;
   std::vector<eng::Handle<FriendSlotInfo>> m_friendSlotList;
+  // Friends' rows offer removal (the friends list) or only the invitation (the invitation list).
+  bool m_offersRemoval = true;
 
   virtual FRIENDSINFO_TYPE GetFriendType() const { return FRIENDSINFO_TYPE::__MAX__; }
   virtual void InitPartData() {}

@@ -109,7 +109,10 @@ void ShowSlotPicture(const PlayerSlotInfo& slot) {
 
 // ---- rule mode -------------------------------------------------------------------------------------
 
-void UIPopup_Matching_MultiMode::OnEnable() { ShowMode(); }
+void UIPopup_Matching_MultiMode::OnEnable() {
+  RoomManager::Get()->RecallOnlineChoices();  // the choices of the last Play Online, from any run
+  ShowMode();
+}
 
 void UIPopup_Matching_MultiMode::ShowMode() {
   const bool classic = RoomManager::Get()->m_multiGameMode == MULTI_GAMEMODE::CLASSIC;
@@ -261,19 +264,23 @@ void UIPopup_Matching_MultiStep02::OnClick_Prev() {
   if (UIPopupHandler* popups = UIPopupHandler::Get()) popups->ClosePopup(POPUP_TYPE::MATCHING_MULTISTEP02);
 }
 
-void UIPopup_Matching_MultiStep02::OnClick_Play() {
+void UIPopup_Matching_MultiStep02::OnClick_Play() { RequestMatch(); }
+
+bool UIPopup_Matching_MultiStep02::RequestMatch() {
   RoomManager* rooms = RoomManager::Get();
   const BetMoneyInfo& bet = rooms->GetBetMoneyInfo();
   const MainUserDataInfo* user = MainUserDataInfo::Get();
   const int coins = user ? user->m_basicInfo.iGameMoney : 0;
   if (coins < bet.BetMoney) {
     if (UIHandler_MsgBox* box = UIHandler_MsgBox::Get()) box->SetConfirmBox(Txt("Error"), Txt("LowMoney_Betting"), nullptr);
-    return;
+    return false;
   }
-  if (Channel_Sender* sender = Channel_Sender::Get()) {
-    sender->ROOM_MATCH_REQ(bet.Index, rooms->m_maxPlayer, static_cast<std::uint8_t>(rooms->m_multiGameMode),
-                           static_cast<std::uint8_t>(rooms->m_playerColor));
-  }
+  Channel_Sender* sender = Channel_Sender::Get();
+  if (!sender) return false;
+  sender->ROOM_MATCH_REQ(bet.Index, rooms->m_maxPlayer, static_cast<std::uint8_t>(rooms->m_multiGameMode),
+                         static_cast<std::uint8_t>(rooms->m_playerColor));
+  rooms->RememberOnlineChoices();
+  return true;
 }
 
 IUIPopup* UIPopup_Matching_MultiStep02::Build(eng::GameObject* root) {

@@ -72,6 +72,9 @@ class UIPopup_Matching_MultiStep02 : public IUIPopup {
   void OnClick_Prev();
   // Asks the server for a match when the user's coins cover the bet; otherwise says they do not.
   void OnClick_Play();
+  // Asks the server for a match with the chosen players, mode, colour and bet (too few coins for the
+  // bet: the low-money box, and false).
+  static bool RequestMatch();
 
   // Rebuilds the bet and prize labels and the stepping buttons from the chosen row.
   void RefreshBetMoney();

@@ -11,6 +11,7 @@
 #include "match/player.h"
 #include "match/player_controller.h"
 #include "net/channel_receiver.h"
+#include "platform/game_service.h"
 #include "util/debug_util.h"
 
 namespace {
@@ -58,6 +59,7 @@ void RoomShell::RoomInfo(const SC_ROOM_INFO_SND& message) {
   RoomManager* rooms = RoomManager::Get();
   rooms->m_roomNumber = message.iRoomNumber;
   rooms->m_hostId = message.iHostUid;
+  rooms->m_roomBetIndex = message.iBetIndex;
   rooms->RefreshPlayerInfo(message.lstPlayers, message.lstPlayerInfos, message.lstRewards);
   rooms->RefreshEquipInfo(message.lstEquips);
 }
@@ -93,6 +95,7 @@ void RoomShell::ComputerMatchEnd(const SC_PLAY_COM_END_RES& message) {
     user->iLoseCountAI = message.iLoseCountAI;
     user->m_basicInfo.iGameMoney = message.iGameMoney;
   }
+  ReportToGameService(message.iScore);
   Scene_Stage* stage = Scene_Stage::Current();
   IngameManager* game = stage ? stage->match() : nullptr;
   if (!game || !game->playerController) return;
@@ -105,6 +108,16 @@ void RoomShell::ComputerMatchEnd(const SC_PLAY_COM_END_RES& message) {
   }
   seats.FinishGame();
   if (IngameUIHandler* ui = stage->uiHandler.Get()) ui->ShowResultPopup();
+}
+
+void RoomShell::ReportToGameService(std::int32_t score) {
+  // The game service's achievements follow the win counters just stored; the leaderboard takes the
+  // match's score.
+  if (const MainUserDataInfo* user = MainUserDataInfo::Get()) {
+    SocialArchieveManager::Get().CheckUpload_VsPlayer(user->iWinCount);
+    SocialArchieveManager::Get().CheckUpload_VsAI(user->iWinCountAI);
+  }
+  GameService::Get().ReportScore(score);
 }
 
 void RoomShell::Enqueue(const SC_GAME_TURN_DICE_READY& message) { Queue(message); }
@@ -123,7 +136,7 @@ void RoomShell::UserFinished(const SC_GAME_PLAYER_FINISH& message) {
   if (!user) return;
   if (message.sLevel != user->m_level) {
     if (Scene_Stage* stage = Scene_Stage::Current()) {
-      if (IngameUIHandler* ui = stage->uiHandler.Get()) ui->pendingLevelUp = true;
+      if (IngameUIHandler* ui = stage->uiHandler.Get()) ui->SetLevelUpData(message.sLevel, message.iRewardExp);
     }
   }
   user->m_level = message.sLevel;
@@ -132,6 +145,7 @@ void RoomShell::UserFinished(const SC_GAME_PLAYER_FINISH& message) {
   user->m_expMinThisLevel = message.iExpMinThisLevel;
   user->iWinCount = message.iWinCount;
   user->iLoseCount = message.iLoseCount;
+  ReportToGameService(message.iScore);
 }
 
 bool RoomShell::IsUserOrder(std::uint8_t playerOrder) const {

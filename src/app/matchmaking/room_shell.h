@@ -38,4 +38,8 @@ class RoomShell final : public IRoomShell {
   bool IsUserOrder(std::uint8_t playerOrder) const override;
   void SwitchAutoPlay(const SC_GAME_DICE_AUTO_ROLL& message) override;
   void RoomChat(const SC_ROOM_CHAT& message) override;
+
+ private:
+  // A finished match's score to the leaderboard, and the achievements the win counters earned.
+  static void ReportToGameService(std::int32_t score);
 };

@@ -227,20 +227,20 @@ std::string UIPopup_Option::SupportMailUrl(const std::string& address, const std
 }
 
 void UIPopup_Option::OnClick_Support() {
-  const std::string address = eng::Stores::Plain().GetString(OptionPopups::kSupportMailKey);
+  const std::string address = StoreLinks::Link(OptionPopups::kSupportMailKey);
   if (address.empty()) return;
   StoreLinks::Open(SupportMailUrl(address, DeviceInfo::Model(), DeviceInfo::OperatingSystem()));
 }
 
 void UIPopup_Option::OnClick_PrivateInfomation() {
-  StoreLinks::Open(eng::Stores::Plain().GetString(OptionPopups::kPrivacyPageKey));
+  StoreLinks::Open(StoreLinks::Link(OptionPopups::kPrivacyPageKey));
 }
 
 void UIPopup_Option::OnClick_Vote() {
   const PlatformManager* platform = PlatformManager::Get();
   if (!platform) return;
-  if (platform->m_platformType == PLATFORMTYPE::ANDROID) StoreLinks::Open(StoreLinks::ReviewPage());
-  else if (platform->m_platformType == PLATFORMTYPE::IOS) StoreLinks::Open(StoreLinks::StorePage());
+  if (platform->m_platformType == PLATFORMTYPE::IOS) StoreLinks::Open(StoreLinks::StorePage());
+  else StoreLinks::Open(StoreLinks::ReviewPage());  // Android's store reviews; the desktop's review page
 }
 
 // The desktop game service shows its leaderboard and achievements on one popup; it is always signed in

@@ -5,6 +5,7 @@
 #include "app/popup/loading_popup.h"
 #include "app/popup/message_box.h"
 #include "app/popup/popup_catalog.h"
+#include "app/popup/popup_translator.h"
 #include "app/popup/ui_popup_handler.h"
 #include "app/view/view_kit.h"
 #include "data/localize_manager.h"
@@ -110,6 +111,8 @@ eng::GameObject* Ensure() {
   msgBox->m_msgBox = eng::HandleOf(BuildMessageBox(root));
   loading->m_loadingPopup = BuildLoadingOverlay(root, "LoadingPopup", true, AppView::kLoadingDepth + 1)->handle();
   loading->m_loadingPopupSmall = BuildLoadingOverlay(root, "LoadingPopupSmall", false, AppView::kLoadingDepth)->handle();
+  // A language switch re-translates every popup, open or not.
+  root->AddComponent<PopupTranslator>();
   return root;
 }
 

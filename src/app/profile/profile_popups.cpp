@@ -91,6 +91,7 @@ void UIPopup_Statistics::RefreshPlayerInfo() {
   };
   set(m_goldCount, StringUtil::Format(StringConst::MONEY_FORMAT, user->m_basicInfo.iGameMoney));
   set(m_level, StringUtil::Format(Txt("Profile_Level"), user->m_basicInfo.iLevel));
+  set(m_userId, StringUtil::Format(Txt("Profile_UserId"), user->m_basicInfo.iUid));
   set(m_exp, StringUtil::Format("{0}/{1}", user->m_exp, user->m_expMaxThisLevel));
   set(m_vsComputerWin, std::to_string(user->iWinCountAI));
   set(m_vsComputerLose, std::to_string(user->iLoseCountAI));
@@ -124,6 +125,9 @@ IUIPopup* UIPopup_Statistics::Build(eng::GameObject* root) {
   ui::Label* level = AddLabel(c, "Level", {100.0f, -210.0f}, {220.0f, 40.0f}, "", 30.0f, palette::kInk, true);
   level->gameObject()->depth = 1;
   popup->m_level = eng::HandleOf(level);
+  ui::Label* userId = AddLabel(c, "UserId", {100.0f, -168.0f}, {260.0f, 30.0f}, "", 22.0f, palette::kInkSoft, true);
+  userId->gameObject()->depth = 1;
+  popup->m_userId = eng::HandleOf(userId);
 
   AddLabel(c, "ExpTitle", {0.0f, -120.0f}, {520.0f, 36.0f}, Txt("Profile_Experience"), 26.0f, palette::kInkSoft, true);
   auto* bar = Child(c, "ExpBar", {0.0f, -84.0f}, 1)->AddComponent<ui::ProgressBar>();

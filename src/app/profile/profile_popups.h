@@ -31,6 +31,7 @@ class UIPopup_Statistics : public IUIPopup {
   PlayerSlotInfo m_myPlayer;
   eng::Handle<ui::Label> m_goldCount;
   eng::Handle<ui::Label> m_level;
+  eng::Handle<ui::Label> m_userId;  // "User ID: {0}", the number friends type to add the user
   eng::Handle<ui::Label> m_exp;
   eng::Handle<ui::Label> m_vsComputerWin;
   eng::Handle<ui::Label> m_vsComputerLose;

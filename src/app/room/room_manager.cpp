@@ -5,6 +5,7 @@
 #include "app/popup/ui_popup_handler.h"
 #include "app/room/main_user_data_info.h"
 #include "app/scene/scene_control_manager.h"
+#include "engine/settings_store.h"
 #include "match/match_setup.h"
 
 const BetMoneyInfo& RoomManager::GetBetMoneyInfo() {
@@ -16,6 +17,42 @@ const BetMoneyInfo& RoomManager::GetBetMoneyInfo() {
   if (m_betMoneyInfo) return *m_betMoneyInfo;
   m_fallbackBet = BetMoneyInfo{};
   return m_fallbackBet;
+}
+
+namespace {
+constexpr std::string_view kOnlinePlayersKey = "Online_Players";
+constexpr std::string_view kOnlineColorKey = "Online_Color";
+constexpr std::string_view kOnlineModeKey = "Online_Mode";
+constexpr std::string_view kOnlineBetKey = "Online_BetIndex";
+}  // namespace
+
+void RoomManager::RememberOnlineChoices() const {
+  eng::KeyValueStore& store = eng::Stores::Plain();
+  store.SetInt(kOnlinePlayersKey, m_maxPlayer);
+  store.SetInt(kOnlineColorKey, static_cast<int>(m_playerColor));
+  store.SetInt(kOnlineModeKey, static_cast<int>(m_multiGameMode));
+  if (m_betMoneyInfo) store.SetInt(kOnlineBetKey, m_betMoneyInfo->Index);
+}
+
+void RoomManager::RecallOnlineChoices() {
+  const eng::KeyValueStore& store = eng::Stores::Plain();
+  if (!store.HasKey(kOnlinePlayersKey)) return;
+  // Each kept value only when it is one the set-up offers (an edited file cannot choose a 3rd mode).
+  if (const int players = store.GetInt(kOnlinePlayersKey); IsValidMaxPlayer(players))
+    m_maxPlayer = static_cast<std::uint8_t>(players);
+  if (const int color = store.GetInt(kOnlineColorKey, -1); color >= 0 && color <= static_cast<int>(PLAYER_COLOR::YELLOW))
+    m_playerColor = static_cast<PLAYER_COLOR>(color);
+  if (const int mode = store.GetInt(kOnlineModeKey, -1); mode >= 0 && mode < static_cast<int>(MULTI_GAMEMODE::__MAX__))
+    m_multiGameMode = static_cast<MULTI_GAMEMODE>(mode);
+  if (const Table_BetMoney* table = Table_BetMoney::Get(); table && store.HasKey(kOnlineBetKey)) {
+    if (const BetMoneyInfo* row = table->GetBetMoneyInfo(store.GetInt(kOnlineBetKey))) m_betMoneyInfo = *row;
+  }
+}
+
+int RoomManager::RoomStake() const {
+  const Table_BetMoney* table = Table_BetMoney::Get();
+  const BetMoneyInfo* row = table && m_roomBetIndex >= 0 ? table->GetBetMoneyInfo(m_roomBetIndex) : nullptr;
+  return row ? row->BetMoney : 0;
 }
 
 void RoomManager::NextBetMoney() {

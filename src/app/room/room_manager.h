@@ -2,7 +2,8 @@
 
 // The choices every match set-up shares (rule mode, number of players, marker colour, bet) and the
 // data of the current online room. One plain instance for the run; the choices are remembered
-// between popups but never stored on the device.
+// between popups, and the ones a Play Online request went with are kept on the device for the next
+// runs.
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,7 @@ class RoomManager : public Singleton<RoomManager> {
   std::vector<MATCHINGROOM_USER_INFO> m_lstPlayerInfos;
   std::vector<RANK_REWARD_INFO> m_lstRewards;
   std::vector<EQUIP_INFO> m_lstEquips;
+  std::int32_t m_roomBetIndex = -1;  // the bet row of the current online room (SC_ROOM_INFO_SND)
 
   // The chosen bet row. On first use the row whose Index is 0 is chosen; while the bet table is not
   // loaded an all-zero row with Index 0 is answered and nothing is chosen yet.
@@ -40,6 +42,13 @@ class RoomManager : public Singleton<RoomManager> {
   // The next / previous bet row, clamped to the first and last rows.
   void NextBetMoney();
   void PrevBetMoney();
+  // Play Online: keeps the choices of the request just sent in the plain store, and puts the kept
+  // ones back (nothing is changed before the first request: the first-use choices hold).
+  void RememberOnlineChoices() const;
+  void RecallOnlineChoices();
+
+  // The coins each player of the current online room staked (0 before a room or for an unknown row).
+  int RoomStake() const;
 
   // Replaces the room's players, seat records and rank rewards with copies and marks the waiting and
   // friend-room popups (open or not) for a rebuild.

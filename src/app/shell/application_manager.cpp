@@ -81,7 +81,7 @@ void ApplicationManager::RequestExitPopup() {
   }
   // In a match the box says that the match is left, not the game.
   box->SetMessageBox(texts->GetTXT(inStage ? "Match_Leave" : "Btn_0013"),
-                     texts->GetTXT(inStage ? "Match_LeaveBody" : "Exit_Game"), std::move(ok), [self] {
+                     !inStage ? texts->GetTXT("Exit_Game") : s_stageLeaveText ? s_stageLeaveText() : texts->GetTXT("Match_LeaveBody"), std::move(ok), [self] {
     if (ApplicationManager* app = self.Get()) app->CancelApplicationQuit();
   });
 }

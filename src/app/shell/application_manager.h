@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "engine/singletons.h"
 
@@ -29,6 +30,8 @@ class ApplicationManager : public eng::Component, public eng::TaggedManager<Appl
   // How a stage is left for the lobby (its ExcuteGoToLobby). Installed with the stage scenes; without
   // it StageGotoLobby loads the lobby directly.
   static inline std::function<void(IBaseScene& stage)> s_stageLeave;
+  // The leave confirmation's text in a stage (set with the stage scenes; the plain text without it).
+  static inline std::function<std::string()> s_stageLeaveText;
 
   // One press of the back key: closes the most recent popup that allows it, or else opens the exit
   // confirmation. Runs at the end of every frame in which the key went down.

@@ -13,13 +13,17 @@
 
 #include "app/popup/loading_popup.h"
 #include "app/popup/ui_popup_handler.h"
+#include "app/stage/stage_widgets.h"
+#include "app/view/view_kit.h"
 #include "data/platform_manager.h"
 #include "util/enum_util.h"
 #include "engine/app_runner.h"
 #include "engine/input.h"
 #include "engine/scene_manager.h"
 #include "engine/world.h"
+#include "ui/button.h"
 #include "ui/controls.h"
+#include "ui/label.h"
 
 namespace CommandScript {
 
@@ -91,6 +95,26 @@ bool PathEndsWith(const eng::GameObject* object, std::string_view path) {
 }
 
 Result Fail(std::string message) { return {false, std::move(message)}; }
+
+// The topmost active object whose name path ends with `path`, tappable or not.
+eng::GameObject* FindShown(std::string_view path) {
+  eng::World* world = eng::World::Current();
+  if (!world) return nullptr;
+  eng::GameObject* found = nullptr;
+  for (eng::GameObject* object : world->ObjectsInDrawOrder())
+    if (object->activeInHierarchy() && PathEndsWith(object, path)) found = object;
+  return found;
+}
+
+// Every shown label and button text under `object`, in tree order.
+void CollectTexts(const eng::GameObject& object, std::vector<std::string>& out) {
+  if (!object.activeInHierarchy()) return;
+  if (const auto* f = object.GetComponent<AppView::PopupFrame>(); f && !f->title.empty()) out.push_back(f->title);
+  if (const auto* f = object.GetComponent<stage::PopupFrame>(); f && !f->title.empty()) out.push_back(f->title);
+  if (const ui::Label* l = object.GetComponent<ui::Label>(); l && !l->text.empty()) out.push_back(l->text);
+  if (const ui::Button* b = object.GetComponent<ui::Button>(); b && !b->text.empty()) out.push_back(b->text);
+  for (const eng::GameObject* child : object.children()) CollectTexts(*child, out);
+}
 
 std::vector<std::pair<std::string, ExtraCommand>>& Extras() {
   static std::vector<std::pair<std::string, ExtraCommand>> extras;
@@ -211,6 +235,19 @@ Result RunLine(eng::AppRunner& runner, std::string_view line, std::ostream& out)
     }, kSceneWaitFrames);
     UIPopupHandler* popups = UIPopupHandler::Get();
     if (!popups || !popups->IsOpen(*type)) return Fail("popup " + std::string(rest) + " did not open");
+    return {};
+  }
+  if (command == "texts") {
+    const std::string path(rest);
+    if (path.empty()) return Fail("texts needs an object name");
+    WaitFor(runner, [&] { return FindShown(path) != nullptr; }, kClickWaitFrames);
+    const eng::GameObject* object = FindShown(path);
+    if (!object) return Fail("no shown object '" + path + "'");
+    std::vector<std::string> texts;
+    CollectTexts(*object, texts);
+    out << "texts:";
+    for (std::size_t i = 0; i < texts.size(); ++i) out << (i ? " | " : " ") << texts[i];
+    out << "\n";
     return {};
   }
   if (command == "wait-scene" || command == "expect-scene") {

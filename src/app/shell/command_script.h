@@ -20,6 +20,8 @@
 //                      real time)
 //   expect-scene NAME  fail unless NAME is the active scene
 //   scene              print the active scene's name
+//   texts PATH         print "texts: A | B | ..." with every shown label and button text under the
+//                      active object named PATH (waits for it like click)
 //   language NAME      English or Korean: keeps the choice and builds the active scene again
 // Other parts of the shell add: play-online, reconnect, pause, close-popups (app/matchmaking/
 // online_script.h) and play-local PLAYERS [SECONDS], a whole match against the computer by taps

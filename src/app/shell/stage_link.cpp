@@ -1,5 +1,6 @@
 #include "app/shell/stage_link.h"
 
+#include "app/matchmaking/matchmaking_popups.h"
 #include "app/matchmaking/online_script.h"
 #include "app/shell/application_manager.h"
 #include "app/setup/local_script.h"
@@ -13,7 +14,9 @@ namespace StageLink {
 void RegisterStageScenes() {
   StageScenes::RegisterStageScenes();
   ApplicationManager::s_stageLeave = [](IBaseScene& stage) { StageScenes::ExcuteGoToLobby(stage); };
+  ApplicationManager::s_stageLeaveText = &Scene_Stage::LeaveBody;
   Scene_Stage::startDeviceMatch = &MatchLaunch::StartDeviceMatch;
+  Scene_Stage::queueOnlineAgain = &UIPopup_Matching_MultiStep02::RequestMatch;
   OnlineStage::Register();
   OnlineScript::Register();
   LocalScript::Register();

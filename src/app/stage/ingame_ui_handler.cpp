@@ -1,5 +1,6 @@
 #include "app/stage/ingame_ui_handler.h"
 
+#include "app/room/main_user_data_info.h"
 #include "app/room/room_manager.h"
 #include "data/sound_manager.h"
 #include "engine/game_object.h"
@@ -12,13 +13,16 @@
 #include "app/stage/coin.h"
 #include "app/stage/dice_check_ui.h"
 #include "app/stage/dice_com.h"
+#include "app/stage/goal_gem_effect.h"
 #include "app/stage/ingame_profile_ui.h"
+#include "app/stage/level_up_ui.h"
 #include "app/stage/online_player_ui.h"
 #include "app/stage/top_panel_ui.h"
 #include "app/stage/player_ui.h"
 #include "app/stage/result_ui.h"
 #include "app/stage/save_game_popup.h"
 #include "app/stage/scene_stage.h"
+#include "app/stage/seat_status.h"
 #include "util/enum_util.h"
 
 namespace {
@@ -139,6 +143,10 @@ std::vector<ResultLine> IngameUIHandler::ResultLines() const {
   std::vector<ResultLine> lines;
   const IngameManager* m = match.Get();
   if (!m || !m->playerController) return lines;
+  const GameType type = m->roomInfo.type;
+  const bool online = type == GameType::Online || type == GameType::Friend;
+  const int stake = online ? RoomManager::Get()->RoomStake() : 0;
+  const Player* me = m->playerController->Me();
   for (const auto& p : m->playerController->playerList) {
     if (!p || p->isEmpty()) continue;
     ResultLine line;
@@ -148,9 +156,25 @@ std::vector<ResultLine> IngameUIHandler::ResultLines() const {
     line.prize = p->finishData ? p->finishData->iRewardGameMoney : 0;
     line.avatarIcon = p->avatarIcon;
     line.colorIndex = p->colorIndex;
+    line.out = SeatIsOut(*p);
+    if (online) {
+      // Every player staked the room's bet; the finish record says what came back.
+      line.coins = line.prize - stake;
+      if (p->finishData) line.exp = p->finishData->iRewardExp;
+    } else if (type == GameType::AI && p.get() == me && line.prize != 0) {
+      line.coins = line.prize;
+    }
     lines.push_back(std::move(line));
   }
   return lines;
+}
+
+std::optional<LevelProgress> IngameUIHandler::UserLevel() const {
+  const IngameManager* m = match.Get();
+  const MainUserDataInfo* user = MainUserDataInfo::Get();
+  // Matches of several people on one device belong to no account.
+  if (!m || !user || m->roomInfo.type == GameType::Local || user->m_level <= 0) return std::nullopt;
+  return LevelProgress{user->m_level, user->m_exp, user->m_expMaxThisLevel};
 }
 
 void IngameUIHandler::PlaySound(std::string_view soundId) {
@@ -164,10 +188,15 @@ void IngameUIHandler::OnCaptureHop(MarkerCom& marker, Vec2 /*from*/) {
   if (CoinManager* coins = CoinManager::Get()) coins->CreateKillCoin(marker.gameObject()->WorldPosition());
 }
 
+void IngameUIHandler::PlayGoalInGemEffect() {
+  if (stage::GoalGemEffect* gem = goalGemEffect.Get()) gem->Play();
+}
+
 void IngameUIHandler::ShowResultPopup() {
   const IngameManager* m = match.Get();
-  // Matches decided on the device can start again with the same set-up.
-  const bool again = m && m->isLocalPlay() && Scene_Stage::startDeviceMatch;
+  // Matches decided on the device can start again with the same set-up; online matches queue again.
+  const bool again = m && ((m->isLocalPlay() && Scene_Stage::startDeviceMatch) ||
+                           (m->roomInfo.type == GameType::Online && Scene_Stage::queueOnlineAgain));
   if (GameResultUI* r = resultUI.Get()) r->playAgainAllowed = again;
   if (GameTotalResultUI* t = totalResultUI.Get()) t->playAgainAllowed = again;
   if (m && m->roomInfo.type == GameType::AI) {
@@ -185,14 +214,26 @@ void IngameUIHandler::ShowResultPopup() {
           ++line;
         }
       }
-      r->Show(mine);
+      r->Show(mine, lines, UserLevel());
     }
   } else if (GameTotalResultUI* t = totalResultUI.Get()) {
-    t->Show(ResultLines());
+    t->Show(ResultLines(), UserLevel());
     if (DiceCheckUI* dice = t->gameObject()->GetComponent<DiceCheckUI>(); dice && m) dice->PrepareForMatch(m->roomInfo.type);
+    t->LayoutButtons();
   }
-  // A pending level-up (set only by an online finish) opens after the result.
+  // A pending level-up (set only by an online finish) opens over the result.
+  CheckLevelUpPopup();
+}
+
+void IngameUIHandler::SetLevelUpData(int level, int rewardExp) {
+  pendingLevelUp = true;
+  if (UIPopup_LevelUp* panel = levelUpPopup.Get()) panel->SetData(level, rewardExp);
+}
+
+void IngameUIHandler::CheckLevelUpPopup() {
+  if (!pendingLevelUp) return;
   pendingLevelUp = false;
+  if (UIPopup_LevelUp* panel = levelUpPopup.Get()) panel->Show();
 }
 
 void IngameUIHandler::SendAIResultToServer() {

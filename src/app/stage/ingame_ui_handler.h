@@ -4,11 +4,13 @@
 // shows what the match controller reports (it is the controller's match::IngameView). One per stage,
 // reached through Get().
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "app/stage/result_ui.h"
 #include "match/ingame_view.h"
 
 class IngameManager;
@@ -21,10 +23,13 @@ class IngameProfileUI;
 class DiceCom;
 class GameResultUI;
 class GameTotalResultUI;
+class UIPopup_LevelUp;
+namespace stage {
+class GoalGemEffect;
+}
 class CameraController;
 class SaveGamePopup;
 class MatchCues;
-struct ResultLine;
 
 class IngameUIHandler : public eng::Component, public match::IngameView {
  public:
@@ -44,6 +49,9 @@ class IngameUIHandler : public eng::Component, public match::IngameView {
   eng::Handle<CameraController> cameraController;
   eng::Handle<MatchCues> cues;
   eng::Handle<PlayerUI> highlighted;
+  eng::Handle<UIPopup_LevelUp> levelUpPopup;
+  eng::Handle<stage::GoalGemEffect> goalGemEffect;
+  // Set by the server's finish message for the user when the level rose; shown with the result.
   bool pendingLevelUp = false;
 
   // Binds the panels to the seats: panel i shows seat i when it exists and is not empty.
@@ -51,6 +59,10 @@ class IngameUIHandler : public eng::Component, public match::IngameView {
   // Lights the panel of an area (1-based) and switches the previous one off.
   void Notify_TurnArea(int area);
   void ShowSavePopup();
+  // A finish raised the user's level: fill the level-up panel and keep it for the result screen.
+  void SetLevelUpData(int level, int rewardExp);
+  // Opens the level-up panel when one is pending (after the result screen has opened).
+  void CheckLevelUpPopup();
   // The profile card of a seat (online panels of other players open it).
   void ShowProfilePopup(const Player& player);
   // After an online capture: the tear on the panel of the seat with that user id, the teasing effect
@@ -66,11 +78,15 @@ class IngameUIHandler : public eng::Component, public match::IngameView {
   bool DicePosOfArea(int area, Vec2& worldPos) const;
   // Result lines of every non-empty seat.
   std::vector<ResultLine> ResultLines() const;
+  // The signed-in user's level for the result's level bar (none in matches on one device).
+  std::optional<LevelProgress> UserLevel() const;
 
   // --- match::IngameView ---
   void PlaySound(std::string_view soundId) override;
   void Notify_TurnArea(IngameVariables::BoardArea area) override { Notify_TurnArea(IngameVariables::AreaNumber(area)); }
   void OnCaptureHop(MarkerCom& marker, Vec2 from) override;
+  // Online, the user's own marker reached the goal: the gem burst over the board's centre.
+  void PlayGoalInGemEffect() override;
   // The user's result (computer match) or the table of all players, then a pending level-up.
   void ShowResultPopup() override;
   void SendAIResultToServer() override;

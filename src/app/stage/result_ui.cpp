@@ -5,6 +5,7 @@
 #include "data/localize_manager.h"
 #include "engine/object_util.h"
 #include "engine/time.h"
+#include "ui/controls.h"
 #include "ui/label.h"
 #include "ui/sprite.h"
 #include "util/string_util.h"
@@ -24,12 +25,83 @@ std::string PrizeText(int prize) {
   return format.empty() ? amount : StringUtil::Format(format, amount);
 }
 
+const std::string& Txt(std::string_view key) { return LocalizeManager::Get()->GetTXT(key); }
+
 }  // namespace
+
+std::string SignedAmount(int amount) {
+  const std::string digits = StringUtil::Format("{0:n0}", amount < 0 ? -static_cast<long long>(amount) : amount);
+  return (amount < 0 ? "-" : "+") + digits;
+}
+
+void SortByRank(std::vector<ResultLine>& lines) {
+  std::stable_sort(lines.begin(), lines.end(), [](const ResultLine& a, const ResultLine& b) {
+    const int ra = a.rank > 0 ? a.rank : 1000;
+    const int rb = b.rank > 0 ? b.rank : 1000;
+    return ra < rb;
+  });
+}
+
+void LevelBarView::Show(const std::optional<LevelProgress>& level) {
+  Util::SetActiveObject(root.Get(), level.has_value());
+  if (!level) return;
+  if (ui::Label* l = levelLabel.Get()) l->SetText(StringUtil::Format(Txt("Match_Level"), level->level));
+  if (ui::ProgressBar* b = bar.Get())
+    b->SetValue(level->expMax > 0 ? static_cast<float>(level->exp) / static_cast<float>(level->expMax) : 0.0f);
+  if (ui::Label* l = expLabel.Get())
+    l->SetText(level->expMax > 0 ? StringUtil::Format("{0}/{1}", level->exp, level->expMax) : std::string());
+}
+
+void ResultRow::Fill(const ResultLine& line) {
+  if (ui::Texture* t = picture.Get()) t->imageId = PicturePath(line.avatarIcon);
+  if (ui::Sprite* s = rankBadge.Get()) {
+    s->spriteName = RankBadgeName(line.rank);
+    Util::SetActiveObject(s->gameObject(), ShowsMedal(line.rank));
+  }
+  if (ui::Label* l = rankLabel.Get()) {
+    l->SetText(line.rank > 3 ? std::to_string(line.rank) : "");
+    Util::SetActiveObject(l->gameObject(), line.rank > 3);
+  }
+  if (ui::Label* l = nameLabel.Get()) l->SetText(line.name);
+  if (ui::Label* l = outLabel.Get()) {
+    l->SetText(Txt("Match_Out"));
+    Util::SetActiveObject(l->gameObject(), line.out);
+  }
+  if (ui::Label* l = prizeLabel.Get()) {
+    // Where no coins move (matches on one device) the prize alone, if any.
+    const bool shown = line.coins.has_value() || line.prize != 0;
+    const int amount = line.coins.value_or(line.prize);
+    l->SetText(line.coins ? SignedAmount(amount) : StringUtil::Format("{0:n0}", amount));
+    l->style.color = amount < 0 ? ui::Rgb(0xD63031) : ui::Rgb(0xC98A00);
+    Util::SetActiveObject(l->gameObject(), shown);
+  }
+  if (ui::Label* l = expLabel.Get()) {
+    l->SetText(line.exp ? StringUtil::Format(Txt("LevelUp_Exp"), *line.exp) : "");
+    Util::SetActiveObject(l->gameObject(), line.exp.has_value());
+  }
+}
 
 // ---- GameResultUI -----------------------------------------------------------------------------------
 
-void GameResultUI::Show(const ResultLine& mine) {
+void GameResultUI::Show(const ResultLine& mine, std::vector<ResultLine> standings,
+                        const std::optional<LevelProgress>& level) {
   shown = mine;
+  SortByRank(standings);
+  shownStandings = std::move(standings);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const bool used = i < shownStandings.size();
+    Util::SetActiveObject(rows[i].root.Get(), used);
+    if (used) rows[i].Fill(shownStandings[i]);
+  }
+  if (ui::Label* l = outLabel.Get()) {
+    l->SetText(Txt("Match_Out"));
+    Util::SetActiveObject(l->gameObject(), mine.out);
+  }
+  if (ui::Label* l = reasonLabel.Get()) {
+    l->SetText(Txt("Match_OutReason"));
+    Util::SetActiveObject(l->gameObject(), mine.out);
+  }
+  levelBar.Show(level);
   if (ui::Texture* t = picture.Get()) t->imageId = PicturePath(mine.avatarIcon);
   if (ui::Sprite* s = rankBadge.Get()) {
     s->spriteName = RankBadgeName(mine.rank);
@@ -65,40 +137,36 @@ void GameResultUI::OnClick_OK() {
 
 // ---- GameTotalResultUI ------------------------------------------------------------------------------
 
-void GameTotalResultUI::Show(std::vector<ResultLine> lines) {
+void GameTotalResultUI::Show(std::vector<ResultLine> lines, const std::optional<LevelProgress>& level) {
   if (closeOtherScreens) closeOtherScreens();
-  std::stable_sort(lines.begin(), lines.end(), [](const ResultLine& a, const ResultLine& b) {
-    const int ra = a.rank > 0 ? a.rank : 1000;
-    const int rb = b.rank > 0 ? b.rank : 1000;
-    return ra < rb;
-  });
+  SortByRank(lines);
   m_lines = std::move(lines);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    Row& row = rows[i];
     const bool used = i < m_lines.size();
-    Util::SetActiveObject(row.root.Get(), used);
-    if (!used) continue;
-    const ResultLine& line = m_lines[i];
-    if (ui::Texture* t = row.picture.Get()) t->imageId = PicturePath(line.avatarIcon);
-    if (ui::Sprite* s = row.rankBadge.Get()) {
-      s->spriteName = RankBadgeName(line.rank);
-      Util::SetActiveObject(s->gameObject(), ShowsMedal(line.rank));
-    }
-    if (ui::Label* l = row.rankLabel.Get()) {
-      l->SetText(line.rank > 3 ? std::to_string(line.rank) : "");
-      Util::SetActiveObject(l->gameObject(), line.rank > 3);
-    }
-    if (ui::Label* l = row.nameLabel.Get()) l->SetText(line.name);
-    if (ui::Label* l = row.prizeLabel.Get()) {
-      l->SetText(line.prize != 0 ? StringUtil::Format("{0:n0}", line.prize) : "");
-      Util::SetActiveObject(l->gameObject(), line.prize != 0);
-    }
+    Util::SetActiveObject(rows[i].root.Get(), used);
+    if (used) rows[i].Fill(m_lines[i]);
   }
+  levelBar.Show(level);
   Util::SetActiveObject(scrollView.Get(), false);
   Util::SetActiveObject(playAgainButton.Get(), playAgainAllowed && onPlayAgain);
   Util::SetActiveObject(root ? root.Get() : gameObject(), true);
   m_revealLeft = revealDelay;
   if (playCongratulation) playCongratulation();
+}
+
+void GameTotalResultUI::LayoutButtons() {
+  std::vector<eng::GameObject*> shown;
+  for (const auto& h : buttonRow)
+    if (eng::GameObject* b = h.Get(); b && b->activeSelf()) shown.push_back(b);
+  if (shown.empty()) return;
+  constexpr float kGap = 20.0f;
+  const float n = static_cast<float>(shown.size());
+  const float width = std::min(260.0f, (buttonRowWidth - kGap * (n - 1.0f)) / n);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const float x = (static_cast<float>(i) - (n - 1.0f) * 0.5f) * (width + kGap);
+    shown[i]->localPosition.x = x;
+    if (ui::Widget* w = shown[i]->GetComponent<ui::Widget>()) w->size.x = width;
+  }
 }
 
 void GameTotalResultUI::ActiveScrollview() {

@@ -5,6 +5,7 @@
 // the stage.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 namespace ui {
 class Label;
+class ProgressBar;
 class Sprite;
 class Texture;
 }  // namespace ui
@@ -27,7 +29,46 @@ struct ResultLine {
   int prize = 0;
   int avatarIcon = 0;
   int colorIndex = 0;
+  bool out = false;          // every marker was captured for good
+  std::optional<int> coins;  // coins won (+) or lost (-), where the match moves coins
+  std::optional<int> exp;    // experience gained, where the match gives any
 };
+
+// The signed-in user's level after the match, for the level bar.
+struct LevelProgress {
+  int level = 0;
+  int exp = 0;
+  int expMax = 0;
+};
+
+// "+1,200" or "-100": a change of coins with its sign.
+std::string SignedAmount(int amount);
+
+// The level bar of a result screen: "Lv.{0}", the bar (experience of the level's end) and "{0}/{1}".
+struct LevelBarView {
+  eng::Handle<eng::GameObject> root;
+  eng::Handle<ui::Label> levelLabel;
+  eng::Handle<ui::ProgressBar> bar;
+  eng::Handle<ui::Label> expLabel;
+  // Shows the level, or hides the bar when there is none (matches of several people on one device).
+  void Show(const std::optional<LevelProgress>& level);
+};
+
+// One row of a standings list: place, picture, name, "Out", coins and experience.
+struct ResultRow {
+  eng::Handle<eng::GameObject> root;
+  eng::Handle<ui::Texture> picture;
+  eng::Handle<ui::Sprite> rankBadge;
+  eng::Handle<ui::Label> rankLabel;  // the place in the badge's spot for ranks after the medals
+  eng::Handle<ui::Label> nameLabel;
+  eng::Handle<ui::Label> outLabel;
+  eng::Handle<ui::Label> prizeLabel;  // coins won or lost
+  eng::Handle<ui::Label> expLabel;
+  void Fill(const ResultLine& line);
+};
+
+// Sorted by rank with unranked seats last (a stable sort: equal ranks keep their seat order).
+void SortByRank(std::vector<ResultLine>& lines);
 
 // "Texture/UI_Texture/RankBG_0{0}" with the rank for ranks 1 and 2 and 3 for every other rank.
 std::string RankBadgeName(int rank);
@@ -42,6 +83,10 @@ class GameResultUI : public eng::Component {
   eng::Handle<ui::Label> nameLabel;
   eng::Handle<ui::Label> rankLabel;
   eng::Handle<ui::Label> prizeLabel;
+  eng::Handle<ui::Label> outLabel;     // "Out" when every marker of the user was captured
+  eng::Handle<ui::Label> reasonLabel;  // why: "All your markers were captured"
+  LevelBarView levelBar;
+  std::vector<ResultRow> rows;         // the full standings
   // Where the rank stands beside a medal, and in the medal's place when there is none.
   Vec2 rankBesideMedal;
   Vec2 rankWithoutMedal;
@@ -53,29 +98,26 @@ class GameResultUI : public eng::Component {
   std::function<void()> onPlayAgain;
   bool playAgainAllowed = false;
 
-  void Show(const ResultLine& mine);
+  // The user's line, the standings of every seat (sorted here) and the user's level.
+  void Show(const ResultLine& mine, std::vector<ResultLine> standings = {},
+            const std::optional<LevelProgress>& level = std::nullopt);
   void OnClick_PlayAgain();
   void Hide();
   bool IsShown() const;
   void OnClick_OK();
 
   ResultLine shown;
+  std::vector<ResultLine> shownStandings;
 };
 
 class GameTotalResultUI : public eng::Component {
  public:
-  struct Row {
-    eng::Handle<eng::GameObject> root;
-    eng::Handle<ui::Texture> picture;
-    eng::Handle<ui::Sprite> rankBadge;
-    eng::Handle<ui::Label> rankLabel;  // the place in the badge's spot for ranks after the medals
-    eng::Handle<ui::Label> nameLabel;
-    eng::Handle<ui::Label> prizeLabel;
-  };
+  using Row = ResultRow;
 
   eng::Handle<eng::GameObject> root;
   eng::Handle<eng::GameObject> scrollView;  // hidden until the screen's animation reveals it
   std::vector<Row> rows;
+  LevelBarView levelBar;
   float revealDelay = 0.35f;  // seconds after showing until the list appears
 
   std::function<void()> onLeave;
@@ -85,9 +127,15 @@ class GameTotalResultUI : public eng::Component {
   std::function<void()> onPlayAgain;
   bool playAgainAllowed = false;
   void OnClick_PlayAgain();
+  // The buttons along the bottom (OK, Play again, Check the dice) and the width they share.
+  std::vector<eng::Handle<eng::GameObject>> buttonRow;
+  float buttonRowWidth = 600.0f;
+  // Spreads the shown buttons of the row evenly over its width.
+  void LayoutButtons();
 
-  // Shows every line (empty seats left out by the caller), sorted by rank with unranked last.
-  void Show(std::vector<ResultLine> lines);
+  // Shows every line (empty seats left out by the caller), sorted by rank with unranked last, and
+  // the user's level when there is one.
+  void Show(std::vector<ResultLine> lines, const std::optional<LevelProgress>& level = std::nullopt);
   void Hide();
   bool IsShown() const;
   void OnClick_OK();

@@ -2,6 +2,7 @@
 
 #include "app/popup/loading_popup.h"
 #include "app/popup/ui_popup_handler.h"
+#include "app/room/room_manager.h"
 #include "app/scene/scene_control_manager.h"
 #include "app/shell/application_manager.h"
 #include "data/localize_manager.h"
@@ -119,6 +120,18 @@ void Scene_Stage::GoToLobby() {
   if (IngameUIHandler* ui = uiHandler.Get()) ui->ShowResultPopup();
 }
 
+std::string Scene_Stage::LeaveBody() {
+  const LocalizeManager* texts = LocalizeManager::Get();
+  const Scene_Stage* stage = Current();
+  const IngameManager* match = stage ? stage->m_match.get() : nullptr;
+  const bool online = match && (match->roomInfo.type == GameType::Online || match->roomInfo.type == GameType::Friend);
+  const Player* me = match && match->playerController ? match->playerController->Me() : nullptr;
+  const int stake = online ? RoomManager::Get()->RoomStake() : 0;
+  // A finished user has nothing at stake any more.
+  if (stake > 0 && !(me && me->finishData)) return StringUtil::Format(texts->GetTXT("Match_LeaveBodyStake"), stake);
+  return texts->GetTXT("Match_LeaveBody");
+}
+
 void Scene_Stage::ExcuteGoToLobby() {
   IngameManager* match = m_match.get();
   if (match && match->roomInfo.type == GameType::Local && !match->matchOver()) {
@@ -136,6 +149,12 @@ void Scene_Stage::ExcuteGoToLobby() {
 
 void Scene_Stage::PlayAgain() {
   IngameManager* match = m_match.get();
+  if (match && match->roomInfo.type == GameType::Online && queueOnlineAgain) {
+    if (Channel_Sender* sender = Channel_Sender::Get()) sender->ROOM_MATCH_EXIT();
+    queueOnlineAgain();  // the server's answer opens the matchmaking popup in the lobby
+    SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
+    return;
+  }
   if (!match || !match->isLocalPlay() || !startDeviceMatch) return;
   // Copies: starting the next match discards this one's controller.
   const GameType type = match->roomInfo.type;

@@ -46,12 +46,15 @@ class Scene_Stage : public IBaseScene {
   static inline std::function<void(GameType type, int playerCount, const std::vector<USER_INFO_RECORD>& players,
                                    const std::vector<EQUIP_INFO>& equips)>
       startDeviceMatch;
+  // Online matches: asks the server for another match with the same choices (the shell's matchmaking).
+  static inline std::function<bool()> queueOnlineAgain;
 
   // Online and friend matches: the online half of this stage's match controller (set by the shell).
   static inline std::function<std::unique_ptr<match::IngameOnlineDriver>(Scene_Stage& stage, IngameManager& match)>
       makeOnlineDriver;
 
-  // "Play again" on a result screen: the same kind of match, player count, players and accessories.
+  // "Play again" on a result screen: the same kind of match, player count, players and accessories;
+  // online, back to the lobby queued for another match with the same choices.
   void PlayAgain();
 
   SCENE_TYPE GetSceneType() const override { return SCENE_TYPE::Scene_Stage_4player; }
@@ -60,6 +63,8 @@ class Scene_Stage : public IBaseScene {
 
   // The leave button.
   void GoToLobby();
+  // The leave confirmation's text: leaving an online match that is still on loses the stake.
+  static std::string LeaveBody();
   // Really leaves: a pass-and-play match that has not ended offers to be saved first.
   void ExcuteGoToLobby();
   // Ranks every seat and reports the user's result (a match against the computer).

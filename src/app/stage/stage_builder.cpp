@@ -21,8 +21,10 @@
 #include "app/stage/camera_controller.h"
 #include "app/stage/coin.h"
 #include "app/stage/dice_com.h"
+#include "app/stage/goal_gem_effect.h"
 #include "app/stage/ingame_ui_handler.h"
 #include "app/stage/ingame_profile_ui.h"
+#include "app/stage/level_up_ui.h"
 #include "app/stage/marker_presenter.h"
 #include "app/stage/match_cues.h"
 #include "app/stage/online_player_ui.h"
@@ -224,34 +226,98 @@ void PlayCongratulation() {
   if (SoundManager* sound = SoundManager::Get()) sound->PlayEffectSound(EFFECTSOUND_TYPE::CONGRATULATION);
 }
 
-GameResultUI* BuildResult(GameObject* parent, Scene_Stage* stage) {
+// The level bar of a result screen, centred at `pos` of `frame`, `width` wide.
+LevelBarView BuildLevelBar(GameObject* frame, Vec2 pos, float width) {
+  LevelBarView view;
+  GameObject* root = Obj("LevelBar", frame, pos);
+  view.root = root->handle();
+  view.levelLabel = eng::HandleOf(AddLabel(root, "Level", {-width * 0.5f + 55, 0}, {110, 40}, 28, ui::Rgb(0x2F3A56), true));
+  GameObject* barObj = Obj("Bar", root, {20, 0});
+  auto* bar = barObj->AddComponent<ui::ProgressBar>();
+  bar->size = {width - 300, 22};
+  bar->backColor = ui::Rgb(0xDCE3EF);
+  bar->fillColor = ui::Rgb(0x27AE60);
+  view.bar = eng::HandleOf(bar);
+  view.expLabel = eng::HandleOf(
+      AddLabel(root, "Exp", {width * 0.5f - 70, 0}, {140, 36}, 24, ui::Rgb(0x4F5B76), true, ui::HAlign::Right));
+  root->SetActive(false);
+  return view;
+}
+
+// A standings row: place (medal or number), picture, name, "Out", coins won or lost and experience.
+ResultRow BuildResultRow(GameObject* list, int index, float width) {
+  GameObject* row = Obj(("Row_" + std::to_string(index)).c_str(), list, {0, 96.0f * static_cast<float>(index)});
+  auto* bg = row->AddComponent<ui::Box>();
+  bg->size = {width, 84};
+  bg->radius = 20;
+  bg->color = index % 2 == 0 ? ui::Rgb(0xF1F5FB) : ui::Rgb(0xE6EDF8);
+  const float left = -width * 0.5f;
+  ResultRow r;
+  r.root = row->handle();
+  GameObject* badge = Obj("RankBadge", row, {left + 50, 0});
+  auto* badgeSprite = badge->AddComponent<ui::Sprite>();
+  badgeSprite->size = {70, 70};
+  r.rankBadge = eng::HandleOf(badgeSprite);
+  r.rankLabel = eng::HandleOf(AddLabel(row, "Rank", {left + 50, 0}, {70, 50}, 34, ui::Rgb(0x5A6275), true));
+  GameObject* pic = Obj("Picture", row, {left + 125, 0});
+  auto* picture = pic->AddComponent<ui::Texture>();
+  picture->size = {64, 64};
+  picture->circular = true;
+  r.picture = eng::HandleOf(picture);
+  // Name from beside the picture to the coins column.
+  const float nameLeft = left + 170, nameRight = width * 0.5f - 190;
+  r.nameLabel = eng::HandleOf(AddLabel(row, "Name", {(nameLeft + nameRight) * 0.5f, 0}, {nameRight - nameLeft, 50}, 30,
+                                       Color{0.12f, 0.14f, 0.22f, 1}, true, ui::HAlign::Left));
+  r.outLabel = eng::HandleOf(
+      AddLabel(row, "Out", {(nameLeft + nameRight) * 0.5f, 26}, {nameRight - nameLeft, 28}, 20, ui::Rgb(0xD63031), true,
+               ui::HAlign::Left));
+  r.outLabel->gameObject()->SetActive(false);
+  const float column = width * 0.5f - 100;
+  r.prizeLabel = eng::HandleOf(AddLabel(row, "Prize", {column, -14}, {180, 40}, 28, ui::Rgb(0xC98A00), true, ui::HAlign::Right));
+  r.expLabel = eng::HandleOf(AddLabel(row, "Exp", {column, 20}, {180, 30}, 22, ui::Rgb(0x27AE60), true, ui::HAlign::Right));
+  r.expLabel->gameObject()->SetActive(false);
+  return r;
+}
+
+GameResultUI* BuildResult(GameObject* parent, Scene_Stage* stage, int rowsWanted) {
   GameObject* root = Obj("GameResultUI", parent, {}, 100);
   const LocalizeManager* texts = LocalizeManager::Get();
   auto* ui = root->AddComponent<GameResultUI>();
   ui->root = root->handle();
   AddDim(root);
+  // The user's place on top, then the level bar and the standings of every seat.
+  const float height = 600.0f + 96.0f * static_cast<float>(rowsWanted);
+  const float top = -height * 0.5f;
   GameObject* frame = Obj("Frame", root, {360, 640});
   auto* f = frame->AddComponent<stage::PopupFrame>();
-  f->size = {600, 640};
+  f->size = {640, height};
   f->title = texts->GetTXT("Match_Result");
   f->header = ui::Rgb(0x2F80ED);
-  GameObject* badge = Obj("RankBadge", frame, {0, -130});
+  const float badgeY = top + 180;
+  GameObject* badge = Obj("RankBadge", frame, {0, badgeY});
   auto* badgeSprite = badge->AddComponent<ui::Sprite>();
-  badgeSprite->size = {170, 170};
+  badgeSprite->size = {150, 150};
   ui->rankBadge = eng::HandleOf(badgeSprite);
-  GameObject* pic = Obj("Picture", frame, {-170, -130});
+  GameObject* pic = Obj("Picture", frame, {-180, badgeY});
   auto* picture = pic->AddComponent<ui::Texture>();
   picture->size = {110, 110};
   picture->circular = true;
   ui->picture = eng::HandleOf(picture);
-  ui->nameLabel = eng::HandleOf(AddLabel(frame, "Name", {0, 10}, {500, 56}, 40, Color{0.12f, 0.14f, 0.22f, 1}, true));
-  ui->rankLabel = eng::HandleOf(AddLabel(frame, "Rank", {170, -130}, {110, 90}, 64, ui::Rgb(0xF2A516), true));
-  ui->rankBesideMedal = {170, -130};
-  ui->rankWithoutMedal = {0, -130};
-  ui->prizeLabel = eng::HandleOf(AddLabel(frame, "Prize", {0, 80}, {500, 48}, 32, ui::Rgb(0x4F5B76)));
-  ui::Button* ok = AddButton(frame, "OK", {-135, 220}, {240, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
+  ui->rankLabel = eng::HandleOf(AddLabel(frame, "Rank", {170, badgeY}, {110, 90}, 64, ui::Rgb(0xF2A516), true));
+  ui->rankBesideMedal = {170, badgeY};
+  ui->rankWithoutMedal = {0, badgeY};
+  ui->outLabel = eng::HandleOf(AddLabel(frame, "Out", {180, badgeY + 58}, {150, 40}, 30, ui::Rgb(0xD63031), true));
+  ui->nameLabel = eng::HandleOf(AddLabel(frame, "Name", {0, top + 290}, {560, 52}, 38, Color{0.12f, 0.14f, 0.22f, 1}, true));
+  ui->prizeLabel = eng::HandleOf(AddLabel(frame, "Prize", {0, top + 340}, {560, 40}, 30, ui::Rgb(0x4F5B76)));
+  ui->reasonLabel = eng::HandleOf(AddLabel(frame, "Reason", {0, top + 382}, {560, 36}, 26, ui::Rgb(0xD63031), true));
+  ui->outLabel->gameObject()->SetActive(false);
+  ui->reasonLabel->gameObject()->SetActive(false);
+  ui->levelBar = BuildLevelBar(frame, {0, top + 430}, 560);
+  GameObject* list = Obj("Standings", frame, {0, top + 500});
+  for (int i = 0; i < rowsWanted; ++i) ui->rows.push_back(BuildResultRow(list, i, 580));
+  ui::Button* ok = AddButton(frame, "OK", {-150, height * 0.5f - 80.0f}, {260, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
   ok->Bind(ui, &GameResultUI::OnClick_OK);
-  ui::Button* again = AddButton(frame, "PlayAgain", {135, 220}, {240, 84}, texts->GetTXT("Match_PlayAgain"),
+  ui::Button* again = AddButton(frame, "PlayAgain", {150, height * 0.5f - 80.0f}, {260, 84}, texts->GetTXT("Match_PlayAgain"),
                                 ui::ButtonStyle::Blue);
   again->Bind(ui, &GameResultUI::OnClick_PlayAgain);
   ui->playAgainButton = again->gameObject()->handle();
@@ -275,37 +341,14 @@ GameTotalResultUI* BuildTotalResult(GameObject* parent, Scene_Stage* stage, int 
   AddDim(root);
   GameObject* frame = Obj("Frame", root, {360, 640});
   auto* f = frame->AddComponent<stage::PopupFrame>();
-  const float height = 330.0f + 96.0f * static_cast<float>(rowsWanted);
-  f->size = {640, height};
+  const float height = 390.0f + 96.0f * static_cast<float>(rowsWanted);
+  f->size = {660, height};
   f->title = texts->GetTXT("Match_Result");
   f->header = ui::Rgb(0x27AE60);
   GameObject* list = Obj("ScrollView", frame, {0, -height * 0.5f + 175.0f});
   ui->scrollView = list->handle();
-  for (int i = 0; i < rowsWanted; ++i) {
-    GameObject* row = Obj(("Row_" + std::to_string(i)).c_str(), list, {0, 96.0f * static_cast<float>(i)});
-    auto* bg = row->AddComponent<ui::Box>();
-    bg->size = {580, 84};
-    bg->radius = 20;
-    bg->color = i % 2 == 0 ? ui::Rgb(0xF1F5FB) : ui::Rgb(0xE6EDF8);
-    GameTotalResultUI::Row r;
-    r.root = row->handle();
-    GameObject* badge = Obj("RankBadge", row, {-240, 0});
-    auto* badgeSprite = badge->AddComponent<ui::Sprite>();
-    badgeSprite->size = {70, 70};
-    r.rankBadge = eng::HandleOf(badgeSprite);
-    r.rankLabel = eng::HandleOf(AddLabel(row, "Rank", {-240, 0}, {70, 50}, 34, ui::Rgb(0x5A6275), true));
-    GameObject* pic = Obj("Picture", row, {-165, 0});
-    auto* picture = pic->AddComponent<ui::Texture>();
-    picture->size = {64, 64};
-    picture->circular = true;
-    r.picture = eng::HandleOf(picture);
-    r.nameLabel = eng::HandleOf(
-        AddLabel(row, "Name", {10, 0}, {260, 50}, 30, Color{0.12f, 0.14f, 0.22f, 1}, true, ui::HAlign::Left));
-    r.nameLabel->pivot = {0.5f, 0.5f};
-    r.prizeLabel = eng::HandleOf(
-        AddLabel(row, "Prize", {220, 0}, {130, 50}, 28, ui::Rgb(0xC98A00), true, ui::HAlign::Right));
-    ui->rows.push_back(r);
-  }
+  for (int i = 0; i < rowsWanted; ++i) ui->rows.push_back(BuildResultRow(list, i, 620));
+  ui->levelBar = BuildLevelBar(frame, {0, -height * 0.5f + 175.0f + 96.0f * static_cast<float>(rowsWanted) - 20.0f}, 600);
   ui::Button* ok =
       AddButton(frame, "OK", {-150, height * 0.5f - 85.0f}, {260, 84}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
   ok->Bind(ui, &GameTotalResultUI::OnClick_OK);
@@ -318,12 +361,13 @@ GameTotalResultUI* BuildTotalResult(GameObject* parent, Scene_Stage* stage, int 
     if (Scene_Stage* st = s.Get()) st->ExcuteGoToLobby();
   };
   ui->playCongratulation = PlayCongratulation;
-  // Online matches: "Check the dice" in the second button's place (Play again is for device matches).
+  // Online matches: "Check the dice" beside OK and Play again.
   auto* dice = root->AddComponent<DiceCheckUI>();
   ui::Button* check = AddButton(frame, "CheckDice", {150, height * 0.5f - 85.0f}, {260, 84},
                                 texts->GetTXT("Dice_CheckButton"), ui::ButtonStyle::Blue);
   check->Bind(dice, &DiceCheckUI::OnClick_CheckDice);
   dice->button = check->gameObject()->handle();
+  ui->buttonRow = {ok->gameObject()->handle(), again->gameObject()->handle(), check->gameObject()->handle()};
   ui::Label* verdict = AddLabel(frame, "DiceVerdict", {0, height * 0.5f - 168.0f}, {590, 76}, 22, ui::Rgb(0x2D3A5A), true);
   verdict->overflow = ui::Label::Overflow::Wrap;
   dice->resultLabel = eng::HandleOf(verdict);
@@ -333,6 +377,30 @@ GameTotalResultUI* BuildTotalResult(GameObject* parent, Scene_Stage* stage, int 
   };
   root->SetActive(false);
   return ui;
+}
+
+// The level-up panel, over the result screens.
+UIPopup_LevelUp* BuildLevelUp(GameObject* parent) {
+  GameObject* root = Obj("UIPopup_LevelUp", parent, {}, 120);
+  const LocalizeManager* texts = LocalizeManager::Get();
+  auto* panel = root->AddComponent<UIPopup_LevelUp>();
+  panel->root = root->handle();
+  AddDim(root);
+  GameObject* frame = Obj("Frame", root, {360, 640});
+  auto* f = frame->AddComponent<stage::PopupFrame>();
+  f->size = {520, 540};
+  f->title = texts->GetTXT("LevelUp_Title");
+  f->header = ui::Rgb(0xF2A516);
+  GameObject* star = Obj("Star", frame, {0, -45});
+  auto* starView = star->AddComponent<stage::LevelStar>();
+  starView->size = {150, 150};
+  panel->star = eng::HandleOf(starView);
+  panel->levelLabel = eng::HandleOf(AddLabel(frame, "Level", {0, 70}, {460, 64}, 46, ui::Rgb(0x2F3A56), true));
+  panel->expLabel = eng::HandleOf(AddLabel(frame, "Exp", {0, 128}, {460, 44}, 32, ui::Rgb(0x27AE60), true));
+  ui::Button* ok = AddButton(frame, "OK", {0, 205}, {240, 80}, texts->GetTXT("Btn_OK"), ui::ButtonStyle::Green);
+  ok->Bind(panel, &UIPopup_LevelUp::OnClick_OK);
+  root->SetActive(false);
+  return panel;
 }
 
 SaveGamePopup* BuildSavePopup(GameObject* parent) {
@@ -552,7 +620,7 @@ Scene_Stage* Build(int seats) {
                                          : texts->GetTXT("Match_TitleOnline"));
 
   handler->cues = eng::HandleOf(BuildCues(uiRoot));
-  handler->resultUI = eng::HandleOf(BuildResult(popups, stage));
+  handler->resultUI = eng::HandleOf(BuildResult(popups, stage, seats));
   handler->totalResultUI = eng::HandleOf(BuildTotalResult(popups, stage, seats));
   // The table of all players closes every popup and the user's own result.
   handler->totalResultUI->closeOtherScreens = [hh] {
@@ -564,6 +632,13 @@ Scene_Stage* Build(int seats) {
     if (IngameProfileUI* card = h->profileUI.Get()) card->Hide();
   };
   handler->savePopup = eng::HandleOf(BuildSavePopup(popups));
+  handler->levelUpPopup = eng::HandleOf(BuildLevelUp(popups));
+  // The goal-in gem burst sits over the board's centre, above the markers.
+  GameObject* gemObj = Obj("GoalGemEffect", boardRoot, {}, 8);
+  auto* gem = gemObj->AddComponent<stage::GoalGemEffect>();
+  gem->size = {cellSize * 7.0f, cellSize * 7.0f};
+  gemObj->SetActive(false);
+  handler->goalGemEffect = eng::HandleOf(gem);
   return stage;
 }
 

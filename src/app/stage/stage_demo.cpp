@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/room/main_user_data_info.h"
 #include "app/room/room_manager.h"
 #include "data/localize_manager.h"
 #include "engine/game_object.h"
@@ -35,8 +36,10 @@ IngameManager* StageMatch() {
 
 void StageDemo::BuildScene(Mode mode, int players) {
   match::MatchSetup m;
-  const bool computer = mode == Mode::ResultAgainstComputer;
-  const bool online = mode == Mode::Online || mode == Mode::OnlineProfile || mode == Mode::OnlineChance;
+  const bool computer = mode == Mode::ResultAgainstComputer || mode == Mode::ResultOut;
+  const bool online =
+      mode == Mode::Online || mode == Mode::OnlineProfile || mode == Mode::OnlineChance || mode == Mode::OnlineGem ||
+      mode == Mode::ResultOnline;
   m.SetRoomInfo(computer ? GameType::AI : online ? GameType::Online : GameType::Local, players);
   if (online) {
     RoomManager* room = RoomManager::Get();
@@ -76,9 +79,12 @@ void StageDemo::RegisterScenes() {
   eng::SceneManager::Register("Stage_Demo_Result_6player", [] { BuildScene(Mode::Result, 6); });
   eng::SceneManager::Register("Stage_Demo_Choose_6player", [] { BuildScene(Mode::Choose, 6); });
   eng::SceneManager::Register("Stage_Demo_Result_AI", [] { BuildScene(Mode::ResultAgainstComputer, 4); });
+  eng::SceneManager::Register("Stage_Demo_Result_Out", [] { BuildScene(Mode::ResultOut, 4); });
+  eng::SceneManager::Register("Stage_Demo_Result_Online", [] { BuildScene(Mode::ResultOnline, 4); });
   eng::SceneManager::Register("Stage_Demo_Online", [] { BuildScene(Mode::Online, 4); });
   eng::SceneManager::Register("Stage_Demo_Online_Profile", [] { BuildScene(Mode::OnlineProfile, 4); });
   eng::SceneManager::Register("Stage_Demo_Online_Chance", [] { BuildScene(Mode::OnlineChance, 4); });
+  eng::SceneManager::Register("Stage_Demo_Online_Gem", [] { BuildScene(Mode::OnlineGem, 4); });
 }
 
 void StageDemo::Start() {
@@ -96,14 +102,17 @@ void StageDemo::Start() {
     case Mode::Choose: ArrangeChoice(); break;
     case Mode::Result:
     case Mode::ResultAgainstComputer: FinishMatch(); break;
+    case Mode::ResultOut: KnockOutUser(); break;
+    case Mode::ResultOnline: FinishOnline(); break;
     case Mode::Online:
     case Mode::OnlineProfile:
-    case Mode::OnlineChance: ArrangeOnline(); break;
+    case Mode::OnlineChance:
+    case Mode::OnlineGem: ArrangeOnline(); break;
   }
 }
 
 bool StageDemo::online() const {
-  return mode == Mode::Online || mode == Mode::OnlineProfile || mode == Mode::OnlineChance;
+  return mode == Mode::Online || mode == Mode::OnlineProfile || mode == Mode::OnlineChance || mode == Mode::OnlineGem;
 }
 
 void StageDemo::ArrangeOnline() {
@@ -134,6 +143,8 @@ void StageDemo::ArrangeOnline() {
     if (Player* other = m->playerController->SeatAt(1)) ui->ShowProfilePopup(*other);
   } else if (mode == Mode::OnlineChance && !ui->onlineUiList.empty()) {
     ui->onlineUiList[0]->OnClick_Chance();
+  } else if (mode == Mode::OnlineGem) {
+    ui->PlayGoalInGemEffect();
   }
 }
 
@@ -202,6 +213,61 @@ void StageDemo::FinishMatch() {
   } else if (IngameUIHandler* ui = IngameUIHandler::Get()) {
     ui->ShowResultPopup();
   }
+}
+
+void StageDemo::KnockOutUser() {
+  IngameManager* m = StageMatch();
+  BoardManager* board = BoardManager::Instance();
+  PlayerController& seats = *m->playerController;
+  // Seat 2 has brought two markers home; every marker of the user was captured.
+  Player* me = seats.SeatAt(0);
+  for (MarkerCom* marker : me->Markers()) {
+    marker->_isDie = true;
+    marker->SetOnCell(marker->spawnCell.Get());
+  }
+  me->dieMarkerCount = 4;
+  if (Player* leader = seats.SeatAt(1)) {
+    for (int k = 0; k < 2; ++k) {
+      MarkerCom* marker = leader->Markers()[static_cast<std::size_t>(k)];
+      marker->SetOnCell(board->GetCell(leader->ownArea, IngameVariables::GoalCellIndex, marker));
+      marker->m_goalScore = 10 - k;
+    }
+  }
+  int rank = 0;
+  seats.Notify_PlayEnd(*me, rank);
+  me->ChangeState(PlayerState::PlayEnd);
+  if (Scene_Stage* stage = Scene_Stage::Current()) stage->SendAIResultToServer();
+}
+
+void StageDemo::FinishOnline() {
+  IngameManager* m = StageMatch();
+  PlayerController& seats = *m->playerController;
+  RoomManager::Get()->m_roomBetIndex = 1;
+  const int stake = RoomManager::Get()->RoomStake();
+  // The server's finish records: the user won and went up a level.
+  const int ranks[] = {1, 3, 2, 4};
+  const int exps[] = {120, 50, 80, 30};
+  for (int i = 0; i < 4; ++i) {
+    Player* seat = seats.SeatAt(i);
+    if (!seat) continue;
+    match::PlayerFinishData finish;
+    finish.byPlayerOrder = i + 1;
+    finish.byRankOrder = ranks[i];
+    finish.iRewardGameMoney = ranks[i] == 1 ? stake * 4 - stake / 2 : 0;
+    finish.iRewardExp = exps[i];
+    seat->rank = ranks[i];
+    seat->SetFinishData(finish);
+  }
+  if (MainUserDataInfo* user = MainUserDataInfo::Get()) {
+    user->m_level = 8;
+    user->m_exp = 2130;
+    user->m_expMinThisLevel = 2000;
+    user->m_expMaxThisLevel = 2700;
+  }
+  IngameUIHandler* ui = IngameUIHandler::Get();
+  if (!ui) return;
+  ui->SetLevelUpData(8, 120);
+  ui->ShowResultPopup();
 }
 
 void StageDemo::Update() {

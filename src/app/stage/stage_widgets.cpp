@@ -49,4 +49,16 @@ void LandingMark::Draw(ui::Painter& painter) {
 
 void RankBadge::Draw(ui::Painter& painter) { ui::art::DrawRankBadge(painter, LocalRect(), rank); }
 
+void LevelStar::Draw(ui::Painter& painter) {
+  const float r = std::min(size.x, size.y) * 0.5f;
+  ui::art::DrawStar(painter, {0, 0}, r, ui::Rgb(0xFFC83D), ui::Rgb(0xC98A00));
+  ui::TextStyle ts;
+  ts.size = r * 0.62f;
+  ts.bold = true;
+  ts.color = Color::White();
+  ts.outline = ui::Rgb(0xB57200);
+  ts.outlineWidth = 3;
+  painter.DrawText(std::to_string(level), ui::Rect::Centered({0, r * 0.06f}, {r * 1.2f, r * 0.8f}), ts);
+}
+
 }  // namespace stage

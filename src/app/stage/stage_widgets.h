@@ -61,4 +61,11 @@ class RankBadge : public ui::Widget {
   void Draw(ui::Painter& painter) override;
 };
 
+// A gold star with a level number in it (the level-up panel).
+class LevelStar : public ui::Widget {
+ public:
+  int level = 1;
+  void Draw(ui::Painter& painter) override;
+};
+
 }  // namespace stage

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ui/art/art.h"
+#include "ui/image_cache.h"
 #include "ui/sprite_library.h"
 
 namespace ui::art {
@@ -57,8 +58,19 @@ void RegisterArtSprites() {
   // The tables name these pictures "Flag_KR" and "ProfilePic_02"; bare codes and numbers work too.
   Sprites::RegisterPrefix("Texture/Flags/", [](Painter& p, const Rect& r, Color, std::string_view code) {
     if (code.starts_with("Flag_")) code.remove_prefix(5);
-    Rect f = Rect::Centered(r.Center(), {r.w, std::min(r.h, r.w * 0.68f)});
-    DrawFlag(p, f, code);
+    Rect f = Rect::Centered(r.Center(), {r.w, std::min(r.h, r.w * 0.75f)});
+    // The country's real flag where the system has its picture, kept scaled in the picture cache;
+    // otherwise the drawn one.
+    std::string id = std::string(kFlagImagePrefix);
+    for (char c : code) id += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const Images::Entry flag = code.size() == 2 ? Images::Get(id) : Images::Entry{};
+    if (!flag.image) {
+      DrawFlag(p, Rect::Centered(r.Center(), {r.w, std::min(r.h, r.w * 0.68f)}), code);
+      return;
+    }
+    // The pictures bring their own rounded, glossy look and margin.
+    p.DrawPicture(PictureKey("flag image").Add(id).Add(flag.version).Add(f.w).Add(f.h).value(), f,
+                  [&](Painter& q) { q.DrawImage(id, f, Color::White()); });
   });
   Sprites::RegisterPrefix("Texture/ProfilePic/", [](Painter& p, const Rect& r, Color, std::string_view rest) {
     if (rest.starts_with("ProfilePic_")) rest.remove_prefix(11);

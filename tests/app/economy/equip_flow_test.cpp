@@ -12,6 +12,7 @@
 #include "data/tables/table_extra_equip.h"
 #include "app/economy/economy_fixture.h"
 #include "economy/equip_item_manager.h"
+#include "net/channel_sender.h"
 #include "ui/art/views.h"
 #include "ui/button.h"
 #include "ui/label.h"
@@ -119,6 +120,24 @@ TEST_F(EquipFlowTest, BuyingWithAndWithoutCrystalsThenWearingAndTakingOff) {
   EXPECT_EQ(wardrobe->m_characterInfo->look.wear.head, ui::art::HeadWear::None);
   EXPECT_FALSE(headPage->m_itemSlotList[0]->m_equiped->activeSelf());
   EXPECT_EQ(LobbyScreen()->m_heroMarker->look.wear.head, ui::art::HeadWear::None);
+}
+
+// A refused change of what is worn reaches the player as a notice, not a code; a change that goes
+// through shows none.
+TEST_F(EquipFlowTest, ARefusedChangeOfAccessoryIsSaidInANotice) {
+  StartServer();
+  RegisterAndEnterLobby("Shop Owl");
+  Popups().CloseAllPopup();
+  runner->Step(1);
+  // The crown is not owned: the server refuses to put it on.
+  Channel_Sender::Get()->ACCESSORY_EQUIP(1, 1);
+  ASSERT_TRUE(AwaitReceived<SC_ACCESSORY_EQUIP_ERR>(1));
+  ASSERT_TRUE(Box().isShown());
+  EXPECT_EQ(Box().title(), "Notice");
+  EXPECT_EQ(Box().message(), "You do not own that accessory yet.");
+  EXPECT_FALSE(UIHandler_LoadingPopup::Get()->isSmallLoadingShown());
+  Click("MessageBox/Panel/Btn_Confirm");
+  EXPECT_EQ(EquipItemManger::Get()->GetEquipedItem(EQUIPTYPE::HEAD), 0);
 }
 
 }  // namespace

@@ -117,6 +117,20 @@ TEST_F(StageTest, AComputerMatchEndsWhenTheUserIsCapturedOutOnTheComputersTurn) 
   ASSERT_TRUE(me->finishData.has_value());
   EXPECT_EQ(me->finishData->byRankOrder, 1);
   EXPECT_EQ(result->shown.rank, 1);
+  // The screen says why: the user is out, every marker captured; the standings list both seats.
+  EXPECT_TRUE(result->shown.out);
+  ASSERT_TRUE(result->outLabel && result->reasonLabel);
+  EXPECT_TRUE(result->outLabel->gameObject()->activeInHierarchy());
+  EXPECT_EQ(result->outLabel->text, "Out");
+  EXPECT_TRUE(result->reasonLabel->gameObject()->activeInHierarchy());
+  EXPECT_EQ(result->reasonLabel->text, "All your markers were captured");
+  int rowsShown = 0;
+  for (const ResultRow& row : result->rows) {
+    if (!row.root->activeSelf()) continue;
+    ++rowsShown;
+    EXPECT_EQ(row.outLabel->gameObject()->activeSelf(), row.nameLabel->text == "Me") << row.nameLabel->text;
+  }
+  EXPECT_EQ(rowsShown, 2);
   // Nothing more happens on the board.
   runner.Step(120);
   EXPECT_EQ(match().rollCount(), 1);

@@ -10,6 +10,7 @@
 #include "data/tables/table_picture.h"
 #include "engine/singletons.h"
 #include "app/stage/chance_ui.h"
+#include "app/stage/goal_gem_effect.h"
 #include "app/stage/ingame_profile_ui.h"
 #include "app/stage/online_panel_art.h"
 #include "app/stage/online_player_ui.h"
@@ -415,6 +416,32 @@ TEST_F(OnlineStageTest, OnlineTextsFollowTheChosenLanguage) {
     EXPECT_EQ(card->FindChild("Frame/Add")->GetComponent<ui::Button>()->text, c.addFriend);
   }
   platform->SetLanguageType(SystemLanguage::English);
+}
+
+}  // namespace
+
+namespace {
+
+// The user's own marker reaching the goal in an online match bursts the gem effect over the board;
+// another player's does not; the effect hides itself when it has played.
+TEST_F(OnlineStageTest, TheUsersOwnGoalInPlaysTheGemEffectOnce) {
+  StartOnline(4);
+  stage::GoalGemEffect* gem = ui().goalGemEffect.Get();
+  ASSERT_NE(gem, nullptr);
+  EXPECT_FALSE(gem->IsPlaying());
+  Player* other = seats().SeatAt(1);
+  ASSERT_NE(other, nullptr);
+  other->Notify_MarkerMovingEnd(true, false, false);
+  runner.Step(1);
+  EXPECT_FALSE(gem->IsPlaying()) << "another player's goal-in";
+  Player* me = seats().Me();
+  ASSERT_NE(me, nullptr);
+  me->Notify_MarkerMovingEnd(true, false, false);
+  runner.Step(1);
+  EXPECT_TRUE(gem->IsPlaying());
+  EXPECT_TRUE(gem->gameObject()->activeInHierarchy());
+  for (int frame = 0; frame < 240 && gem->IsPlaying(); ++frame) runner.Step(1);
+  EXPECT_FALSE(gem->gameObject()->activeInHierarchy());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "match/board_manager.h"
 #include "app/stage/camera_controller.h"
 #include "app/stage/coin.h"
+#include "app/stage/level_up_ui.h"
 #include "app/stage/player_ui.h"
 #include "app/stage/result_ui.h"
 #include "app/stage/save_game_popup.h"
@@ -262,6 +263,32 @@ TEST_F(StageTest, StageTextsFollowTheChosenLanguage) {
     EXPECT_EQ(error.rfind(c.saveFailedPrefix, 0), 0u) << error;
     EXPECT_GT(error.size(), std::string(c.saveFailedPrefix).size()) << "the reason follows";
     EXPECT_TRUE(prompt->IsShown());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The level-up panel opens with the result only when a finish raised the level, and its OK closes it.
+TEST_F(StageTest, TheLevelUpPanelOpensWithTheResultOnlyAfterALevelRose) {
+  for (const bool rose : {false, true}) {
+    SCOPED_TRACE(rose);
+    StartMatch(GameType::Local, 2);
+    UIPopup_LevelUp* panel = ui().levelUpPopup.Get();
+    ASSERT_NE(panel, nullptr);
+    if (rose) ui().SetLevelUpData(7, 120);
+    EXPECT_FALSE(panel->IsShown()) << "nothing shows before the result";
+    ui().ShowResultPopup();
+    EXPECT_EQ(panel->IsShown(), rose);
+    if (!rose) continue;
+    EXPECT_EQ(panel->levelLabel->text, "Level 7");
+    EXPECT_EQ(panel->expLabel->text, "EXP +120");
+    EXPECT_FALSE(ui().pendingLevelUp);
+    TapButton(panel->gameObject()->FindChild("Frame/OK")->GetComponent<ui::Button>());
+    runner.Step(2);
+    EXPECT_FALSE(panel->IsShown());
+    EXPECT_TRUE(ui().totalResultUI->IsShown()) << "the result stays under it";
   }
 }
 
