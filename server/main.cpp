@@ -70,6 +70,12 @@ int Run(int argc, char** argv) {
     return 1;
   }
 
+  const auto idSecret = server::LoadOrCreateIdSecret(server::IdSecretPath(options.db), &error);
+  if (!idSecret) {
+    server::LogError("sign-in id key " + error);
+    return 1;
+  }
+
   auto loginTimes = server::LoginTimeWriter::Start(options.db, &error);
   if (!loginTimes) {
     server::LogError("database " + options.db.string() + ": " + error);
@@ -87,6 +93,7 @@ int Run(int argc, char** argv) {
                                  [clockOffset] { return static_cast<int64_t>(std::time(nullptr)) + clockOffset; },
                                  {}, {}};
   context.economy = &*economy;
+  context.idSecret = &*idSecret;
   const auto matchTables = server::MatchTables::Load(options.resources, &error);
   if (!matchTables) {
     server::LogError(error);
@@ -104,7 +111,9 @@ int Run(int argc, char** argv) {
   std::unique_ptr<server::ContentServer> content;
   std::string httpText = "off";
   if (options.http) {
-    content = std::make_unique<server::ContentServer>(server::BuildServedConfigs(options.resources, options));
+    content = std::make_unique<server::ContentServer>(
+        server::BuildServedConfigs(options.resources, options),
+        server::ContentLimits{options.httpHeadSeconds, options.httpMaxConnections});
     content->ServeDice(&dice);
     if (!content->Start(options.http->host, options.http->port, &error)) {
       server::LogError(error);

@@ -101,13 +101,28 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
                             "the check-server host served (used by clients newer than --game-version)");
   auto* ch = app.add_option("--channel-host", channelHost, "the channel-server host served (default: the --listen host)");
   auto* gv = app.add_option("--game-version", gameVersion, "the current game version served");
-  app.add_option("--pre-login-idle", o.preLoginIdleSeconds, "seconds a session may stay silent before signing in")
+  app.add_option("--sign-in-seconds,--pre-login-idle", o.preLoginIdleSeconds,
+                 "seconds from a connection's opening to the end of its key exchange and login")
       ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--max-unsigned-per-address", o.maxUnsignedPerAddress,
+                 "connections of one address not signed in yet (more are closed at once; 0: no bound)")
+      ->check(CLI::Range(0, 1000000))
       ->capture_default_str();
   app.add_option("--write-queue-bytes", o.writeQueueBytes, "unsent bytes at which a non-reading client is cut off")
       ->check(CLI::Range(std::size_t{1024}, std::size_t{1} << 30))
       ->capture_default_str();
-  app.add_option("--max-packets-per-second", o.maxPacketsPerSecond, "packets per second at which a client is cut off")
+  app.add_option("--max-packets-per-second", o.maxPacketsPerSecond,
+                 "packets read from a client per second (the rest waits for the next second)")
+      ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+  app.add_option("--flood-seconds", o.floodSeconds, "seconds in a row at the packet bound before a client is cut off")
+      ->check(CLI::Range(1, 3600))
+      ->capture_default_str();
+  app.add_option("--http-head-seconds", o.httpHeadSeconds, "seconds an HTTP client has to send a whole request head")
+      ->check(CLI::Range(0.05, 600.0))
+      ->capture_default_str();
+  app.add_option("--http-max-connections", o.httpMaxConnections, "open content-server connections at once")
       ->check(CLI::Range(1, 1000000))
       ->capture_default_str();
   app.add_option("--send-buffer-bytes", o.sendBufferBytes, "socket send buffer per client (0: the system's)")
@@ -133,8 +148,11 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
   app.add_option("--auto-seconds", o.autoSeconds, "delay before an auto-play turn is played")
       ->check(CLI::Range(0.0, 60.0))
       ->capture_default_str();
-  app.add_option("--max-offences", o.maxOffences, "match messages out of place before a client is cut off")
+  app.add_option("--max-offences", o.maxOffences, "hostile messages within the offence window before a cut-off")
       ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+  app.add_option("--offence-window", o.offenceWindowSeconds, "seconds an offence counts against a client")
+      ->check(CLI::Range(0.1, 86400.0))
       ->capture_default_str();
   app.add_option("--match-log", matchLog, "append every finished online match's events (JSON lines) to FILE");
 

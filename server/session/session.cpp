@@ -39,6 +39,11 @@ bool Session::OnReceived(std::span<uint8_t> bytes, double nowSeconds) {
     m_floodWindowStart = nowSeconds;
     m_floodCount = 0;
   }
+  if (nowSeconds < m_pausedUntil) {
+    // Read while paused (the connection does not, but a caller may): held for later.
+    m_held.insert(m_held.end(), bytes.begin(), bytes.end());
+    return true;
+  }
   std::size_t consumed = 0;
   if (m_held.empty()) {
     // Whole packets are handled straight from the caller's buffer; only a partial tail is kept.
@@ -66,6 +71,21 @@ bool Session::HandleStream(std::span<uint8_t> bytes, std::size_t& consumed) {
                   ".." + std::to_string(HEADER::MAX_PACKET_SIZE));
     }
     if (frame.status == wire::FrameStatus::Incomplete) break;
+    if (m_floodCount >= m_context.options.maxPacketsPerSecond) {
+      // The bound for this second is reached: the rest waits for the next second. Only a client that
+      // stays at the bound second after second is cut off.
+      if (m_floodWindowStart != m_lastFullWindow) {
+        m_fullWindows = m_floodWindowStart - m_lastFullWindow <= 2.0 ? m_fullWindows + 1 : 1;
+        m_lastFullWindow = m_floodWindowStart;
+      }
+      if (m_fullWindows > m_context.options.floodSeconds) {
+        consumed = pos;
+        return Fail("more than " + std::to_string(m_context.options.maxPacketsPerSecond) + " packets a second for " +
+                    std::to_string(m_context.options.floodSeconds) + " s");
+      }
+      m_pausedUntil = m_floodWindowStart + 1.0;
+      break;
+    }
     const std::span<uint8_t> packet = bytes.subspan(pos, frame.len);
     pos += frame.len;
     if (!HandlePacket(packet)) {
@@ -78,9 +98,7 @@ bool Session::HandleStream(std::span<uint8_t> bytes, std::size_t& consumed) {
 }
 
 bool Session::HandlePacket(std::span<uint8_t> packet) {
-  if (++m_floodCount > m_context.options.maxPacketsPerSecond) {
-    return Fail("more than " + std::to_string(m_context.options.maxPacketsPerSecond) + " packets in a second");
-  }
+  ++m_floodCount;
   const HEADER header = wire::OpenPacket(packet, m_key);
   return Dispatch(header, packet);
 }

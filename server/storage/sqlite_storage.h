@@ -39,6 +39,8 @@ class SqliteStorage final : public Storage {
   std::optional<Account> RecordMatchFinish(const MatchFinish& finish, std::string_view reason,
                                            const std::function<int16_t(int32_t)>& levelForExp) override;
   int64_t StartComputerMatch(int32_t uid) override;
+  std::optional<OpenComputerMatch> LoadOpenComputerMatch(int32_t uid, int64_t withinSeconds) override;
+  StoreStatus RekeyLogin(const LoginKey& from, const LoginKey& to) override;
   std::optional<Account> EndComputerMatch(const MatchFinish& finish, int rank, int playerCount,
                                           std::string_view reason,
                                           const std::function<int16_t(int32_t)>& levelForExp) override;

@@ -198,9 +198,10 @@ TEST(ServerSession, AfterTheEndNothingMoreIsHandled) {
   EXPECT_TRUE(h.session.Output().empty());
 }
 
-TEST(ServerSession, FloodBoundCountsPacketsPerSecond) {
+TEST(ServerSession, PacketsPastTheBoundWaitForTheNextSecondAndOnlyAFloodThatGoesOnIsCut) {
   Harness h;
   h.options.maxPacketsPerSecond = 3;
+  h.options.floodSeconds = 2;
   CS_ENCRYPT_KEY_REQ key;
   key.iClientPacketVersion = 1;
   ASSERT_TRUE(h.Feed(h.Packet(key), 0.0));
@@ -209,11 +210,43 @@ TEST(ServerSession, FloodBoundCountsPacketsPerSecond) {
   login.bFlatformType = 2;
   login.szFlatformId = "fast";
   ASSERT_TRUE(h.Feed(h.Packet(login), 0.1));
-  CS_MEMBER_REGIST_REQ reg;  // refused (wrong id) but counted
+  CS_MEMBER_REGIST_REQ reg;
+  reg.bFlatformType = 2;
+  reg.szPlatformId = "fast";
+  reg.szNickname = "Fast";
   ASSERT_TRUE(h.Feed(h.Packet(reg), 0.2));
-  Bytes again = h.Packet(reg);
-  EXPECT_FALSE(h.Feed(again, 0.3));
-  EXPECT_NE(h.session.CloseReason().find("packets in a second"), std::string::npos);
+  ASSERT_EQ(h.session.state(), Session::State::Lobby);
+  h.Answers();
+  auto lobbyEnters = [&](int n) {
+    Bytes b;
+    for (int i = 0; i < n; ++i) {
+      const Bytes p = h.Packet(CS_LOBBY_ENTER_REQ{});
+      b.insert(b.end(), p.begin(), p.end());
+    }
+    return b;
+  };
+  // The second's three packets are used: four more wait, unanswered, for the next second.
+  ASSERT_TRUE(h.Feed(lobbyEnters(4), 0.3));
+  EXPECT_TRUE(h.Answers().empty());
+  EXPECT_DOUBLE_EQ(h.session.PausedUntil(), 1.0);
+  // Next second: three of them; the fourth waits again.
+  ASSERT_TRUE(h.Feed({}, 1.0));
+  EXPECT_EQ(h.Answers().size(), 3u);
+  EXPECT_DOUBLE_EQ(h.session.PausedUntil(), 2.0);
+  ASSERT_TRUE(h.Feed({}, 2.0));
+  EXPECT_EQ(h.Answers().size(), 1u);
+  // A quiet second in between: a new burst starts a new count.
+  ASSERT_TRUE(h.Feed(lobbyEnters(4), 4.0));
+  EXPECT_EQ(h.Answers().size(), 3u);
+  ASSERT_TRUE(h.Feed({}, 5.0));
+  EXPECT_EQ(h.Answers().size(), 1u);
+  EXPECT_EQ(h.session.state(), Session::State::Lobby);
+  // At the bound for more than two seconds in a row: cut off.
+  ASSERT_TRUE(h.Feed(lobbyEnters(12), 7.0));
+  ASSERT_TRUE(h.Feed({}, 8.0));
+  EXPECT_FALSE(h.Feed({}, 9.0));
+  EXPECT_NE(h.session.CloseReason().find("more than 3 packets a second for 2 s"), std::string::npos)
+      << h.session.CloseReason();
 }
 
 }  // namespace
