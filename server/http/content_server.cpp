@@ -186,11 +186,11 @@ class ContentServer::Loop {
       const std::size_t searchFrom = client->head.size() >= 3 ? client->head.size() - 3 : 0;
       client->head.append(buffer->data(), n);
       const std::size_t end = client->head.find("\r\n\r\n", searchFrom);
+      if (end == std::string::npos ? client->head.size() > kMaxHeadBytes : end > kMaxHeadBytes) {
+        Reply(client, {431, "text/plain", "request head too large\n", false}, "");
+        return;
+      }
       if (end == std::string::npos) {
-        if (client->head.size() > kMaxHeadBytes) {
-          Reply(client, {431, "text/plain", "request head too large\n", false}, "");
-          return;
-        }
         ReadMore(client);
         return;
       }

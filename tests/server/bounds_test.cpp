@@ -1,0 +1,404 @@
+// The bounds that keep one client from harming others, and that never punish an honest one, on the
+// real ludo-server: late devices play whole matches, fast clients are slowed rather than cut,
+// connections that do not sign in are swept and bounded per address, the content server serves
+// while slow clients trickle, computer matches pay within their limits, and friend room numbers
+// cannot be guessed for free.
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+#include <thread>
+
+#include "server/match_client.h"
+#include "server/match_settings_copy.h"
+#include "server/wire_client.h"
+#include "support/server_process.h"
+
+namespace {
+
+using namespace servertest;
+using test_support::ServerProcess;
+
+std::vector<std::string> Flags(std::vector<std::string> more = {}) {
+  std::vector<std::string> flags = {"--turn-seconds", "0.4", "--grace-seconds", "0.1", "--turn-next-seconds", "1",
+                                    "--load-seconds", "1", "--auto-seconds", "0"};
+  flags.insert(flags.end(), more.begin(), more.end());
+  return flags;
+}
+
+// Waits until the server's log holds `text` (the log is written as things happen).
+bool LogShows(const ServerProcess& server, const std::string& text, std::chrono::seconds limit = 5s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (server.LogText().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// A device on auto-play that keeps answering late: every roll after the server has thrown its die,
+// every marker choice after the server has moved the marker, and the end of the match's turns even
+// after the match is over.
+struct LateDevice {
+  MatchClient& client;
+  uint8_t order = 0;
+  int zone = 0;
+  bool over = false;
+  int lateMessages = 0;
+  std::vector<SC_GAME_PLAYER_FINISH> finishes;
+
+  bool Step(std::chrono::milliseconds timeout = 50ms) {
+    auto p = client.Next(timeout);
+    if (!p) return false;
+    switch (static_cast<S2C>(p->header.pktId)) {
+      case S2C::SC_GAME_DICE_RESULT: {
+        SC_GAME_DICE_RESULT m;
+        wire::ParseBody(p->bytes, m);
+        if (m.byPlayerOrder == order) {
+          CS_GAME_DICE_ROLL roll;
+          roll.byDiceGague = 1;  // the tap the device took during auto-play
+          client.Send(roll);
+          roll.byDiceGague = 0;  // and its own timer running out behind the server
+          client.Send(roll);
+          lateMessages += 2;
+        }
+        break;
+      }
+      case S2C::SC_GAME_MARKER_MOVE: {
+        SC_GAME_MARKER_MOVE m;
+        wire::ParseBody(p->bytes, m);
+        if (m.byMarkerIndex / 10 == zone) {
+          CS_GAME_SELECT_MARKER sel;
+          sel.byMarkerIndex = m.byMarkerIndex;
+          client.Send(sel);
+          ++lateMessages;
+        }
+        break;
+      }
+      case S2C::SC_GAME_TURN_FINISH: {
+        SC_GAME_TURN_FINISH m;
+        wire::ParseBody(p->bytes, m);
+        CS_GAME_TURN_NEXT next;
+        next.byPlayerOrder = m.byPlayerOrder;
+        next.iCheckCode = m.iCheckCode;
+        client.Send(next);
+        break;
+      }
+      case S2C::SC_GAME_PLAYER_FINISH: {
+        SC_GAME_PLAYER_FINISH m;
+        wire::ParseBody(p->bytes, m);
+        finishes.push_back(m);
+        break;
+      }
+      case S2C::SC_GAME_OVER:
+        over = true;
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+};
+
+TEST(ServerBounds, ADeviceThatAnswersLateOnAutoPlaysAWholeMatchAndIsNeverCutOff) {
+  // Three offences would cut a client off: none of the late answers may count.
+  ServerProcess server(Flags({"--max-offences", "3"}));
+  MatchClient a(server.channelPort(), "late-a"), b(server.channelPort(), "late-b");
+  a.SignIn();
+  b.SignIn();
+  for (MatchClient* c : {&a, &b}) {
+    ASSERT_TRUE(c->Queue(0, 2));
+    ASSERT_EQ(c->WaitFor<SC_ROOM_MATCH_RES>()->sErrorCode, 0);
+  }
+  std::vector<std::unique_ptr<LateDevice>> devices;
+  for (MatchClient* c : {&a, &b}) {
+    const auto start = c->WaitFor<SC_ROOM_GAME_START>();
+    ASSERT_TRUE(start);
+    auto d = std::make_unique<LateDevice>(LateDevice{*c});
+    const auto room = c->Taken<SC_ROOM_INFO_SND>();
+    ASSERT_TRUE(room);
+    for (const auto& u : room->lstPlayerInfos) {
+      if (u.iUid == c->uid()) d->order = u.byPlayerOrder;
+    }
+    for (const auto& z : start->zoneInfoList) {
+      if (z.byPlayerOrder == d->order) d->zone = z.byZoneIndex;
+    }
+    ASSERT_NE(d->zone, 0);
+    ASSERT_TRUE(c->Send(CS_GAME_LOAD_FIN{}));
+    CS_GAME_DICE_AUTO_ROLL autoOn;
+    autoOn.byOnOff = 1;
+    ASSERT_TRUE(c->Send(autoOn));
+    devices.push_back(std::move(d));
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!(devices[0]->over && devices[1]->over) && std::chrono::steady_clock::now() < deadline) {
+    for (auto& d : devices) {
+      if (!d->over) d->Step(20ms);
+    }
+  }
+  for (auto& d : devices) {
+    EXPECT_TRUE(d->over) << "order " << int(d->order) << " saw no end of the match";
+    EXPECT_FALSE(d->finishes.empty());
+    EXPECT_GT(d->lateMessages, 10) << "the device answered late";
+    // Late answers to a match that has just ended do not count either; the device is still served.
+    CS_GAME_DICE_ROLL roll;
+    roll.byDiceGague = 1;
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(d->client.Send(roll));
+    ASSERT_TRUE(d->client.Send(CS_LOBBY_ENTER_REQ{}));
+    EXPECT_TRUE(d->client.WaitFor<SC_LOBBY_ENTER_RES>()) << "order " << int(d->order) << " was cut off";
+  }
+  EXPECT_EQ(server.LogText().find("out of place"), std::string::npos) << server.LogText().substr(0, 4000);
+}
+
+TEST(ServerBounds, AClientFasterThanThePacketBoundIsSlowedAndEveryRequestAnswered) {
+  ServerProcess server({"--max-packets-per-second", "200"});
+  WireClient c(server.channelPort());
+  ASSERT_TRUE(c.KeyExchange());
+  const auto login = c.Login(2, "fast-honest");
+  ASSERT_TRUE(login);
+  ASSERT_EQ(login->sErrorCode, 1);
+  ASSERT_TRUE(c.Register(2, "fast-honest", "FastHonest"));
+  ASSERT_TRUE(c.Expect<SC_USER_GAME_INFO>());
+  ASSERT_TRUE(c.Expect<SC_USER_MONEY_INFO>());
+  // 500 requests in one burst: two and a half seconds' worth at the bound.
+  Bytes burst;
+  for (int i = 0; i < 500; ++i) {
+    const Bytes p = WireClient::Assemble(CS_LOBBY_ENTER_REQ::kPacketId, CS_LOBBY_ENTER_REQ{}, c.key(), i + 10);
+    burst.insert(burst.end(), p.begin(), p.end());
+  }
+  ASSERT_TRUE(c.SendRaw(burst));
+  int answered = 0;
+  while (answered < 500 && c.Expect<SC_LOBBY_ENTER_RES>(3s)) ++answered;
+  EXPECT_EQ(answered, 500);
+  EXPECT_FALSE(c.closed());
+  EXPECT_EQ(server.LogText().find("cut off"), std::string::npos);
+}
+
+TEST(ServerBounds, AConnectionThatTricklesBytesIsSweptAtTheSignInDeadlineFromItsOpening) {
+  ServerProcess server({"--sign-in-seconds", "0.5"});
+  WireClient trickler(server.channelPort());
+  WireClient good(server.channelPort());
+  ASSERT_TRUE(good.KeyExchange());
+  ASSERT_TRUE(good.Login(2, "punctual"));
+  ASSERT_TRUE(good.Register(2, "punctual", "Punctual"));
+  ASSERT_TRUE(good.Expect<SC_USER_GAME_INFO>());
+  ASSERT_TRUE(good.Expect<SC_USER_MONEY_INFO>());
+  // The first bytes of a key request, one every 50 ms: each byte is activity, none completes a packet.
+  const Bytes key = WireClient::Assemble(CS_ENCRYPT_KEY_REQ::kPacketId, CS_ENCRYPT_KEY_REQ{}, 0);
+  std::size_t sent = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline && sent + 1 < key.size()) {
+    if (!trickler.SendRaw(std::span(key).subspan(sent, 1))) break;
+    ++sent;
+    if (trickler.WaitClosed(50ms)) break;
+  }
+  EXPECT_TRUE(trickler.WaitClosed(2s)) << sent << " bytes sent and still open";
+  EXPECT_LT(sent + 1, key.size()) << "the trickler ran out of bytes before the sweep";
+  EXPECT_TRUE(LogShows(server, "not signed in within 0.5 s of opening"));
+  // A session that signed in is not swept.
+  EXPECT_TRUE(good.EnterLobby());
+}
+
+TEST(ServerBounds, ConnectionsOfOneAddressNotSignedInAreBounded) {
+  ServerProcess server({"--max-unsigned-per-address", "3"});
+  std::vector<std::unique_ptr<WireClient>> waiting;
+  for (int i = 0; i < 3; ++i) {
+    waiting.push_back(std::make_unique<WireClient>(server.channelPort()));
+    ASSERT_TRUE(waiting.back()->KeyExchange()) << i;
+  }
+  // The fourth is closed at once.
+  WireClient fourth(server.channelPort());
+  EXPECT_TRUE(fourth.WaitClosed(5s));
+  // One of the three signs in: a place is free again.
+  ASSERT_TRUE(waiting[0]->Login(2, "bounded"));
+  ASSERT_TRUE(waiting[0]->Register(2, "bounded", "Bounded"));
+  WireClient fifth(server.channelPort());
+  EXPECT_TRUE(fifth.KeyExchange());
+  // And one that goes away frees its place too.
+  waiting[1].reset();
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  bool accepted = false;
+  while (!accepted && std::chrono::steady_clock::now() < deadline) {
+    WireClient sixth(server.channelPort());
+    accepted = sixth.KeyExchange(1).has_value();
+  }
+  EXPECT_TRUE(accepted);
+}
+
+// One HTTP request over a fresh connection, read until the server closes it (at most five seconds);
+// empty when nothing came.
+std::string HttpExchange(uint16_t port, const std::string& request) {
+  WireClient c(port);
+  if (!c.SendRaw(std::span(reinterpret_cast<const uint8_t*>(request.data()), request.size()))) return {};
+  std::string answer;
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  char buffer[4096];
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{c.fd(), POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    const ssize_t n = ::recv(c.fd(), buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  return answer;
+}
+
+// A socket that sends the start of a request head and then one byte at a time.
+class Trickler {
+ public:
+  explicit Trickler(uint16_t port) : m_client(std::make_unique<WireClient>(port)) {
+    const std::string start = "GET /Status/Android_game_status.xml HTTP/1.1\r\nHost: x\r\n";
+    m_client->SendRaw(std::span(reinterpret_cast<const uint8_t*>(start.data()), start.size()));
+  }
+  // One more header byte; false once the server has closed the connection.
+  bool Drip() {
+    if (m_closed) return false;
+    const uint8_t byte = 'X';
+    m_closed = !m_client->SendRaw(std::span(&byte, 1)) || m_client->WaitClosed(0ms);
+    return !m_closed;
+  }
+
+ private:
+  std::unique_ptr<WireClient> m_client;
+  bool m_closed = false;
+};
+
+TEST(ServerBounds, TheContentServerServesWhileAHundredClientsTrickleTheirHeadsAndDropsThemAtTheDeadline) {
+  ServerProcess server({"--http-head-seconds", "1.5"});
+  std::vector<std::unique_ptr<Trickler>> slow;
+  for (int i = 0; i < 100; ++i) slow.push_back(std::make_unique<Trickler>(server.httpPort()));
+  for (auto& t : slow) t->Drip();
+  // A normal client is served meanwhile, more than once.
+  for (int i = 0; i < 3; ++i) {
+    const std::string answer =
+        HttpExchange(server.httpPort(), "GET /Status/Android_game_status.xml HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK") << "request " << i << ": " << answer;
+    EXPECT_NE(answer.find("<ChannelServer>"), std::string::npos) << "request " << i;
+  }
+  // Every trickler is dropped once its head has taken too long, however it keeps sending.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  std::size_t open = slow.size();
+  while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+    open = 0;
+    for (auto& t : slow) open += t->Drip() ? 1 : 0;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(open, 0u);
+  // A head larger than the bound is refused.
+  const std::string big = HttpExchange(
+      server.httpPort(), "GET /Status/Android_game_status.xml HTTP/1.1\r\nX-Big: " + std::string(9000, 'a') + "\r\n\r\n");
+  EXPECT_EQ(big.substr(0, 12), "HTTP/1.1 431") << big;
+}
+
+TEST(ServerBounds, ComputerMatchesPayOncePerStartNeverTooSoonAndUpToTheDailyNumber) {
+  {
+    // The shipped table: a computer match lasts at least a minute.
+    ServerProcess server(Flags());
+    MatchClient a(server.channelPort(), "com-soon");
+    a.SignIn();
+    const int32_t coins = a.coins();
+    ASSERT_TRUE(a.Send(CS_PLAY_COM_START{}));
+    ASSERT_EQ(a.WaitFor<SC_PLAY_COM_START_RES>()->sErrorCode, 0);
+    CS_PLAY_COM_END end;
+    end.byPlayerCount = 4;
+    end.byRank = 1;
+    ASSERT_TRUE(a.Send(end));
+    const auto res = a.WaitFor<SC_PLAY_COM_END_RES>();
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->sErrorCode, 0) << "answered as usual: the device shows its result";
+    EXPECT_EQ(res->iRewardGameMoney, 0);
+    EXPECT_EQ(res->iGameMoney, coins);
+  }
+  test_support::TempDir dir;
+  const auto resources =
+      ResourcesWithMatchSettings(dir, {{"ComputerMinSeconds", "0"}, {"ComputerPaidPerDay", "2"}});
+  ServerProcess server(Flags({"--resources", resources.string()}));
+  MatchClient a(server.channelPort(), "com-daily");
+  a.SignIn();
+  const int32_t coins = a.coins();
+  auto play = [&](int starts) {
+    for (int i = 0; i < starts; ++i) {
+      EXPECT_TRUE(a.Send(CS_PLAY_COM_START{}));
+      EXPECT_EQ(a.WaitFor<SC_PLAY_COM_START_RES>()->sErrorCode, 0);
+    }
+    CS_PLAY_COM_END end;
+    end.byPlayerCount = 4;
+    end.byRank = 1;
+    EXPECT_TRUE(a.Send(end));
+    return a.WaitFor<SC_PLAY_COM_END_RES>();
+  };
+  // Two starts, one open match: one end pays, a second end does not.
+  auto res = play(2);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->iRewardGameMoney, 100);
+  res = play(0);
+  ASSERT_TRUE(res);
+  EXPECT_NE(res->sErrorCode, 0) << "a second end of the same start";
+  res = play(1);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->iRewardGameMoney, 100);
+  // Past the daily number: answered, not paid.
+  res = play(1);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->sErrorCode, 0);
+  EXPECT_EQ(res->iRewardGameMoney, 0);
+  EXPECT_EQ(res->iGameMoney, coins + 200);
+  EXPECT_EQ(res->iWinCountAI, 3) << "the match itself is recorded";
+}
+
+TEST(ServerBounds, GuessingFriendRoomNumbersCountsAsOffences) {
+  ServerProcess server(Flags({"--max-offences", "3"}));
+  MatchClient host(server.channelPort(), "room-host"), guesser(server.channelPort(), "room-guesser");
+  host.SignIn();
+  guesser.SignIn();
+  CS_ROOM_MAKE_REQ make;
+  make.iBetMoney = 0;
+  make.byMaxPlayer = 2;
+  ASSERT_TRUE(host.Send(make));
+  ASSERT_EQ(host.WaitFor<SC_ROOM_MAKE_RES>()->sErrorCode, 0);
+  const auto info = host.WaitFor<SC_ROOM_INFO_SND>();
+  ASSERT_TRUE(info);
+  CS_ROOM_JOIN_REQ join;
+  for (int32_t guess : {info->iRoomNumber + 1, info->iRoomNumber + 2}) {
+    join.iRoomNumber = guess;
+    ASSERT_TRUE(guesser.Send(join));
+    const auto res = guesser.WaitFor<SC_ROOM_JOIN_RES>();
+    ASSERT_TRUE(res) << guess;
+    EXPECT_NE(res->sErrorCode, 0);
+  }
+  // The right number still joins; the third wrong one cuts the guesser off.
+  join.iRoomNumber = info->iRoomNumber;
+  ASSERT_TRUE(guesser.Send(join));
+  ASSERT_EQ(guesser.WaitFor<SC_ROOM_JOIN_RES>()->sErrorCode, 0);
+  ASSERT_TRUE(guesser.Send(CS_ROOM_EXIT_REQ{}));
+  ASSERT_TRUE(guesser.WaitFor<SC_ROOM_MATCH_EXIT_RES>());
+  join.iRoomNumber = info->iRoomNumber + 3;
+  guesser.Send(join);
+  EXPECT_TRUE(guesser.WaitClosed());
+  EXPECT_TRUE(LogShows(server, "3 messages out of place (last: friend room"));
+}
+
+TEST(ServerBounds, TheSignInIdKeyIsMadeBesideTheDatabaseForItsOwnerOnly) {
+  ServerProcess server;
+  MatchClient a(server.channelPort(), "keyed-guest");
+  a.SignIn();
+  std::filesystem::path key = server.databasePath();
+  key += ".idkey";
+  struct stat info {};
+  ASSERT_EQ(::stat(key.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(info.st_size, 32);
+  // The same key after a restart: the guest signs in to the same account.
+  const int32_t uid = a.uid();
+  server.Stop();
+  server.Start();
+  MatchClient again(server.channelPort(), "keyed-guest");
+  EXPECT_EQ(again.SignIn(), uid);
+}
+
+}  // namespace
