@@ -215,6 +215,12 @@ void SqliteStorage::LogFailure(std::string_view what) {
   LogError("storage: " + std::string(what) + ": " + sqlite3_errmsg(m_db));
 }
 
+std::optional<int64_t> SqliteStorage::QueryInt(const char* sql) {
+  Statement s(*this, sql);
+  if (s.Step() != SQLITE_ROW) return std::nullopt;
+  return s.Int(0);
+}
+
 int SqliteStorage::SchemaVersion() {
   Statement s(*this, "PRAGMA user_version");
   return s.Step() == SQLITE_ROW ? static_cast<int>(s.Int(0)) : -1;

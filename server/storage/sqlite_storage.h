@@ -26,6 +26,9 @@ class SqliteStorage final : public Storage {
 
   // The schema version the database stands at (the number of migrations applied).
   int SchemaVersion();
+  // For the checks of tests and the fuzzer: the first column of the first row of a query, none when
+  // it gives no row or fails.
+  std::optional<int64_t> QueryInt(const char* sql);
 
   std::optional<int32_t> FindLogin(const LoginKey& login) override;
   std::optional<Account> LoadAccount(int32_t uid) override;
