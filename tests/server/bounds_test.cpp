@@ -179,26 +179,35 @@ TEST(ServerBounds, AClientFasterThanThePacketBoundIsSlowedAndEveryRequestAnswere
   EXPECT_EQ(server.LogText().find("cut off"), std::string::npos);
 }
 
-TEST(ServerBounds, AConnectionThatTricklesBytesIsSweptAtTheSignInDeadlineFromItsOpening) {
-  ServerProcess server({"--sign-in-seconds", "0.5"});
-  WireClient trickler(server.channelPort());
+TEST(ServerBounds, ConnectionsThatTrickleBytesAreSweptAtTheSignInDeadlineWhileOthersSignIn) {
+  ServerProcess server({"--sign-in-seconds", "0.5", "--max-unsigned-per-address", "0"});
+  // The first bytes of a key request, one every 50 ms on each of 20 connections: each byte is
+  // activity, none completes a packet.
+  const Bytes key = WireClient::Assemble(CS_ENCRYPT_KEY_REQ::kPacketId, CS_ENCRYPT_KEY_REQ{}, 0);
+  std::vector<std::unique_ptr<WireClient>> tricklers;
+  for (int i = 0; i < 20; ++i) tricklers.push_back(std::make_unique<WireClient>(server.channelPort()));
+  // A client signs in meanwhile, and is served.
   WireClient good(server.channelPort());
   ASSERT_TRUE(good.KeyExchange());
   ASSERT_TRUE(good.Login(2, "punctual"));
   ASSERT_TRUE(good.Register(2, "punctual", "Punctual"));
   ASSERT_TRUE(good.Expect<SC_USER_GAME_INFO>());
   ASSERT_TRUE(good.Expect<SC_USER_MONEY_INFO>());
-  // The first bytes of a key request, one every 50 ms: each byte is activity, none completes a packet.
-  const Bytes key = WireClient::Assemble(CS_ENCRYPT_KEY_REQ::kPacketId, CS_ENCRYPT_KEY_REQ{}, 0);
   std::size_t sent = 0;
+  std::size_t open = tricklers.size();
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline && sent + 1 < key.size()) {
-    if (!trickler.SendRaw(std::span(key).subspan(sent, 1))) break;
+  while (open > 0 && std::chrono::steady_clock::now() < deadline && sent + 1 < key.size()) {
+    open = 0;
+    for (auto& t : tricklers) {
+      if (t->closed()) continue;
+      if (t->SendRaw(std::span(key).subspan(sent, 1)) && !t->WaitClosed(0ms)) ++open;
+    }
     ++sent;
-    if (trickler.WaitClosed(50ms)) break;
+    if (open > 0) tricklers.front()->WaitClosed(50ms);
+    EXPECT_TRUE(good.EnterLobby()) << "the signed-in client was not served";
   }
-  EXPECT_TRUE(trickler.WaitClosed(2s)) << sent << " bytes sent and still open";
-  EXPECT_LT(sent + 1, key.size()) << "the trickler ran out of bytes before the sweep";
+  for (auto& t : tricklers) EXPECT_TRUE(t->WaitClosed(2s));
+  EXPECT_LT(sent + 1, key.size()) << "the tricklers ran out of bytes before the sweep";
   EXPECT_TRUE(LogShows(server, "not signed in within 0.5 s of opening"));
   // A session that signed in is not swept.
   EXPECT_TRUE(good.EnterLobby());
