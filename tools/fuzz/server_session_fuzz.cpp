@@ -95,7 +95,7 @@ const ServerOptions& Options() {
 // so the accounts every run registers do not pile up.
 SqliteStorage& SharedStorage(uint64_t run) {
   static std::unique_ptr<SqliteStorage> storage;
-  if (!storage || run % 500 == 0) storage = SqliteStorage::Open(":memory:", nullptr);
+  if (!storage || run % 20 == 0) storage = SqliteStorage::Open(":memory:", nullptr);
   if (!storage) std::abort();
   return *storage;
 }
@@ -266,13 +266,14 @@ class World {
 
   void Reconnect(int i) { SignIn(i & 3); }
 
+  void Audit() { CheckLedger(m_storage); }
+
  private:
-  // Runs what is ready on the loop, reads every guest's output, and checks the ledger.
+  // Runs what is ready on the loop and reads every guest's output.
   void Settle() {
     m_io.poll();
     m_io.restart();
     for (Guest& g : m_guests) Read(g);
-    CheckLedger(m_storage);
   }
 
   void Read(Guest& g) {
@@ -429,7 +430,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (rest.size() >= 3) {
       const uint16_t id = static_cast<uint16_t>(rest[0] | (rest[1] << 8));
       const std::size_t length = std::min<std::size_t>(rest[2], rest.size() - 3);
-      if (!world.SendRaw(world.guest(0), id, rest.subspan(3, length))) return 0;
+      const bool keep = world.SendRaw(world.guest(0), id, rest.subspan(3, length));
+      world.Audit();
+      if (!keep) return 0;
       rest = rest.subspan(3 + length);
     }
     return 0;
@@ -454,6 +457,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       world.Reconnect(op & 3);
     }
+    world.Audit();
   }
   return 0;
 }
