@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -255,6 +257,36 @@ std::string HttpExchange(uint16_t port, const std::string& request) {
     answer.append(buffer, static_cast<std::size_t>(n));
   }
   return answer;
+}
+
+TEST(ServerBounds, OutOfDescriptorsAcceptPausesAndGoesOnOnceSomeAreFree) {
+  ServerProcess server({"--max-unsigned-per-address", "0"});
+  // Leave the running server five descriptors more than it holds.
+  const std::filesystem::path fds = "/proc/" + std::to_string(server.pid()) + "/fd";
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max =
+      static_cast<rlim_t>(std::distance(std::filesystem::directory_iterator(fds), {}) + 5);
+  ASSERT_EQ(::prlimit(server.pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
+  std::vector<std::unique_ptr<WireClient>> many;
+  for (int i = 0; i < 30; ++i) many.push_back(std::make_unique<WireClient>(server.channelPort()));
+  ASSERT_TRUE(LogShows(server, "accepting pauses"));
+  // Once the connections go, their descriptors are free and a client is served again.
+  many.clear();
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  bool served = false;
+  while (!served && std::chrono::steady_clock::now() < deadline) {
+    WireClient c(server.channelPort());
+    served = c.KeyExchange(1).has_value();
+  }
+  EXPECT_TRUE(served);
+  // One warning for the whole episode, not one per failed accept.
+  const std::string log = server.LogText();
+  std::size_t warnings = 0;
+  for (std::size_t at = log.find("accepting pauses"); at != std::string::npos; at = log.find("accepting pauses", at + 1)) {
+    ++warnings;
+  }
+  EXPECT_EQ(warnings, 1u);
+  EXPECT_TRUE(server.Running());
 }
 
 // A socket that sends the start of a request head and then one byte at a time.
