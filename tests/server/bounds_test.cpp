@@ -260,6 +260,11 @@ std::string HttpExchange(uint16_t port, const std::string& request) {
 }
 
 TEST(ServerBounds, OutOfDescriptorsAcceptPausesAndGoesOnOnceSomeAreFree) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' runtime in the server needs descriptors of its own for its checks (it reads the
+  // memory map) and aborts the process when there are none.
+  GTEST_SKIP() << "not under the sanitizers";
+#endif
   ServerProcess server({"--max-unsigned-per-address", "0"});
   // Leave the running server five descriptors more than it holds.
   const std::filesystem::path fds = "/proc/" + std::to_string(server.pid()) + "/fd";
@@ -268,8 +273,9 @@ TEST(ServerBounds, OutOfDescriptorsAcceptPausesAndGoesOnOnceSomeAreFree) {
       static_cast<rlim_t>(std::distance(std::filesystem::directory_iterator(fds), {}) + 5);
   ASSERT_EQ(::prlimit(server.pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
   std::vector<std::unique_ptr<WireClient>> many;
+  ASSERT_TRUE(server.Running());
   for (int i = 0; i < 30; ++i) many.push_back(std::make_unique<WireClient>(server.channelPort()));
-  ASSERT_TRUE(LogShows(server, "accepting pauses"));
+  ASSERT_TRUE(LogShows(server, "accepting pauses")) << server.LogText();
   // Once the connections go, their descriptors are free and a client is served again.
   many.clear();
   const auto deadline = std::chrono::steady_clock::now() + 10s;
