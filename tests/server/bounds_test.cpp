@@ -107,10 +107,11 @@ struct LateDevice {
   }
 };
 
-TEST(ServerBounds, ADeviceThatAnswersLateOnAutoPlaysAWholeMatchAndIsNeverCutOff) {
-  // Three offences would cut a client off: none of the late answers may count.
+// Two devices that answer every turn late play a match to its end; with three offences allowed, none
+// of the late answers may count.
+void PlayWithLateDevices(bool autoPlay, const std::string& prefix) {
   ServerProcess server(Flags({"--max-offences", "3"}));
-  MatchClient a(server.channelPort(), "late-a"), b(server.channelPort(), "late-b");
+  MatchClient a(server.channelPort(), prefix + "-a"), b(server.channelPort(), prefix + "-b");
   a.SignIn();
   b.SignIn();
   for (MatchClient* c : {&a, &b}) {
@@ -132,9 +133,11 @@ TEST(ServerBounds, ADeviceThatAnswersLateOnAutoPlaysAWholeMatchAndIsNeverCutOff)
     }
     ASSERT_NE(d->zone, 0);
     ASSERT_TRUE(c->Send(CS_GAME_LOAD_FIN{}));
-    CS_GAME_DICE_AUTO_ROLL autoOn;
-    autoOn.byOnOff = 1;
-    ASSERT_TRUE(c->Send(autoOn));
+    if (autoPlay) {
+      CS_GAME_DICE_AUTO_ROLL autoOn;
+      autoOn.byOnOff = 1;
+      ASSERT_TRUE(c->Send(autoOn));
+    }
     devices.push_back(std::move(d));
   }
   const auto deadline = std::chrono::steady_clock::now() + 60s;
@@ -146,7 +149,7 @@ TEST(ServerBounds, ADeviceThatAnswersLateOnAutoPlaysAWholeMatchAndIsNeverCutOff)
   for (auto& d : devices) {
     EXPECT_TRUE(d->over) << "order " << int(d->order) << " saw no end of the match";
     EXPECT_FALSE(d->finishes.empty());
-    EXPECT_GT(d->lateMessages, 10) << "the device answered late";
+    EXPECT_GT(d->lateMessages, autoPlay ? 10 : 2) << "the device answered late";
     // Late answers to a match that has just ended do not count either; the device is still served.
     CS_GAME_DICE_ROLL roll;
     roll.byDiceGague = 1;
@@ -155,6 +158,14 @@ TEST(ServerBounds, ADeviceThatAnswersLateOnAutoPlaysAWholeMatchAndIsNeverCutOff)
     EXPECT_TRUE(d->client.WaitFor<SC_LOBBY_ENTER_RES>()) << "order " << int(d->order) << " was cut off";
   }
   EXPECT_EQ(server.LogText().find("out of place"), std::string::npos) << server.LogText().substr(0, 4000);
+}
+
+TEST(ServerBounds, DevicesThatAnswerLateOnAutoPlayAWholeMatchAndAreNeverCutOff) { PlayWithLateDevices(true, "late"); }
+
+// Without auto-play every late answer comes after the server's time-out: the players lose their wait
+// points and give up, as the rules say, but their devices stay connected and see the end.
+TEST(ServerBounds, DevicesThatAnswerAfterEveryTimeOutSeeTheMatchEndAndAreNeverCutOff) {
+  PlayWithLateDevices(false, "slow");
 }
 
 TEST(ServerBounds, AClientFasterThanThePacketBoundIsSlowedAndEveryRequestAnswered) {
