@@ -281,7 +281,10 @@ bool RoomService::OnExitReq(Session& s) {
 
 bool RoomService::OnPlayInfoAll(Session& s) {
   Room* room = RoomOf(s.uid());
-  if (!room || !room->started() || room->referee()->over()) return Offence(s, "play information outside a match");
+  if (!room || !room->started() || room->referee()->over()) {
+    // Asked as the match ended: late, not hostile.
+    return MatchJustEnded(s.uid()) || Offence(s, "play information outside a match");
+  }
   Room::Player* p = room->PlayerOf(s.uid());
   if (!p) return Offence(s, "play information for a room without the player");
   room->Follow(*p, s);
@@ -302,7 +305,7 @@ bool RoomService::OnChat(Session& s, std::span<const uint8_t> packet) {
   }
   Room* room = RoomOf(s.uid());
   Room::Player* sender = room ? room->PlayerOfSession(s) : nullptr;
-  if (!sender) return Offence(s, "chat outside a room");
+  if (!sender) return MatchJustEnded(s.uid()) || Offence(s, "chat outside a room");
   bool ok = false;
   if (m.byChatType == kChatPhrase) {
     ok = m.sChatContents >= 0 && m.sChatContents < m_tables.QuickChatCount() &&
