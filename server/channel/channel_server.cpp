@@ -160,6 +160,7 @@ void ChannelServer::Sweep() {
   const double now = Now();
   std::vector<std::shared_ptr<Connection>> idle;
   std::vector<std::shared_ptr<Connection>> stuck;
+  std::vector<std::shared_ptr<Connection>> forms;
   for (auto& [id, connection] : m_connections) {
     // A last answer the client does not take within the bound is given up.
     if (connection->ClosingSince() >= 0 && now - connection->ClosingSince() >= kLastAnswerSeconds) {
@@ -168,18 +169,27 @@ void ChannelServer::Sweep() {
     }
     // Sessions that have not asked to sign in yet, counted from the opening whatever they send: a
     // client that trickles bytes is swept as surely as a silent one. After a login answered "no
-    // account" the player is filling in the registration form, which takes as long as it takes (the
-    // per-address bound still counts such connections).
+    // account" the player is filling in the registration form, which may take minutes: such a
+    // connection is closed only after a long silence (and the per-address bound counts it).
     const Session::State state = connection->session().state();
     const bool beforeLogin = state == Session::State::WaitKeyRequest || state == Session::State::WaitLogin;
     if (beforeLogin && now - connection->OpenedAt() >= m_options.preLoginIdleSeconds) {
       idle.push_back(connection);
+    }
+    if (state == Session::State::NeedsRegistration &&
+        now - connection->LastActivity() >= m_options.registrationIdleSeconds) {
+      forms.push_back(connection);
     }
   }
   for (auto& connection : stuck) connection->Close("last answer not taken by the client");
   for (auto& connection : idle) {
     std::ostringstream text;
     text << "not signed in within " << m_options.preLoginIdleSeconds << " s of opening";
+    connection->Close(text.str());
+  }
+  for (auto& connection : forms) {
+    std::ostringstream text;
+    text << "no registration within " << m_options.registrationIdleSeconds << " s of silence";
     connection->Close(text.str());
   }
 }

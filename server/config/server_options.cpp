@@ -105,6 +105,10 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
                  "seconds from a connection's opening to the end of its key exchange and login")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
+  app.add_option("--registration-idle", o.registrationIdleSeconds,
+                 "seconds a connection waiting for its registration may stay silent")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
   app.add_option("--max-unsigned-per-address", o.maxUnsignedPerAddress,
                  "connections of one address not signed in yet (more are closed at once; 0: no bound)")
       ->check(CLI::Range(0, 1000000))

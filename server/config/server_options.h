@@ -46,6 +46,7 @@ struct ServerOptions {
   // Connection limits.
   double preLoginIdleSeconds = 10.0;  // from its opening, a connection has this long to sign in
   int maxUnsignedPerAddress = 32;     // connections of one address not signed in yet; 0: no bound
+  double registrationIdleSeconds = 600.0;  // a registration form left this long without a message
   std::size_t writeQueueBytes = 256 * 1024;  // a client that does not read is cut off past this
   int maxPacketsPerSecond = 200;             // packets read from a client per second (it is slowed)
   int floodSeconds = 10;                     // seconds in a row at that bound before it is cut off

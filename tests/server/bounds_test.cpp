@@ -227,6 +227,17 @@ TEST(ServerBounds, ConnectionsThatTrickleBytesAreSweptAtTheSignInDeadlineWhileOt
   EXPECT_TRUE(good.EnterLobby());
 }
 
+TEST(ServerBounds, AConnectionLeftAtTheRegistrationFormIsClosedAfterALongSilence) {
+  ServerProcess server({"--registration-idle", "0.5"});
+  WireClient c(server.channelPort());
+  ASSERT_TRUE(c.KeyExchange());
+  const auto login = c.Login(2, "never-registers");
+  ASSERT_TRUE(login);
+  ASSERT_EQ(login->sErrorCode, 1) << "no account: the registration form";
+  EXPECT_TRUE(c.WaitClosed(5s));
+  EXPECT_TRUE(LogShows(server, "no registration within 0.5 s of silence"));
+}
+
 TEST(ServerBounds, ConnectionsOfOneAddressNotSignedInAreBounded) {
   ServerProcess server({"--max-unsigned-per-address", "3"});
   std::vector<std::unique_ptr<WireClient>> waiting;
