@@ -363,6 +363,8 @@ RoomService::Outcome RoomService::OnMatchMessage(Session& s, uint16_t pktId, std
       if (!parsed(m)) return Outcome::Cut;
       if (!p) return outcome(late, "roll outside a match");
       const uint8_t order = p->order;
+      // On auto-play the server throws for the seat: a tap the device still sends is dropped.
+      if (room->referee()->AutoRoll(order)) return Outcome::Handled;
       const bool accepted = room->WithReferee([&](Referee& r) { return r.OnDiceRoll(order, m.byDiceGague, now); });
       // A roll the referee refuses is late (the server played the turn) or unpaid; only a gauge no
       // device sends is hostile.
@@ -373,6 +375,7 @@ RoomService::Outcome RoomService::OnMatchMessage(Session& s, uint16_t pktId, std
       if (!parsed(m)) return Outcome::Cut;
       if (!p) return outcome(late, "marker choice outside a match");
       const uint8_t order = p->order;
+      if (room->referee()->AutoRoll(order)) return Outcome::Handled;
       const bool accepted =
           room->WithReferee([&](Referee& r) { return r.OnSelectMarker(order, m.byMarkerIndex, now); });
       // One of the player's own markers that is not (or no longer) offered is a late choice; a marker

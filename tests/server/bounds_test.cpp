@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -32,6 +33,9 @@ std::vector<std::string> Flags(std::vector<std::string> more = {}) {
   flags.insert(flags.end(), more.begin(), more.end());
   return flags;
 }
+
+// The board zone of a player order in a two-player match.
+int Zone2(uint8_t order) { return order == 1 ? 1 : 3; }
 
 // Waits until the server's log holds `text` (the log is written as things happen).
 bool LogShows(const ServerProcess& server, const std::string& text, std::chrono::seconds limit = 5s) {
@@ -167,6 +171,100 @@ TEST(ServerBounds, DevicesThatAnswerLateOnAutoPlayAWholeMatchAndAreNeverCutOff) 
 // points and give up, as the rules say, but their devices stay connected and see the end.
 TEST(ServerBounds, DevicesThatAnswerAfterEveryTimeOutSeeTheMatchEndAndAreNeverCutOff) {
   PlayWithLateDevices(false, "slow");
+}
+
+TEST(ServerBounds, OnAutoPlayTheServerThrowsAndChoosesWhateverTheDeviceSends) {
+  // The server waits a while before it plays an auto-play turn: the device's own taps come first.
+  ServerProcess server(Flags({"--auto-seconds", "0.3", "--turn-seconds", "5"}));
+  MatchClient a(server.channelPort(), "tap-a"), b(server.channelPort(), "tap-b");
+  a.SignIn();
+  b.SignIn();
+  for (MatchClient* c : {&a, &b}) {
+    ASSERT_TRUE(c->Queue(0, 2));
+    ASSERT_EQ(c->WaitFor<SC_ROOM_MATCH_RES>()->sErrorCode, 0);
+  }
+  std::map<MatchClient*, uint8_t> order;
+  for (MatchClient* c : {&a, &b}) {
+    ASSERT_TRUE(c->WaitFor<SC_ROOM_GAME_START>());
+    const auto room = c->Taken<SC_ROOM_INFO_SND>();
+    ASSERT_TRUE(room);
+    for (const auto& u : room->lstPlayerInfos) {
+      if (u.iUid == c->uid()) order[c] = u.byPlayerOrder;
+    }
+    ASSERT_TRUE(c->Send(CS_GAME_LOAD_FIN{}));
+  }
+  CS_GAME_DICE_AUTO_ROLL autoOn;
+  autoOn.byOnOff = 1;
+  ASSERT_TRUE(a.Send(autoOn));
+  ASSERT_EQ(a.WaitFor<SC_GAME_DICE_AUTO_ROLL>()->byError, 0);
+  // Both devices tap everything offered to them at once; only b's taps may count.
+  int autoResults = 0, autoMoves = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while ((autoResults < 3 || autoMoves < 1) && std::chrono::steady_clock::now() < deadline) {
+    for (MatchClient* c : {&a, &b}) {
+      const auto p = c->Next(20ms);
+      if (!p) continue;
+      switch (static_cast<S2C>(p->header.pktId)) {
+        case S2C::SC_GAME_TURN_DICE_READY: {
+          SC_GAME_TURN_DICE_READY m;
+          ASSERT_TRUE(wire::ParseBody(p->bytes, m).ok);
+          if (m.byPlayerOrder != order[c]) break;
+          CS_GAME_DICE_ROLL roll;
+          roll.byDiceGague = 1;
+          c->Send(roll);
+          break;
+        }
+        case S2C::SC_GAME_SELECT_MARKER: {
+          SC_GAME_SELECT_MARKER m;
+          ASSERT_TRUE(wire::ParseBody(p->bytes, m).ok);
+          if (m.byPlayerOrder != order[c]) break;
+          for (const MARKER_INFO& info : m.lstMarkers) {
+            if (!info.enableSelect) continue;
+            CS_GAME_SELECT_MARKER sel;
+            sel.byMarkerIndex = info.byMarkerIndex;
+            c->Send(sel);
+            break;
+          }
+          break;
+        }
+        case S2C::SC_GAME_DICE_RESULT: {
+          if (c != &a) break;
+          SC_GAME_DICE_RESULT m;
+          ASSERT_TRUE(wire::ParseBody(p->bytes, m).ok);
+          if (m.byPlayerOrder == order[&a]) {
+            EXPECT_EQ(m.isServerProc, 1) << "the device's tap was taken on auto-play";
+            ++autoResults;
+          } else {
+            EXPECT_EQ(m.isServerProc, 0) << "the other device's own roll";
+          }
+          break;
+        }
+        case S2C::SC_GAME_MARKER_MOVE: {
+          if (c != &a) break;
+          SC_GAME_MARKER_MOVE m;
+          ASSERT_TRUE(wire::ParseBody(p->bytes, m).ok);
+          if (m.byMarkerIndex / 10 == Zone2(order[&a])) {
+            EXPECT_EQ(m.isServerProc, 1) << "the device's choice was taken on auto-play";
+            ++autoMoves;
+          }
+          break;
+        }
+        case S2C::SC_GAME_TURN_FINISH: {
+          SC_GAME_TURN_FINISH m;
+          ASSERT_TRUE(wire::ParseBody(p->bytes, m).ok);
+          CS_GAME_TURN_NEXT next;
+          next.byPlayerOrder = m.byPlayerOrder;
+          next.iCheckCode = m.iCheckCode;
+          c->Send(next);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+  }
+  EXPECT_GE(autoResults, 3);
+  EXPECT_GE(autoMoves, 1);
 }
 
 TEST(ServerBounds, AClientFasterThanThePacketBoundIsSlowedAndEveryRequestAnswered) {
