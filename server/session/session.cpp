@@ -35,7 +35,9 @@ Session::Session(SessionContext& context, uint64_t id, std::string peer, bool pe
 bool Session::OnReceived(std::span<uint8_t> bytes, double nowSeconds) {
   if (m_state == State::Closing) return false;
   m_now = nowSeconds;
-  if (nowSeconds - m_floodWindowStart >= 1.0 || nowSeconds < m_floodWindowStart) {
+  // A new second, also when a pause for this one has just ended (whatever the rounding of the sum).
+  const bool pauseOver = m_pausedUntil > m_floodWindowStart && nowSeconds >= m_pausedUntil;
+  if (nowSeconds - m_floodWindowStart >= 1.0 || nowSeconds < m_floodWindowStart || pauseOver) {
     m_floodWindowStart = nowSeconds;
     m_floodCount = 0;
   }
