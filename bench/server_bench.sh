@@ -24,7 +24,7 @@ ulimit -n $((connections + 1024)) 2>/dev/null || ulimit -n "$(ulimit -Hn)"
 
 start_server() {
   taskset -c "$server_core" "$server_bin" --listen 127.0.0.1:0 --http off --db "$work/bench.db" \
-    --resources "$root/resources" --log-level warn --max-packets-per-second 1000000 "$@" \
+    --resources "$root/resources" --log-level warn --max-packets-per-second 1000000 --max-unsigned-per-address 0 "$@" \
     > "$work/server.out" 2> "$work/server.err" &
   server_pid=$!
   for _ in $(seq 100); do

@@ -21,7 +21,7 @@ cleanup() {
 trap cleanup EXIT
 "$server_bin" --listen 127.0.0.1:0 --http off --db "$work/soak.db" --resources "$root/resources" --log-level warn \
   --turn-seconds 1 --grace-seconds 0.2 --turn-next-seconds 2 --load-seconds 2 --auto-seconds 0 \
-  --max-packets-per-second 1000000 --match-log "$work/matches.jsonl" > "$work/server.out" 2> "$work/server.err" &
+  --max-packets-per-second 1000000 --max-unsigned-per-address 0 --match-log "$work/matches.jsonl" > "$work/server.out" 2> "$work/server.err" &
 server_pid=$!
 for _ in $(seq 100); do
   grep -q listening "$work/server.out" 2>/dev/null && break

@@ -74,6 +74,12 @@ int Run(int argc, char** argv) {
     return 1;
   }
 
+  const auto idSecret = server::LoadOrCreateIdSecret(options.idKey, &error);
+  if (!idSecret) {
+    server::LogError("sign-in id key " + error);
+    return 1;
+  }
+
   auto loginTimes = server::LoginTimeWriter::Start(options.db, &error);
   if (!loginTimes) {
     server::LogError("database " + database + ": " + error);
@@ -91,6 +97,7 @@ int Run(int argc, char** argv) {
                                  [clockOffset] { return static_cast<int64_t>(std::time(nullptr)) + clockOffset; },
                                  {}, {}};
   context.economy = &*economy;
+  context.idSecret = &*idSecret;
   const auto matchTables = server::MatchTables::Load(options.resources, &error);
   if (!matchTables) {
     server::LogError(error);
@@ -109,7 +116,8 @@ int Run(int argc, char** argv) {
   std::string httpText = "off";
   const auto served = server::BuildServedConfigs(options.resources, options);
   if (options.http) {
-    content = std::make_unique<server::ContentServer>(served);
+    content = std::make_unique<server::ContentServer>(
+        served, server::ContentLimits{options.httpHeadSeconds, options.httpMaxConnections});
     content->ServeDice(&dice);
     if (!content->Start(options.http->host, options.http->port, &error)) {
       server::LogError(error);

@@ -1,5 +1,8 @@
 #include "channel/channel_server.h"
 
+#include <cerrno>
+#include <sstream>
+
 #include "log/log.h"
 #include "rooms/room_service.h"
 #include "channel/connection.h"
@@ -24,6 +27,7 @@ ChannelServer::ChannelServer(asio::io_context& io, SessionContext& context, cons
       m_acceptor(io),
       m_sweepTimer(io),
       m_stopTimer(io),
+      m_acceptTimer(io),
       m_readBuffer(kReadBufferSize),
       m_start(std::chrono::steady_clock::now()) {
   m_context.onSignedIn = [this](Session& session, int32_t uid) { OnSignedIn(session, uid); };
@@ -77,16 +81,21 @@ void ChannelServer::Accept() {
   m_acceptor.async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
     if (m_stopping || !m_acceptor.is_open()) return;
     if (ec) {
-      // Out of descriptors or a connection reset before it was taken: keep accepting.
-      LogWarn("accept failed: " + ec.message());
-      if (ec == asio::error::no_descriptors) {
-        m_stopTimer.expires_after(std::chrono::milliseconds(100));
-        m_stopTimer.async_wait([this](const asio::error_code& e) {
-          if (!e && !m_stopping) Accept();
-        });
+      const bool outOfResources = ec == asio::error::no_descriptors || ec.value() == ENFILE ||
+                                  ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+      if (!outOfResources) {
+        // A connection reset before it was taken: the next one is waiting.
+        LogDebug("accept failed: " + ec.message());
+        Accept();
         return;
       }
-      Accept();
+      // Out of descriptors: accepting again at once would fail at once, so pause; one warning a minute.
+      if (Now() - m_lastAcceptWarning >= 60.0) {
+        m_lastAcceptWarning = Now();
+        LogWarn("accept failed: " + ec.message() + " (" + std::to_string(m_connections.size()) +
+                " connections); accepting pauses");
+      }
+      AcceptLater(std::chrono::milliseconds(100));
       return;
     }
     asio::error_code peerError;
@@ -95,17 +104,45 @@ void ChannelServer::Accept() {
       Accept();
       return;
     }
-    const std::string peer = remote.address().to_string() + ":" + std::to_string(remote.port());
+    const std::string address = remote.address().to_string();
+    int& unsignedCount = m_unsignedByAddress[address];
+    if (m_options.maxUnsignedPerAddress > 0 && unsignedCount >= m_options.maxUnsignedPerAddress) {
+      // Closed before it costs a session: one address cannot hold the server's descriptors.
+      LogDebug("connection from " + address + " refused: " + std::to_string(unsignedCount) +
+               " of its connections are not signed in");
+      asio::error_code ignored;
+      socket.close(ignored);
+      Accept();
+      return;
+    }
+    ++unsignedCount;
+    const std::string peer = address + ":" + std::to_string(remote.port());
     const bool loopback = remote.address().is_loopback() ||
                           (remote.address().is_v6() && remote.address().to_v6().is_v4_mapped() &&
                            asio::ip::make_address_v4(asio::ip::v4_mapped, remote.address().to_v6()).is_loopback());
     const uint64_t id = m_nextId++;
-    auto connection = std::make_shared<Connection>(*this, std::move(socket), id, m_context, peer, loopback);
+    auto connection =
+        std::make_shared<Connection>(*this, std::move(socket), id, m_context, peer, address, loopback);
+    connection->countedUnsigned = true;
     m_connections.emplace(id, connection);
     LogInfo("connection " + std::to_string(id) + " opened from " + peer);
     connection->Start();
     Accept();
   });
+}
+
+void ChannelServer::AcceptLater(std::chrono::milliseconds pause) {
+  m_acceptTimer.expires_after(pause);
+  m_acceptTimer.async_wait([this](const asio::error_code& e) {
+    if (!e && !m_stopping) Accept();
+  });
+}
+
+void ChannelServer::ReleaseUnsigned(Connection& connection) {
+  if (!connection.countedUnsigned) return;
+  connection.countedUnsigned = false;
+  const auto it = m_unsignedByAddress.find(connection.address());
+  if (it != m_unsignedByAddress.end() && --it->second <= 0) m_unsignedByAddress.erase(it);
 }
 
 void ChannelServer::ScheduleSweep() {
@@ -123,23 +160,37 @@ void ChannelServer::Sweep() {
   const double now = Now();
   std::vector<std::shared_ptr<Connection>> idle;
   std::vector<std::shared_ptr<Connection>> stuck;
+  std::vector<std::shared_ptr<Connection>> forms;
   for (auto& [id, connection] : m_connections) {
     // A last answer the client does not take within the bound is given up.
     if (connection->ClosingSince() >= 0 && now - connection->ClosingSince() >= kLastAnswerSeconds) {
       stuck.push_back(connection);
       continue;
     }
-    // Only sessions that have not asked to sign in yet: after a login answered "no account" the
-    // player is filling in the registration form, which takes as long as it takes.
+    // Sessions that have not asked to sign in yet, counted from the opening whatever they send: a
+    // client that trickles bytes is swept as surely as a silent one. After a login answered "no
+    // account" the player is filling in the registration form, which may take minutes: such a
+    // connection is closed only after a long silence (and the per-address bound counts it).
     const Session::State state = connection->session().state();
     const bool beforeLogin = state == Session::State::WaitKeyRequest || state == Session::State::WaitLogin;
-    if (beforeLogin && now - connection->LastActivity() >= m_options.preLoginIdleSeconds) {
+    if (beforeLogin && now - connection->OpenedAt() >= m_options.preLoginIdleSeconds) {
       idle.push_back(connection);
+    }
+    if (state == Session::State::NeedsRegistration &&
+        now - connection->LastActivity() >= m_options.registrationIdleSeconds) {
+      forms.push_back(connection);
     }
   }
   for (auto& connection : stuck) connection->Close("last answer not taken by the client");
   for (auto& connection : idle) {
-    connection->Close("silent for " + std::to_string(m_options.preLoginIdleSeconds) + " s before signing in");
+    std::ostringstream text;
+    text << "not signed in within " << m_options.preLoginIdleSeconds << " s of opening";
+    connection->Close(text.str());
+  }
+  for (auto& connection : forms) {
+    std::ostringstream text;
+    text << "no registration within " << m_options.registrationIdleSeconds << " s of silence";
+    connection->Close(text.str());
   }
 }
 
@@ -163,6 +214,9 @@ void ChannelServer::WriteLoginTimes() {
 }
 
 void ChannelServer::OnSignedIn(Session& session, int32_t uid) {
+  if (const auto self = m_connections.find(session.id()); self != m_connections.end()) {
+    ReleaseUnsigned(*self->second);
+  }
   const auto [it, inserted] = m_byAccount.try_emplace(uid, session.id());
   if (!inserted && it->second != session.id()) {
     const uint64_t older = it->second;
@@ -188,6 +242,7 @@ void ChannelServer::CloseAccount(int32_t uid, const std::string& reason) {
 void ChannelServer::Closed(Connection& connection, const std::string& reason) {
   const uint64_t id = connection.session().id();
   const int32_t uid = connection.session().uid();
+  ReleaseUnsigned(connection);
   if (m_context.rooms) m_context.rooms->OnSessionClosed(connection.session());
   if (uid != 0) {
     if (const auto it = m_byAccount.find(uid); it != m_byAccount.end() && it->second == id) m_byAccount.erase(it);
@@ -204,6 +259,7 @@ void ChannelServer::Stop(std::function<void()> done) {
   m_acceptor.close(ec);
   m_sweepTimer.cancel();
   m_stopTimer.cancel();
+  m_acceptTimer.cancel();
   std::vector<std::shared_ptr<Connection>> all;
   for (auto& [id, connection] : m_connections) all.push_back(connection);
   for (auto& connection : all) connection->Shutdown("server stopping");

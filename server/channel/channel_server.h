@@ -56,6 +56,10 @@ class ChannelServer {
   void Sweep();
   void WriteLoginTimes();
   void OnSignedIn(Session& session, int32_t uid);
+  // Takes the connection off its address's count of connections not signed in.
+  void ReleaseUnsigned(Connection& connection);
+  // Accepting again after a pause (out of descriptors, or a failing accept).
+  void AcceptLater(std::chrono::milliseconds pause);
   void WaitForDrain(std::function<void()> done, double deadline);
 
   asio::io_context& m_io;
@@ -65,8 +69,11 @@ class ChannelServer {
   asio::ip::tcp::acceptor m_acceptor;
   asio::steady_timer m_sweepTimer;
   asio::steady_timer m_stopTimer;
+  asio::steady_timer m_acceptTimer;
   std::unordered_map<uint64_t, std::shared_ptr<Connection>> m_connections;
   std::unordered_map<int32_t, uint64_t> m_byAccount;  // signed-in account -> connection id
+  std::unordered_map<std::string, int> m_unsignedByAddress;  // connections not signed in yet
+  double m_lastAcceptWarning = -1e9;
   std::vector<uint8_t> m_readBuffer;
   uint64_t m_nextId = 1;
   bool m_loginTimesQueued = false;

@@ -16,11 +16,14 @@ constexpr int kReadsPerTurn = 8;
 }  // namespace
 
 Connection::Connection(ChannelServer& server, asio::ip::tcp::socket socket, uint64_t id, SessionContext& context,
-                       std::string peer, bool peerIsLoopback)
+                       std::string peer, std::string address, bool peerIsLoopback)
     : m_server(server),
       m_socket(std::move(socket)),
       m_session(context, id, std::move(peer), peerIsLoopback),
-      m_lastActivity(server.Now()) {}
+      m_address(std::move(address)),
+      m_pauseTimer(m_server.io()),
+      m_lastActivity(server.Now()),
+      m_openedAt(m_lastActivity) {}
 
 void Connection::Start() {
   m_session.SetOutputHook([this] { QueueFlush(); });
@@ -63,22 +66,43 @@ void Connection::OnReadable() {
       return;
     }
     m_lastActivity = m_server.Now();
-    const bool keep = m_session.OnReceived(buffer.first(n), m_lastActivity);
-    if (!m_session.Output().empty()) QueueFlush();
-    m_server.QueueLoginTimes();
-    if (!keep) {
-      if (m_session.WasCut()) {
-        Close("cut off: " + m_session.CloseReason());
-      } else {
-        Shutdown(m_session.CloseReason());
-      }
-      return;
-    }
+    if (!AfterReceive(m_session.OnReceived(buffer.first(n), m_lastActivity))) return;
   }
   // More may be waiting: continue after the other connections' handlers.
   asio::post(m_server.io(), [self = shared_from_this()] {
     if (!self->m_closed) self->OnReadable();
   });
+}
+
+bool Connection::AfterReceive(bool keep) {
+  if (!m_session.Output().empty()) QueueFlush();
+  m_server.QueueLoginTimes();
+  if (!keep) {
+    if (m_session.WasCut()) {
+      Close("cut off: " + m_session.CloseReason());
+    } else {
+      Shutdown(m_session.CloseReason());
+    }
+    return false;
+  }
+  const double now = m_server.Now();
+  if (m_session.PausedUntil() > now) {
+    // Too fast: nothing more is read from this client for the rest of its second.
+    m_pauseTimer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(m_session.PausedUntil() - now)));
+    m_pauseTimer.async_wait([self = shared_from_this()](const asio::error_code& ec) {
+      if (!ec && !self->m_closed) self->ResumeAfterPause();
+    });
+    return false;
+  }
+  return true;
+}
+
+void Connection::ResumeAfterPause() {
+  if (m_closed || !m_reading) return;
+  // The packets held back are handled first; they may fill the new second again.
+  if (!AfterReceive(m_session.OnReceived({}, m_server.Now()))) return;
+  OnReadable();
 }
 
 void Connection::QueueFlush() {
@@ -134,6 +158,7 @@ void Connection::Close(const std::string& reason) {
   if (m_closed) return;
   m_closed = true;
   asio::error_code ec;
+  m_pauseTimer.cancel();
   m_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
   m_socket.close(ec);
   m_server.Closed(*this, reason);

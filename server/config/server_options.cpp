@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "session/identity.h"
 #include "storage/postgres_storage.h"
 #include "util/user_data_dir.h"
 
@@ -84,6 +85,10 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
   app.add_option("--db", db,
                  "SQLite database file (default: server.db in the user's data folder), or a PostgreSQL "
                  "connection string postgresql://...");
+  std::string idKey;
+  app.add_option("--id-key", idKey,
+                 "file of the secret keying sign-in id hashes, made at first start (default: the SQLite "
+                 "file's name + .idkey; for PostgreSQL server.idkey in the user's data folder)");
   app.add_option("--resources", resources, "the shipped resources folder");
   auto* pv = app.add_option("--packet-version", packetVersion,
                             "protocol version clients must speak (default: the shipped configuration's)");
@@ -104,13 +109,32 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
                             "the check-server host served (used by clients newer than --game-version)");
   auto* ch = app.add_option("--channel-host", channelHost, "the channel-server host served (default: the --listen host)");
   auto* gv = app.add_option("--game-version", gameVersion, "the current game version served");
-  app.add_option("--pre-login-idle", o.preLoginIdleSeconds, "seconds a session may stay silent before signing in")
+  app.add_option("--sign-in-seconds,--pre-login-idle", o.preLoginIdleSeconds,
+                 "seconds from a connection's opening to the end of its key exchange and login")
       ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--registration-idle", o.registrationIdleSeconds,
+                 "seconds a connection waiting for its registration may stay silent")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--max-unsigned-per-address", o.maxUnsignedPerAddress,
+                 "connections of one address not signed in yet (more are closed at once; 0: no bound)")
+      ->check(CLI::Range(0, 1000000))
       ->capture_default_str();
   app.add_option("--write-queue-bytes", o.writeQueueBytes, "unsent bytes at which a non-reading client is cut off")
       ->check(CLI::Range(std::size_t{1024}, std::size_t{1} << 30))
       ->capture_default_str();
-  app.add_option("--max-packets-per-second", o.maxPacketsPerSecond, "packets per second at which a client is cut off")
+  app.add_option("--max-packets-per-second", o.maxPacketsPerSecond,
+                 "packets read from a client per second (the rest waits for the next second)")
+      ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+  app.add_option("--flood-seconds", o.floodSeconds, "seconds in a row at the packet bound before a client is cut off")
+      ->check(CLI::Range(1, 3600))
+      ->capture_default_str();
+  app.add_option("--http-head-seconds", o.httpHeadSeconds, "seconds an HTTP client has to send a whole request head")
+      ->check(CLI::Range(0.05, 600.0))
+      ->capture_default_str();
+  app.add_option("--http-max-connections", o.httpMaxConnections, "open content-server connections at once")
       ->check(CLI::Range(1, 1000000))
       ->capture_default_str();
   app.add_option("--send-buffer-bytes", o.sendBufferBytes, "socket send buffer per client (0: the system's)")
@@ -146,8 +170,11 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
   app.add_option("--auto-seconds", o.autoSeconds, "delay before an auto-play turn is played")
       ->check(CLI::Range(0.0, 60.0))
       ->capture_default_str();
-  app.add_option("--max-offences", o.maxOffences, "match messages out of place before a client is cut off")
+  app.add_option("--max-offences", o.maxOffences, "hostile messages within the offence window before a cut-off")
       ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+  app.add_option("--offence-window", o.offenceWindowSeconds, "seconds an offence counts against a client")
+      ->check(CLI::Range(0.1, 86400.0))
       ->capture_default_str();
   app.add_option("--match-log", matchLog, "append every finished online match's events (JSON lines) to FILE");
 
@@ -173,6 +200,13 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
     o.http = e;
   }
   o.db = db.empty() ? DefaultDatabasePath() : fs::path(db);
+  if (!idKey.empty()) {
+    o.idKey = idKey;
+  } else if (PostgresStorage::IsConnectionString(db)) {
+    o.idKey = Util::UserDataDir() / "server.idkey";
+  } else {
+    o.idKey = IdSecretPath(o.db);
+  }
   o.resources = resources.empty() ? DefaultResourcesPath() : fs::path(resources);
   if (pv->count() > 0) o.packetVersion = packetVersion;
   o.pcLogin = pcLogin == "off" ? PcLogin::Off : pcLogin == "any" ? PcLogin::Any : PcLogin::Loopback;

@@ -30,6 +30,9 @@ struct ServerOptions {
   // An SQLite file, or a PostgreSQL connection string ("postgresql://..."); empty: server.db in the
   // user's data folder.
   std::filesystem::path db;
+  // The secret that keys the stored sign-in id hashes: beside an SQLite file (FILE.idkey), or for
+  // PostgreSQL server.idkey in the user's data folder; every channel of one game needs the same one.
+  std::filesystem::path idKey;
   std::filesystem::path resources;   // empty: found like the client finds it
   std::optional<int32_t> packetVersion;  // none: the shipped configuration's
   PcLogin pcLogin = PcLogin::Loopback;
@@ -46,9 +49,14 @@ struct ServerOptions {
   std::optional<int32_t> gameVersion;          // GameVersion; none: the shipped one
 
   // Connection limits.
-  double preLoginIdleSeconds = 10.0;  // a session not signed in that sends nothing is closed
+  double preLoginIdleSeconds = 10.0;  // from its opening, a connection has this long to sign in
+  int maxUnsignedPerAddress = 32;     // connections of one address not signed in yet; 0: no bound
+  double registrationIdleSeconds = 600.0;  // a registration form left this long without a message
   std::size_t writeQueueBytes = 256 * 1024;  // a client that does not read is cut off past this
-  int maxPacketsPerSecond = 200;             // a client flooding the server is cut off past this
+  int maxPacketsPerSecond = 200;             // packets read from a client per second (it is slowed)
+  int floodSeconds = 10;                     // seconds in a row at that bound before it is cut off
+  double httpHeadSeconds = 10.0;             // the content server's time for a whole request head
+  int httpMaxConnections = 1024;             // open content-server connections (more wait in the backlog)
   double shutdownGraceSeconds = 2.0;         // time to flush answers on SIGINT/SIGTERM
   int sendBufferBytes = 0;                   // SO_SNDBUF of client sockets; 0: the system's
 
@@ -58,7 +66,8 @@ struct ServerOptions {
   double turnNextSeconds = 10.0;  // longest wait for the devices' end-of-turn answers
   double loadSeconds = 15.0;      // longest wait for the devices to load a match
   double autoSeconds = 0.3;       // delay before the server plays an auto-play turn
-  int maxOffences = 20;           // messages breaking the match exchange before a client is cut off
+  int maxOffences = 20;           // hostile messages within the offence window before a cut-off
+  double offenceWindowSeconds = 60.0;  // offences older than this no longer count
   std::filesystem::path matchLog; // every finished match's events as JSON lines; empty: none
 
   // Several channels of one game on one PostgreSQL database.

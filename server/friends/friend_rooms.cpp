@@ -77,7 +77,11 @@ bool FriendRooms::OnJoin(RoomService& service, Session& s, std::span<const uint8
   };
   const auto found = service.m_rooms.find(m.iRoomNumber);
   Room* room = found == service.m_rooms.end() ? nullptr : found->second.get();
-  if (!room || !room->friendRoom()) return answer(codes::kFriendRoomUnknown);
+  if (!room || !room->friendRoom()) {
+    // Room numbers are short: guessing them is not free.
+    answer(codes::kFriendRoomUnknown);
+    return service.Offence(s, "friend room " + std::to_string(m.iRoomNumber) + " does not exist");
+  }
   if (service.RoomOf(s.uid())) return answer(codes::kRoomBusy);
   if (room->started()) return answer(codes::kFriendRoomStarted);
   if (room->full()) return answer(codes::kFriendRoomFull);

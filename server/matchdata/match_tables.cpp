@@ -76,7 +76,9 @@ std::optional<MatchTables> MatchTables::FromText(std::string_view betCsv, std::s
   bool ok = take("TurnSecondsClassic", s.turnSecondsClassic, 1, 250) &&
             take("TurnSecondsPopular", s.turnSecondsPopular, 1, 250) && take("WaitPoints", s.waitPoints, 1, 100) &&
             take("ChancePriceGem", s.chancePriceGem, 0, 1000000) && take("EmoticonCount", s.emoticonCount, 0, 1000) &&
-            take("ChatPerSecond", s.chatPerSecond, 1, 100);
+            take("ChatPerSecond", s.chatPerSecond, 1, 100) &&
+            take("ComputerMinSeconds", s.computerMinSeconds, 0, 86400) &&
+            take("ComputerPaidPerDay", s.computerPaidPerDay, 0, 1000000);
   const char* expKeys[4] = {"RewardExpRank1", "RewardExpRank2", "RewardExpRank3", "RewardExpRank4"};
   const char* comExpKeys[4] = {"ComputerExpRank1", "ComputerExpRank2", "ComputerExpRank3", "ComputerExpRank4"};
   for (int i = 0; i < 4; ++i) {

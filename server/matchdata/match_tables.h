@@ -3,7 +3,8 @@
 // The tables an online match is played by: the bet rows (the client's Table_BetMoney: the stake and
 // the coins paid by rank), the number of quick-chat phrases (Table_QuickChat) and the server's own
 // match settings (resources/server/Table_ServerMatch.csv: turn times, wait points, the chance price,
-// experience by rank, the computer match rewards, the emoticon count and the chat bound).
+// experience by rank, the computer match rewards, their shortest length and daily number, the emoticon
+// count and the chat bound).
 
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +35,8 @@ struct MatchSettings {
   int32_t computerExp[4] = {40, 20, 10, 5};
   int emoticonCount = 8;
   int chatPerSecond = 3;
+  int computerMinSeconds = 60;   // a computer match reported over sooner than this pays nothing
+  int computerPaidPerDay = 50;   // computer matches paid per account in 24 hours
 };
 
 class MatchTables {

@@ -2,6 +2,7 @@
 
 #include "friends/friend_rooms.h"
 #include "log/log.h"
+#include "match/rules/board_rules.h"
 #include "net/wire/message_ids.h"
 #include "net/wire/messages.h"
 #include "net/wire/packet_parser.h"
@@ -21,6 +22,13 @@ bool Parse(std::span<const uint8_t> packet, M& message) {
 
 constexpr uint8_t kChatPhrase = 0;
 constexpr uint8_t kChatEmoticon = 1;
+// How long after its match a device's last answers to it are taken as late rather than out of place.
+constexpr double kLateAnswerSeconds = 60.0;
+
+// A die gauge a device sends: its time-out (0), a roll (1) or, in POPULAR, a chance roll (101-106).
+bool GaugeADeviceSends(uint8_t gauge, GameMode mode) {
+  return gauge == 0 || gauge == 1 || (mode == GameMode::Popular && gauge >= 101 && gauge <= 106);
+}
 
 }  // namespace
 
@@ -66,7 +74,10 @@ void RoomService::Retire(int32_t roomNumber) {
   Room& room = *it->second;
   if (room.started()) ++m_matchesFinished;
   for (const Room::Player& p : room.players()) {
-    if (const auto r = m_roomOf.find(p.uid); r != m_roomOf.end() && r->second == roomNumber) m_roomOf.erase(r);
+    if (const auto r = m_roomOf.find(p.uid); r != m_roomOf.end() && r->second == roomNumber) {
+      m_roomOf.erase(r);
+      if (room.started()) m_matchEndedAt[p.uid] = Now();
+    }
   }
   for (auto f = m_filling.begin(); f != m_filling.end();) {
     f = f->second == roomNumber ? m_filling.erase(f) : std::next(f);
@@ -78,13 +89,22 @@ void RoomService::Retire(int32_t roomNumber) {
 }
 
 bool RoomService::Offence(Session& session, const std::string& what) {
-  const int count = ++m_offences[session.id()];
+  std::deque<double>& times = m_offences[session.id()];
+  const double now = Now();
+  while (!times.empty() && now - times.front() >= m_context.options.offenceWindowSeconds) times.pop_front();
+  times.push_back(now);
   LogDebug("session " + std::to_string(session.id()) + ": " + what);
+  const int count = static_cast<int>(times.size());
   if (count >= m_context.options.maxOffences) {
-    session.Cut(std::to_string(count) + " match messages out of place (last: " + what + ")");
+    session.Cut(std::to_string(count) + " messages out of place (last: " + what + ")");
     return false;
   }
   return true;
+}
+
+bool RoomService::MatchJustEnded(int32_t uid) const {
+  const auto it = m_matchEndedAt.find(uid);
+  return it != m_matchEndedAt.end() && Now() - it->second < kLateAnswerSeconds;
 }
 
 // --- sessions ---
@@ -110,6 +130,7 @@ void RoomService::OnSignedIn(Session& session) {
 void RoomService::OnSessionClosed(Session& session) {
   m_offences.erase(session.id());
   if (session.uid() == 0) return;
+  if (SessionOf(session.uid()) == &session) m_matchEndedAt.erase(session.uid());
   if (const auto it = m_sessions.find(session.uid()); it != m_sessions.end() && it->second == &session) {
     m_sessions.erase(it);
   }
@@ -145,6 +166,7 @@ void RoomService::Leave(Session& session) {
       if (Room::Player* q = still->PlayerOf(session.uid())) q->session = nullptr;
       m_roomOf.erase(session.uid());
     }
+    m_matchEndedAt[session.uid()] = Now();
     return;
   }
   const int32_t number = room->number();
@@ -259,7 +281,10 @@ bool RoomService::OnExitReq(Session& s) {
 
 bool RoomService::OnPlayInfoAll(Session& s) {
   Room* room = RoomOf(s.uid());
-  if (!room || !room->started() || room->referee()->over()) return Offence(s, "play information outside a match");
+  if (!room || !room->started() || room->referee()->over()) {
+    // Asked as the match ended: late, not hostile.
+    return MatchJustEnded(s.uid()) || Offence(s, "play information outside a match");
+  }
   Room::Player* p = room->PlayerOf(s.uid());
   if (!p) return Offence(s, "play information for a room without the player");
   room->Follow(*p, s);
@@ -280,7 +305,7 @@ bool RoomService::OnChat(Session& s, std::span<const uint8_t> packet) {
   }
   Room* room = RoomOf(s.uid());
   Room::Player* sender = room ? room->PlayerOfSession(s) : nullptr;
-  if (!sender) return Offence(s, "chat outside a room");
+  if (!sender) return MatchJustEnded(s.uid()) || Offence(s, "chat outside a room");
   bool ok = false;
   if (m.byChatType == kChatPhrase) {
     ok = m.sChatContents >= 0 && m.sChatContents < m_tables.QuickChatCount() &&
@@ -312,6 +337,8 @@ RoomService::Outcome RoomService::OnMatchMessage(Session& s, uint16_t pktId, std
     if (accepted) return Outcome::Handled;
     return Offence(s, what) ? Outcome::Handled : Outcome::Cut;
   };
+  // Outside a match that has just ended, the device is still playing its last messages: late.
+  const bool late = !p && MatchJustEnded(s.uid());
   auto parsed = [&](auto& m) {
     if (Parse(packet, m)) return true;
     s.Cut(std::string(wire::C2SName(pktId)) + " body does not parse");
@@ -321,36 +348,48 @@ RoomService::Outcome RoomService::OnMatchMessage(Session& s, uint16_t pktId, std
     case C2S::CS_GAME_LOAD_FIN: {
       CS_GAME_LOAD_FIN m;
       if (!parsed(m)) return Outcome::Cut;
-      if (!p) return outcome(false, "load finished outside a match");
+      if (!p) return outcome(late, "load finished outside a match");
       const uint8_t order = p->order;
       return outcome(room->WithReferee([&](Referee& r) { return r.OnLoadFin(order, now); }), "load finished twice");
     }
     case C2S::CS_GAME_GAUGE_ACTION: {
       CS_GAME_GAUGE_ACTION m;
       if (!parsed(m)) return Outcome::Cut;
-      if (!p) return outcome(false, "timer outside a match");
+      if (!p) return outcome(late, "timer outside a match");
       return outcome(room->referee()->OnGaugeAction(p->order), "timer out of turn");
     }
     case C2S::CS_GAME_DICE_ROLL: {
       CS_GAME_DICE_ROLL m;
       if (!parsed(m)) return Outcome::Cut;
-      if (!p) return outcome(false, "roll outside a match");
+      if (!p) return outcome(late, "roll outside a match");
       const uint8_t order = p->order;
-      return outcome(room->WithReferee([&](Referee& r) { return r.OnDiceRoll(order, m.byDiceGague, now); }),
-                     "roll out of turn or refused");
+      // On auto-play the server throws for the seat: a tap the device still sends is dropped.
+      if (room->referee()->AutoRoll(order)) return Outcome::Handled;
+      const bool accepted = room->WithReferee([&](Referee& r) { return r.OnDiceRoll(order, m.byDiceGague, now); });
+      // A roll the referee refuses is late (the server played the turn) or unpaid; only a gauge no
+      // device sends is hostile.
+      return outcome(accepted || GaugeADeviceSends(m.byDiceGague, room->mode()), "roll with a gauge no device sends");
     }
     case C2S::CS_GAME_SELECT_MARKER: {
       CS_GAME_SELECT_MARKER m;
       if (!parsed(m)) return Outcome::Cut;
-      if (!p) return outcome(false, "marker choice outside a match");
+      if (!p) return outcome(late, "marker choice outside a match");
       const uint8_t order = p->order;
-      return outcome(room->WithReferee([&](Referee& r) { return r.OnSelectMarker(order, m.byMarkerIndex, now); }),
-                     "marker not offered");
+      if (room->referee()->AutoRoll(order)) return Outcome::Handled;
+      const bool accepted =
+          room->WithReferee([&](Referee& r) { return r.OnSelectMarker(order, m.byMarkerIndex, now); });
+      // One of the player's own markers that is not (or no longer) offered is a late choice; a marker
+      // of another zone or no marker at all is hostile.
+      const int zone = Referee::ZoneOfOrder(room->maxPlayers(), order);
+      const int marker = rules::MarkerIndexOfServerMarker(m.byMarkerIndex);
+      const bool own = m.byMarkerIndex == 0 ||
+                       (rules::ZoneOfServerMarker(m.byMarkerIndex) == zone && marker >= 1 && marker <= 4);
+      return outcome(accepted || own, "marker of another player or none");
     }
     case C2S::CS_GAME_TURN_NEXT: {
       CS_GAME_TURN_NEXT m;
       if (!parsed(m)) return Outcome::Cut;
-      if (!p) return outcome(false, "end of turn outside a match");
+      if (!p) return outcome(late, "end of turn outside a match");
       const uint8_t order = p->order;
       return outcome(
           room->WithReferee([&](Referee& r) { return r.OnTurnNext(order, m.byPlayerOrder, m.iCheckCode, now); }),
@@ -371,7 +410,7 @@ RoomService::Outcome RoomService::OnMatchMessage(Session& s, uint16_t pktId, std
       res.byError = accepted ? 0 : 1;
       if (!accepted) res.byOnOff = 0;
       s.Send(SC_GAME_DICE_AUTO_ROLL::kPacketId, res);
-      return outcome(accepted, "auto-play outside a match");
+      return outcome(accepted || late, "auto-play outside a match");
     }
     default:
       return Outcome::NotMine;
@@ -399,10 +438,21 @@ bool RoomService::OnComEnd(Session& s, std::span<const uint8_t> packet) {
     s.Send(SC_PLAY_COM_END_RES::kPacketId, res);
     return true;
   }
+  // A match reported over sooner than the rules allow, or past the daily number of paid ones, is
+  // recorded and answered as usual (the device shows its own result) but pays nothing.
+  constexpr int64_t kDay = 24 * 60 * 60;
+  const auto open = m_context.storage.LoadOpenComputerMatch(s.uid(), kDay);
+  const bool pays = open && open->now - open->startedAt >= m_tables.settings().computerMinSeconds &&
+                    open->paidRecently < m_tables.settings().computerPaidPerDay;
+  if (open && !pays) {
+    LogInfo("account " + std::to_string(s.uid()) + ": computer match not paid (" +
+            std::to_string(open->now - open->startedAt) + " s long, " + std::to_string(open->paidRecently) +
+            " paid today)");
+  }
   MatchFinish finish;
   finish.uid = s.uid();
-  finish.rewardGameMoney = m_tables.ComputerReward(m.byRank);
-  finish.rewardExp = m_tables.ComputerExp(m.byRank);
+  finish.rewardGameMoney = pays ? m_tables.ComputerReward(m.byRank) : 0;
+  finish.rewardExp = pays ? m_tables.ComputerExp(m.byRank) : 0;
   finish.won = m.byRank == 1;
   finish.ai = true;
   const ServerTables& levels = m_context.tables;

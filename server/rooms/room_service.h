@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <span>
@@ -65,6 +66,9 @@ class RoomService {
   };
 
   bool Offence(Session& session, const std::string& what);
+  // Whether the account's last match ended (or was left) so recently that its device may still be
+  // answering it.
+  bool MatchJustEnded(int32_t uid) const;
   Room* RoomOf(int32_t uid) const;
   void Leave(Session& session);
 
@@ -84,7 +88,8 @@ class RoomService {
   std::unordered_map<int32_t, std::unique_ptr<Room>> m_rooms;       // by room number
   std::unordered_map<int32_t, int32_t> m_roomOf;                    // account -> room number
   std::map<QueueKey, int32_t> m_filling;                            // queue -> the room filling up
-  std::unordered_map<uint64_t, int> m_offences;                     // session id -> count
+  std::unordered_map<uint64_t, std::deque<double>> m_offences;      // session id -> times in the window
+  std::unordered_map<int32_t, double> m_matchEndedAt;               // account -> when its last match ended
   std::vector<std::unique_ptr<Room>> m_retired;
   int32_t m_nextRoom = 1001;
   uint64_t m_matchesFinished = 0;

@@ -1,9 +1,14 @@
 #pragma once
 
 // Sign-in ids are secrets of their owners (a guest id is all a guest has), so the server keeps only a
-// hash of each: BLAKE2b-256 over the login type and the id, as hex.
+// hash of each: BLAKE2b-256 over the login type and the id, as hex, keyed with the server's own secret
+// so that a copy of the database alone does not let anyone test guessed ids against it. The secret is
+// a file beside the database, created at the first start and readable by its owner only.
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +31,16 @@ enum class LoginType : uint8_t {
 bool IsPlatformLoginType(uint8_t type);
 const char* LoginTypeName(uint8_t type);
 
-LoginKey MakeLoginKey(uint8_t type, std::string_view id);
+using IdSecret = std::array<unsigned char, 32>;
+
+// The hash of a sign-in id; without a secret, the unkeyed form that older databases hold.
+LoginKey MakeLoginKey(uint8_t type, std::string_view id, const IdSecret* secret = nullptr);
+
+// Where the secret of a database is kept: beside it, with ".idkey" appended to its name.
+std::filesystem::path IdSecretPath(const std::filesystem::path& database);
+// Reads the secret, or creates it (mode 0600) when the file does not exist; none with *error set
+// when it cannot be read or made, or does not hold exactly one secret.
+std::optional<IdSecret> LoadOrCreateIdSecret(const std::filesystem::path& path, std::string* error);
 
 // A fresh 32-bit connection key from libsodium, never 0 (0 means "not scrambled").
 uint32_t FreshConnectionKey();

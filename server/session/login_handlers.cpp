@@ -87,8 +87,8 @@ bool Session::OnLoginReq(const CS_LOGIN_REQ& m) {
     Send(SC_LOGIN_RES::kPacketId, res);
     return Finish("login id empty or too long");
   }
-  const LoginKey key = MakeLoginKey(m.bFlatformType, m.szFlatformId);
-  const auto uid = m_context.storage.FindLogin(key);
+  const LoginKey key = KeyOf(m.bFlatformType, m.szFlatformId);
+  const auto uid = FindLogin(m.bFlatformType, m.szFlatformId, key);
   if (!uid) {
     res.sErrorCode = codes::kNoAccount;
     Send(SC_LOGIN_RES::kPacketId, res);
@@ -118,7 +118,7 @@ bool Session::OnMemberRegistReq(const CS_MEMBER_REGIST_REQ& m) {
     return true;
   };
   // Registration is for the id this connection signed in with, never another one.
-  if (MakeLoginKey(m.bFlatformType, m.szPlatformId) != m_pendingLogin) {
+  if (KeyOf(m.bFlatformType, m.szPlatformId) != m_pendingLogin) {
     return refuse(codes::kNotYourAccount);
   }
   const auto nickname = NicknameRules::Normalize(m.szNickname);
@@ -240,7 +240,9 @@ bool Session::OnConnectAccountReq(const CS_CONNECTACCOUNT_REQ& m) {
   } else if (m.strPlatformId.empty() || m.strPlatformId.size() > kMaxIdLength) {
     res.sErrorCode = codes::kBadId;
   } else {
-    switch (m_context.storage.LinkLogin(m_uid, MakeLoginKey(m.byPlatformType, m.strPlatformId))) {
+    const LoginKey key = KeyOf(m.byPlatformType, m.strPlatformId);
+    FindLogin(m.byPlatformType, m.strPlatformId, key);  // an unkeyed row of the id is keyed first
+    switch (m_context.storage.LinkLogin(m_uid, key)) {
       case StoreStatus::Ok: res.sErrorCode = codes::kOk; break;
       case StoreStatus::LoginTaken: res.sErrorCode = codes::kAlreadyLinked; break;
       default: res.sErrorCode = codes::kStorageFailed; break;
@@ -248,6 +250,24 @@ bool Session::OnConnectAccountReq(const CS_CONNECTACCOUNT_REQ& m) {
   }
   Send(SC_CONNECTACCOUNT_RES::kPacketId, res);
   return true;
+}
+
+LoginKey Session::KeyOf(uint8_t type, std::string_view id) const {
+  return MakeLoginKey(type, id, m_context.idSecret);
+}
+
+std::optional<int32_t> Session::FindLogin(uint8_t type, std::string_view id, const LoginKey& keyed) {
+  if (const auto uid = m_context.storage.FindLogin(keyed)) return uid;
+  if (!m_context.idSecret) return std::nullopt;
+  const LoginKey unkeyed = MakeLoginKey(type, id);
+  const auto uid = m_context.storage.FindLogin(unkeyed);
+  if (!uid) return std::nullopt;
+  if (m_context.storage.RekeyLogin(unkeyed, keyed) == StoreStatus::Ok) {
+    LogInfo("account " + std::to_string(*uid) + ": a " + LoginTypeName(type) + " id moved to the keyed hash");
+  } else {
+    LogError("account " + std::to_string(*uid) + ": a " + LoginTypeName(type) + " id could not move to the keyed hash");
+  }
+  return uid;
 }
 
 void Session::EnterAccount(const Account& account) {

@@ -35,9 +35,16 @@ Session::Session(SessionContext& context, uint64_t id, std::string peer, bool pe
 bool Session::OnReceived(std::span<uint8_t> bytes, double nowSeconds) {
   if (m_state == State::Closing) return false;
   m_now = nowSeconds;
-  if (nowSeconds - m_floodWindowStart >= 1.0 || nowSeconds < m_floodWindowStart) {
+  // A new second, also when a pause for this one has just ended (whatever the rounding of the sum).
+  const bool pauseOver = m_pausedUntil > m_floodWindowStart && nowSeconds >= m_pausedUntil;
+  if (nowSeconds - m_floodWindowStart >= 1.0 || nowSeconds < m_floodWindowStart || pauseOver) {
     m_floodWindowStart = nowSeconds;
     m_floodCount = 0;
+  }
+  if (nowSeconds < m_pausedUntil) {
+    // Read while paused (the connection does not, but a caller may): held for later.
+    m_held.insert(m_held.end(), bytes.begin(), bytes.end());
+    return true;
   }
   std::size_t consumed = 0;
   if (m_held.empty()) {
@@ -66,6 +73,21 @@ bool Session::HandleStream(std::span<uint8_t> bytes, std::size_t& consumed) {
                   ".." + std::to_string(HEADER::MAX_PACKET_SIZE));
     }
     if (frame.status == wire::FrameStatus::Incomplete) break;
+    if (m_floodCount >= m_context.options.maxPacketsPerSecond) {
+      // The bound for this second is reached: the rest waits for the next second. Only a client that
+      // stays at the bound second after second is cut off.
+      if (m_floodWindowStart != m_lastFullWindow) {
+        m_fullWindows = m_floodWindowStart - m_lastFullWindow <= 2.0 ? m_fullWindows + 1 : 1;
+        m_lastFullWindow = m_floodWindowStart;
+      }
+      if (m_fullWindows > m_context.options.floodSeconds) {
+        consumed = pos;
+        return Fail("more than " + std::to_string(m_context.options.maxPacketsPerSecond) + " packets a second for " +
+                    std::to_string(m_context.options.floodSeconds) + " s");
+      }
+      m_pausedUntil = m_floodWindowStart + 1.0;
+      break;
+    }
     const std::span<uint8_t> packet = bytes.subspan(pos, frame.len);
     pos += frame.len;
     if (!HandlePacket(packet)) {
@@ -78,9 +100,7 @@ bool Session::HandleStream(std::span<uint8_t> bytes, std::size_t& consumed) {
 }
 
 bool Session::HandlePacket(std::span<uint8_t> packet) {
-  if (++m_floodCount > m_context.options.maxPacketsPerSecond) {
-    return Fail("more than " + std::to_string(m_context.options.maxPacketsPerSecond) + " packets in a second");
-  }
+  ++m_floodCount;
   const HEADER header = wire::OpenPacket(packet, m_key);
   return Dispatch(header, packet);
 }

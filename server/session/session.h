@@ -7,6 +7,7 @@
 // session with one reason; nothing a client sends reaches another session's data.
 
 #include <cstdint>
+#include <array>
 #include <functional>
 #include <optional>
 #include <span>
@@ -80,6 +81,8 @@ struct SessionContext {
   RoomService* rooms = nullptr;
   // The online matches' dice records (commitment, then seed and rolls); none: not kept.
   DiceBook* dice = nullptr;
+  // The key of the sign-in id hashes; none: unkeyed (tests).
+  const std::array<unsigned char, 32>* idSecret = nullptr;
 };
 
 class Session {
@@ -98,7 +101,11 @@ class Session {
   // Handles received bytes (unscrambled in place where they form whole packets). nowSeconds is a
   // monotonic clock for the flood bound. Returns false when the connection must end: at once when
   // CloseReason() is set by a cut, after sending the pending output when the session refused politely.
+  // A client past the packet bound is slowed, not cut: the packets beyond it are held, and
+  // PausedUntil() says when the connection may read (and call OnReceived with nothing) again.
   bool OnReceived(std::span<uint8_t> bytes, double nowSeconds);
+  // While above nowSeconds the connection reads nothing from the client.
+  double PausedUntil() const { return m_pausedUntil; }
 
   // The bytes of every packet queued since the output was last taken (one send for all of them).
   std::vector<uint8_t>& Output() { return m_output; }
@@ -173,6 +180,10 @@ class Session {
   void PushGameInfo(const Account& account);
   void PushMoneyInfo(const Account& account);
   bool LoginTypeAllowed(uint8_t type) const;
+  // The account of a sign-in id; an id stored in the unkeyed form of older databases moves to the
+  // keyed form on the way.
+  std::optional<int32_t> FindLogin(uint8_t type, std::string_view id, const LoginKey& keyed);
+  LoginKey KeyOf(uint8_t type, std::string_view id) const;
 
   SessionContext& m_context;
   uint64_t m_id;
@@ -190,6 +201,9 @@ class Session {
   bool m_wasCut = false;
   double m_floodWindowStart = 0;
   int m_floodCount = 0;
+  double m_lastFullWindow = -1e9;  // the start of the last second in which the bound was reached
+  int m_fullWindows = 0;           // seconds in a row in which it was reached
+  double m_pausedUntil = 0;
   double m_now = 0;  // the monotonic time of the packets being handled
   InviteFlood m_inviteFlood;
 };

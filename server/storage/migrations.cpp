@@ -106,6 +106,12 @@ constexpr Migration kMigrations[] = {
       port INTEGER NOT NULL,
       heartbeat_ms INTEGER NOT NULL);
     )sql"},
+    // 6: whether a computer match paid (the daily bound counts paid ones); those ended so far did.
+    {R"sql(
+    ALTER TABLE computer_matches ADD COLUMN paid INTEGER NOT NULL DEFAULT 0;
+    UPDATE computer_matches SET paid=1 WHERE ended_at IS NOT NULL AND rank IS NOT NULL;
+    CREATE INDEX computer_matches_paid ON computer_matches(uid, ended_at) WHERE paid=1;
+    )sql"},
 };
 
 constexpr std::string_view kRowidToken = "{rowid}";

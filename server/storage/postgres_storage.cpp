@@ -473,8 +473,41 @@ std::optional<Account> PostgresStorage::RecordMatchFinish(const MatchFinish& fin
 }
 
 int64_t PostgresStorage::StartComputerMatch(int32_t uid) {
-  Result r = Exec("INSERT INTO computer_matches(uid, started_at) VALUES($1, $2) RETURNING match", {uid, Now()});
-  return r.rows() == 1 ? r.Int(0, 0) : 0;
+  int64_t match = 0;
+  const TxOutcome outcome = Transact([&] {
+    match = 0;
+    // The account's lock keeps one open match per account when two servers start one at once.
+    if (LockAccounts({uid}) != 1) return TxEnd::Rollback;
+    const int64_t now = Now();
+    if (!Exec("UPDATE computer_matches SET ended_at=$2 WHERE uid=$1 AND ended_at IS NULL", {uid, now}).ok()) {
+      return TxEnd::Rollback;
+    }
+    Result r = Exec("INSERT INTO computer_matches(uid, started_at) VALUES($1, $2) RETURNING match", {uid, now});
+    if (r.rows() != 1) return TxEnd::Rollback;
+    match = r.Int(0, 0);
+    return TxEnd::Commit;
+  });
+  return outcome == TxOutcome::Committed ? match : 0;
+}
+
+std::optional<OpenComputerMatch> PostgresStorage::LoadOpenComputerMatch(int32_t uid, int64_t withinSeconds) {
+  OpenComputerMatch m;
+  m.now = Now();
+  Result open = Exec(
+      "SELECT started_at FROM computer_matches WHERE uid=$1 AND ended_at IS NULL ORDER BY match DESC LIMIT 1", {uid});
+  if (open.rows() != 1) return std::nullopt;
+  m.startedAt = open.Int(0, 0);
+  Result paid = Exec("SELECT count(*) FROM computer_matches WHERE uid=$1 AND paid=1 AND ended_at>=$2",
+                     {uid, m.now - withinSeconds});
+  if (paid.rows() != 1) return std::nullopt;
+  m.paidRecently = static_cast<int>(paid.Int(0, 0));
+  return m;
+}
+
+StoreStatus PostgresStorage::RekeyLogin(const LoginKey& from, const LoginKey& to) {
+  Result r = Exec("UPDATE logins SET id_hash=$3 WHERE login_type=$1 AND id_hash=$2", {from.type, from.idHash, to.idHash});
+  if (!r.ok()) return StoreStatus::Failed;
+  return r.changed() == 1 ? StoreStatus::Ok : StoreStatus::NotFound;
 }
 
 std::optional<Account> PostgresStorage::EndComputerMatch(const MatchFinish& finish, int rank, int playerCount,
@@ -487,8 +520,9 @@ std::optional<Account> PostgresStorage::EndComputerMatch(const MatchFinish& fini
         "SELECT match FROM computer_matches WHERE uid=$1 AND ended_at IS NULL ORDER BY match LIMIT 1 FOR UPDATE",
         {finish.uid});
     if (open.rows() != 1) return TxEnd::Rollback;
-    if (!Exec("UPDATE computer_matches SET ended_at=$2, player_count=$3, rank=$4 WHERE match=$1",
-              {open.Int(0, 0), Now(), playerCount, rank})
+    const bool paid = finish.rewardGameMoney > 0 || finish.rewardExp > 0;
+    if (!Exec("UPDATE computer_matches SET ended_at=$2, player_count=$3, rank=$4, paid=$5 WHERE match=$1",
+              {open.Int(0, 0), Now(), playerCount, rank, paid ? 1 : 0})
              .ok() ||
         !FinishOnAccount(finish, reason, levelForExp)) {
       return TxEnd::Rollback;

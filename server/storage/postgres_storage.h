@@ -56,6 +56,8 @@ class PostgresStorage final : public Storage {
   std::optional<Account> EndComputerMatch(const MatchFinish& finish, int rank, int playerCount,
                                           std::string_view reason,
                                           const std::function<int16_t(int32_t)>& levelForExp) override;
+  std::optional<OpenComputerMatch> LoadOpenComputerMatch(int32_t uid, int64_t withinSeconds) override;
+  StoreStatus RekeyLogin(const LoginKey& from, const LoginKey& to) override;
   std::optional<LobbyCounters> LoadLobbyCounters(int32_t uid) override;
   std::optional<EconomyState> LoadEconomy(int32_t uid) override;
   MoneyResult CommitEconomy(int32_t uid, const EconomyChange& change) override;

@@ -119,6 +119,12 @@ void SqliteStorage::LogFailure(std::string_view what) {
   LogError("storage: " + std::string(what) + ": " + sqlite3_errmsg(m_db));
 }
 
+std::optional<int64_t> SqliteStorage::QueryInt(const char* sql) {
+  Statement s(*this, sql);
+  if (s.Step() != SQLITE_ROW) return std::nullopt;
+  return s.Int(0);
+}
+
 int SqliteStorage::SchemaVersion() {
   Statement s(*this, "PRAGMA user_version");
   return s.Step() == SQLITE_ROW ? static_cast<int>(s.Int(0)) : -1;
@@ -251,6 +257,16 @@ StoreStatus SqliteStorage::LinkLogin(int32_t uid, const LoginKey& login) {
   return tx.Commit() ? StoreStatus::Ok : StoreStatus::Failed;
 }
 
+StoreStatus SqliteStorage::RekeyLogin(const LoginKey& from, const LoginKey& to) {
+  Statement s(*this, "UPDATE logins SET id_hash=?3 WHERE login_type=?1 AND id_hash=?2");
+  s.Bind(1, from.type).Bind(2, from.idHash).Bind(3, to.idHash);
+  if (s.Step() != SQLITE_DONE) {
+    LogFailure("rekey login");
+    return StoreStatus::Failed;
+  }
+  return sqlite3_changes(m_db) == 1 ? StoreStatus::Ok : StoreStatus::NotFound;
+}
+
 MoneyResult SqliteStorage::ApplyMoney(int32_t uid, int32_t deltaGameMoney, int32_t deltaCash, std::string_view reason) {
   Transaction tx(*this);
   if (!tx.ok()) return {};
@@ -355,13 +371,34 @@ std::optional<Account> SqliteStorage::RecordMatchFinish(const MatchFinish& finis
 }
 
 int64_t SqliteStorage::StartComputerMatch(int32_t uid) {
+  Transaction tx(*this);
+  if (!tx.ok()) return 0;
+  const int64_t now = Now();
+  Statement close(*this, "UPDATE computer_matches SET ended_at=?2 WHERE uid=?1 AND ended_at IS NULL");
+  close.Bind(1, uid).Bind(2, now);
   Statement s(*this, "INSERT INTO computer_matches(uid, started_at) VALUES(?1, ?2)");
-  s.Bind(1, uid).Bind(2, Now());
-  if (s.Step() != SQLITE_DONE) {
+  s.Bind(1, uid).Bind(2, now);
+  if (close.Step() != SQLITE_DONE || s.Step() != SQLITE_DONE) {
     LogFailure("start computer match");
     return 0;
   }
-  return sqlite3_last_insert_rowid(m_db);
+  const int64_t match = sqlite3_last_insert_rowid(m_db);
+  return tx.Commit() ? match : 0;
+}
+
+std::optional<OpenComputerMatch> SqliteStorage::LoadOpenComputerMatch(int32_t uid, int64_t withinSeconds) {
+  OpenComputerMatch m;
+  m.now = Now();
+  Statement open(*this, "SELECT started_at FROM computer_matches WHERE uid=?1 AND ended_at IS NULL "
+                        "ORDER BY match DESC LIMIT 1");
+  open.Bind(1, uid);
+  if (open.Step() != SQLITE_ROW) return std::nullopt;
+  m.startedAt = open.Int(0);
+  Statement paid(*this, "SELECT count(*) FROM computer_matches WHERE uid=?1 AND paid=1 AND ended_at>=?2");
+  paid.Bind(1, uid).Bind(2, m.now - withinSeconds);
+  if (paid.Step() != SQLITE_ROW) return std::nullopt;
+  m.paidRecently = static_cast<int>(paid.Int(0));
+  return m;
 }
 
 std::optional<Account> SqliteStorage::EndComputerMatch(const MatchFinish& finish, int rank, int playerCount,
@@ -375,8 +412,10 @@ std::optional<Account> SqliteStorage::EndComputerMatch(const MatchFinish& finish
     if (open.Step() != SQLITE_ROW) return std::nullopt;
     const int64_t match = open.Int(0);
     open.Reset();
-    Statement close(*this, "UPDATE computer_matches SET ended_at=?2, player_count=?3, rank=?4 WHERE match=?1");
-    close.Bind(1, match).Bind(2, Now()).Bind(3, playerCount).Bind(4, rank);
+    const bool paid = finish.rewardGameMoney > 0 || finish.rewardExp > 0;
+    Statement close(*this,
+                    "UPDATE computer_matches SET ended_at=?2, player_count=?3, rank=?4, paid=?5 WHERE match=?1");
+    close.Bind(1, match).Bind(2, Now()).Bind(3, playerCount).Bind(4, rank).Bind(5, paid ? 1 : 0);
     if (close.Step() != SQLITE_DONE || !FinishOnAccount(finish, reason, levelForExp) || !tx.Commit()) {
       return std::nullopt;
     }

@@ -26,6 +26,9 @@ class SqliteStorage final : public Storage {
 
   // The schema version the database stands at (the number of migrations applied).
   int SchemaVersion();
+  // For the checks of tests and the fuzzer: the first column of the first row of a query, none when
+  // it gives no row or fails.
+  std::optional<int64_t> QueryInt(const char* sql);
 
   std::optional<int32_t> FindLogin(const LoginKey& login) override;
   std::optional<Account> LoadAccount(int32_t uid) override;
@@ -39,6 +42,8 @@ class SqliteStorage final : public Storage {
   std::optional<Account> RecordMatchFinish(const MatchFinish& finish, std::string_view reason,
                                            const std::function<int16_t(int32_t)>& levelForExp) override;
   int64_t StartComputerMatch(int32_t uid) override;
+  std::optional<OpenComputerMatch> LoadOpenComputerMatch(int32_t uid, int64_t withinSeconds) override;
+  StoreStatus RekeyLogin(const LoginKey& from, const LoginKey& to) override;
   std::optional<Account> EndComputerMatch(const MatchFinish& finish, int rank, int playerCount,
                                           std::string_view reason,
                                           const std::function<int16_t(int32_t)>& levelForExp) override;

@@ -135,6 +135,12 @@ struct MatchFinish {
   bool ai = false;  // a match against the computer: the computer win and loss counts
 };
 
+struct OpenComputerMatch {
+  int64_t startedAt = 0;
+  int64_t now = 0;
+  int paidRecently = 0;
+};
+
 struct LoginTime {
   int32_t uid = 0;
   int64_t at = 0;
@@ -183,13 +189,21 @@ class Storage {
   // `levelForExp`) and counts the win or loss, in one transaction. The account after, or none.
   virtual std::optional<Account> RecordMatchFinish(const MatchFinish& finish, std::string_view reason,
                                                    const std::function<int16_t(int32_t)>& levelForExp) = 0;
-  // A match against the computer was started: its number, or 0 when it could not be stored.
+  // A match against the computer was started: its number, or 0 when it could not be stored. An
+  // account has one open computer match: one still open is closed unpaid, in the same transaction.
   virtual int64_t StartComputerMatch(int32_t uid) = 0;
-  // Closes the account's oldest open computer match and records its finish, in one transaction;
-  // none when no match is open (an end without a start, or a second end).
+  // Closes the account's open computer match and records its finish, in one transaction; none when
+  // no match is open (an end without a start, or a second end). The match counts as paid when the
+  // finish carries coins or experience.
   virtual std::optional<Account> EndComputerMatch(const MatchFinish& finish, int rank, int playerCount,
                                                   std::string_view reason,
                                                   const std::function<int16_t(int32_t)>& levelForExp) = 0;
+  // The account's open computer match, when there is one: when it started and the time now, both in
+  // Unix seconds of the storage's clock, and how many of the account's computer matches were paid in
+  // the `withinSeconds` before now.
+  virtual std::optional<OpenComputerMatch> LoadOpenComputerMatch(int32_t uid, int64_t withinSeconds) = 0;
+  // Moves a sign-in id to another form of its hash (the keyed form replacing an older one).
+  virtual StoreStatus RekeyLogin(const LoginKey& from, const LoginKey& to) = 0;
   virtual std::optional<LobbyCounters> LoadLobbyCounters(int32_t uid) = 0;
   // The economy state (lobby counters included) of an account.
   virtual std::optional<EconomyState> LoadEconomy(int32_t uid) = 0;

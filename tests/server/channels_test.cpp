@@ -26,8 +26,9 @@ using namespace servertest;
 using test_support::PostgresCluster;
 using test_support::ServerProcess;
 
-std::vector<std::string> Channel(const std::string& db, int id, const std::string& name) {
-  return {"--db", db, "--channel-id", std::to_string(id), "--channel-name", name, "--channel-heartbeat-seconds", "0.2"};
+std::vector<std::string> Channel(const PostgresCluster& pg, const std::string& db, int id, const std::string& name) {
+  return {"--db", db, "--id-key", pg.IdKeyPath(), "--channel-id", std::to_string(id), "--channel-name", name,
+          "--channel-heartbeat-seconds", "0.2"};
 }
 
 std::string ServedConfig(uint16_t httpPort) { return FetchServedConfig(httpPort); }
@@ -85,8 +86,8 @@ TEST(ServerChannels, LiveChannelsAreListedAndLeaveTheListWhenTheyStopOrDie) {
   PostgresCluster pg;
   if (!pg.available()) GTEST_SKIP() << pg.skipReason();
   const std::string db = pg.CreateDatabase();
-  ServerProcess a(Channel(db, 1, "Alpha"));
-  ServerProcess b(Channel(db, 2, "Beta & Co"));
+  ServerProcess a(Channel(pg, db, 1, "Alpha"));
+  ServerProcess b(Channel(pg, db, 2, "Beta & Co"));
   const std::string alpha = Entry(1, "Alpha", a.channelPort());
   const std::string beta = Entry(2, "Beta &amp; Co", b.channelPort());
   // Either content server lists both, in channel order.
@@ -118,8 +119,8 @@ TEST(ServerChannels, OneAccountIsSignedInOnceAcrossChannels) {
   PostgresCluster pg;
   if (!pg.available()) GTEST_SKIP() << pg.skipReason();
   const std::string db = pg.CreateDatabase();
-  ServerProcess a(Channel(db, 1, "Alpha"));
-  ServerProcess b(Channel(db, 2, "Beta"));
+  ServerProcess a(Channel(pg, db, 1, "Alpha"));
+  ServerProcess b(Channel(pg, db, 2, "Beta"));
 
   WireClient onA(a.channelPort());
   ASSERT_TRUE(onA.KeyExchange());
@@ -158,8 +159,8 @@ TEST(ServerChannels, SignInsStillCrossChannelsAfterTheDatabaseDroppedTheConnecti
   PostgresCluster pg;
   if (!pg.available()) GTEST_SKIP() << pg.skipReason();
   const std::string db = pg.CreateDatabase();
-  ServerProcess a(Channel(db, 1, "Alpha"));
-  ServerProcess b(Channel(db, 2, "Beta"));
+  ServerProcess a(Channel(pg, db, 1, "Alpha"));
+  ServerProcess b(Channel(pg, db, 2, "Beta"));
   {
     WireClient c(a.channelPort());
     ASSERT_TRUE(c.KeyExchange());

@@ -17,6 +17,7 @@ using test_support::ServerProcess;
 
 // Short limits so every case ends in well under a second.
 const std::vector<std::string> kTestLimits = {"--pre-login-idle", "0.4", "--max-packets-per-second", "400",
+                                              "--flood-seconds", "2",
                                               "--write-queue-bytes", "16384", "--send-buffer-bytes", "4096"};
 
 Bytes Packet(uint16_t id, const IXBinaryWritable& body, uint32_t key = 0) {
@@ -185,7 +186,7 @@ const HostileCase kCases[] = {
        for (int i = 0; i < 25; ++i) c.Send(CS_GAME_DICE_ROLL{});
        ExpectCut(c);
      },
-     "cut off: 20 match messages out of place (last: roll outside a match)"},
+     "cut off: 20 messages out of place (last: roll outside a match)"},
     {"KeyRequestTwice",
      [](uint16_t port) {
        WireClient c(port);
@@ -232,11 +233,12 @@ const HostileCase kCases[] = {
      [](uint16_t port) {
        WireClient c(port);
        KeyAndGuestLogin(c, "streamer");
-       // Valid lobby requests as fast as the socket takes them, for at most three seconds.
+       // Valid lobby requests as fast as the socket takes them, for at most five seconds: slowed to the
+       // bound, then cut off after two seconds at it.
        const Bytes one = WireClient::Assemble(CS_LOBBY_ENTER_REQ::kPacketId, CS_LOBBY_ENTER_REQ{}, c.key());
        Bytes chunk;
        for (int i = 0; i < 64; ++i) chunk.insert(chunk.end(), one.begin(), one.end());
-       const auto deadline = std::chrono::steady_clock::now() + 3s;
+       const auto deadline = std::chrono::steady_clock::now() + 5s;
        bool refused = false;
        while (std::chrono::steady_clock::now() < deadline) {
          if (!c.SendRaw(chunk)) {
@@ -246,7 +248,8 @@ const HostileCase kCases[] = {
        }
        EXPECT_TRUE(refused || c.WaitClosed(1s));
      },
-     "cut off: more than 400 packets in a second"},
+     "cut off: more than 400 packets a second for 2 s",
+     {"--write-queue-bytes", "1048576"}},  // the streamer does not read its answers either
     {"GarbageThatNeverStops",
      [](uint16_t port) {
        WireClient c(port);
@@ -287,7 +290,7 @@ const HostileCase kCases[] = {
        WireClient c(port);
        ExpectCut(c);
      },
-     "silent for"},
+     "not signed in within 0.4 s of opening"},
     {"APartialFrameThatNeverEnds",
      [](uint16_t port) {
        WireClient c(port);
@@ -295,7 +298,7 @@ const HostileCase kCases[] = {
        c.SendRaw(Bytes{0x20, 0x00, 0x68});  // a login of 32 bytes, of which three arrive
        ExpectCut(c);
      },
-     "silent for"},
+     "not signed in within 0.4 s of opening"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileClient, testing::ValuesIn(kCases),

@@ -118,4 +118,30 @@ TEST_F(MatchStorage, AMatchFinishPaysCountsAndLevels) {
   EXPECT_EQ(a->level, 3);
 }
 
+TEST_F(MatchStorage, AnAccountHasOneOpenComputerMatchAndPaidOnesAreCounted) {
+  auto level = [](int32_t) { return int16_t{1}; };
+  EXPECT_FALSE(storage->LoadOpenComputerMatch(uids[0], 86400)) << "none open";
+  ASSERT_GT(storage->StartComputerMatch(uids[0]), 0);
+  ASSERT_GT(storage->StartComputerMatch(uids[0]), 0);  // the first is closed unpaid
+  const auto open = storage->LoadOpenComputerMatch(uids[0], 86400);
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->paidRecently, 0);
+  EXPECT_LE(open->startedAt, open->now);
+  server::MatchFinish f;
+  f.uid = uids[0];
+  f.ai = true;
+  f.rewardGameMoney = 40;
+  ASSERT_TRUE(storage->EndComputerMatch(f, 1, 2, "computer match reward", level));
+  EXPECT_FALSE(storage->EndComputerMatch(f, 1, 2, "computer match reward", level)) << "both starts had one end";
+  EXPECT_EQ(storage->LoadAccount(uids[0])->gameMoney, 140);
+  // An unpaid end (no coins, no experience) is not counted among the paid ones.
+  ASSERT_GT(storage->StartComputerMatch(uids[0]), 0);
+  server::MatchFinish unpaid = f;
+  unpaid.rewardGameMoney = 0;
+  ASSERT_TRUE(storage->EndComputerMatch(unpaid, 1, 2, "computer match reward", level));
+  ASSERT_GT(storage->StartComputerMatch(uids[0]), 0);
+  EXPECT_EQ(storage->LoadOpenComputerMatch(uids[0], 86400)->paidRecently, 1);
+  EXPECT_FALSE(storage->LoadOpenComputerMatch(uids[1], 86400)) << "another account's";
+}
+
 }  // namespace

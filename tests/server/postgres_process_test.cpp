@@ -64,8 +64,8 @@ long long Field(const std::string& report, const std::string& name) {
   return std::stoll(m[1]);
 }
 
-std::vector<std::string> Flags(const std::string& db) {
-  return {"--db", db, "--clock-offset", NoonOffset(), "--turn-seconds", "0.5", "--grace-seconds", "0.1",
+std::vector<std::string> Flags(const PostgresCluster& pg, const std::string& db) {
+  return {"--db", db, "--id-key", pg.IdKeyPath(), "--clock-offset", NoonOffset(), "--turn-seconds", "0.5", "--grace-seconds", "0.1",
           "--turn-next-seconds", "1", "--load-seconds", "1", "--auto-seconds", "0", "--max-packets-per-second",
           "100000"};
 }
@@ -79,7 +79,7 @@ TEST(ServerOnPostgres, TwoServersShareOneGameAndEveryBalanceMatchesItsLedger) {
   std::optional<ServerProcess> a, b;
   auto start = [&](std::optional<ServerProcess>& server) {
     try {
-      server.emplace(Flags(db));
+      server.emplace(Flags(pg, db));
     } catch (const std::exception& e) {
       ADD_FAILURE() << e.what();
     }

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "server/match_client.h"
+#include "server/match_settings_copy.h"
 #include "support/server_process.h"
 
 namespace {
@@ -486,7 +487,7 @@ TEST(ServerRooms, HostileMatchMessagesChangeNothingAndPersistentOffendersAreCut)
   MatchClient a(server.channelPort(), "hostile-a"), b(server.channelPort(), "hostile-b");
   a.SignIn();
   b.SignIn();
-  // A match message outside a match counts.
+  // A match message with no match near counts (1).
   CS_GAME_DICE_ROLL roll;
   roll.byDiceGague = 1;
   ASSERT_TRUE(b.Send(roll));
@@ -495,8 +496,8 @@ TEST(ServerRooms, HostileMatchMessagesChangeNothingAndPersistentOffendersAreCut)
   MatchClient& second = orders[0] == 1 ? b : a;
   ASSERT_TRUE(first.WaitFor<SC_GAME_TURN_DICE_READY>());
   ASSERT_TRUE(second.WaitFor<SC_GAME_TURN_DICE_READY>());
-  // Order 1 is on turn; order 2 rolls, chooses and ends turns it does not have.
-  ASSERT_TRUE(second.Send(roll));
+  // Order 1 is on turn. Order 2 chooses a marker of order 1's zone (2) and ends the turn with a
+  // check code no turn had (3).
   CS_GAME_SELECT_MARKER sel;
   sel.byMarkerIndex = 11;
   ASSERT_TRUE(second.Send(sel));
@@ -504,15 +505,29 @@ TEST(ServerRooms, HostileMatchMessagesChangeNothingAndPersistentOffendersAreCut)
   next.byPlayerOrder = 1;
   next.iCheckCode = 12345;
   ASSERT_TRUE(second.Send(next));
+  // Rolls and choices of its own markers out of turn are what a slow device sends: many of them
+  // change nothing and do not count.
+  CS_GAME_SELECT_MARKER own;
+  own.byMarkerIndex = 31;
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(second.Send(roll));
+    ASSERT_TRUE(second.Send(own));
+  }
   // The next thing order 1 sees is the result of its own roll.
   ASSERT_TRUE(first.Send(roll));
   const auto result = first.WaitFor<SC_GAME_DICE_RESULT>();
   ASSERT_TRUE(result);
   EXPECT_EQ(result->byPlayerOrder, 1);
   EXPECT_EQ(result->isServerProc, 0);
-  // Two more out of place and the offender (5 so far, plus this) is cut off.
-  ASSERT_TRUE(second.Send(roll));
-  second.Send(roll);
+  // Gauges no device sends count (4, 5): still served.
+  CS_GAME_DICE_ROLL bad;
+  bad.byDiceGague = 9;
+  ASSERT_TRUE(second.Send(bad));
+  ASSERT_TRUE(second.Send(bad));
+  ASSERT_TRUE(second.Send(CS_LOBBY_ENTER_REQ{}));
+  EXPECT_TRUE(second.WaitFor<SC_LOBBY_ENTER_RES>()) << "twenty late messages were counted";
+  // One more and the offender is cut off.
+  second.Send(bad);
   EXPECT_TRUE(second.WaitClosed());
 }
 
@@ -566,7 +581,10 @@ TEST(ServerRooms, ChatAndEmoticonsAreRelayedWithinTheirTablesAndBounds) {
 }
 
 TEST(ServerRooms, ComputerMatchesArePaidOncePerStart) {
-  ServerProcess server(FastMatchFlags());
+  test_support::TempDir dir;
+  // Ended at once: the shortest match the table allows is none here.
+  const auto resources = servertest::ResourcesWithMatchSettings(dir, {{"ComputerMinSeconds", "0"}});
+  ServerProcess server(FastMatchFlags({"--resources", resources.string()}));
   MatchClient a(server.channelPort(), "computer-a");
   a.SignIn();
   const int32_t coins = a.coins();

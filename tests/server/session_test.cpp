@@ -9,7 +9,13 @@
 #include "net/wire/packet_assembler.h"
 #include "net/wire/packet_parser.h"
 #include "net/wire/stream_framer.h"
+#include "session/identity.h"
 #include "storage/sqlite_storage.h"
+#include "support/temp_dir.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
 
 namespace {
 
@@ -198,9 +204,10 @@ TEST(ServerSession, AfterTheEndNothingMoreIsHandled) {
   EXPECT_TRUE(h.session.Output().empty());
 }
 
-TEST(ServerSession, FloodBoundCountsPacketsPerSecond) {
+TEST(ServerSession, PacketsPastTheBoundWaitForTheNextSecondAndOnlyAFloodThatGoesOnIsCut) {
   Harness h;
   h.options.maxPacketsPerSecond = 3;
+  h.options.floodSeconds = 2;
   CS_ENCRYPT_KEY_REQ key;
   key.iClientPacketVersion = 1;
   ASSERT_TRUE(h.Feed(h.Packet(key), 0.0));
@@ -209,11 +216,96 @@ TEST(ServerSession, FloodBoundCountsPacketsPerSecond) {
   login.bFlatformType = 2;
   login.szFlatformId = "fast";
   ASSERT_TRUE(h.Feed(h.Packet(login), 0.1));
-  CS_MEMBER_REGIST_REQ reg;  // refused (wrong id) but counted
+  CS_MEMBER_REGIST_REQ reg;
+  reg.bFlatformType = 2;
+  reg.szPlatformId = "fast";
+  reg.szNickname = "Fast";
   ASSERT_TRUE(h.Feed(h.Packet(reg), 0.2));
-  Bytes again = h.Packet(reg);
-  EXPECT_FALSE(h.Feed(again, 0.3));
-  EXPECT_NE(h.session.CloseReason().find("packets in a second"), std::string::npos);
+  ASSERT_EQ(h.session.state(), Session::State::Lobby);
+  h.Answers();
+  auto lobbyEnters = [&](int n) {
+    Bytes b;
+    for (int i = 0; i < n; ++i) {
+      const Bytes p = h.Packet(CS_LOBBY_ENTER_REQ{});
+      b.insert(b.end(), p.begin(), p.end());
+    }
+    return b;
+  };
+  // The second's three packets are used: four more wait, unanswered, for the next second.
+  ASSERT_TRUE(h.Feed(lobbyEnters(4), 0.3));
+  EXPECT_TRUE(h.Answers().empty());
+  EXPECT_DOUBLE_EQ(h.session.PausedUntil(), 1.0);
+  // Next second: three of them; the fourth waits again.
+  ASSERT_TRUE(h.Feed({}, 1.0));
+  EXPECT_EQ(h.Answers().size(), 3u);
+  EXPECT_DOUBLE_EQ(h.session.PausedUntil(), 2.0);
+  ASSERT_TRUE(h.Feed({}, 2.0));
+  EXPECT_EQ(h.Answers().size(), 1u);
+  // A quiet second in between: a new burst starts a new count.
+  ASSERT_TRUE(h.Feed(lobbyEnters(4), 4.0));
+  EXPECT_EQ(h.Answers().size(), 3u);
+  ASSERT_TRUE(h.Feed({}, 5.0));
+  EXPECT_EQ(h.Answers().size(), 1u);
+  EXPECT_EQ(h.session.state(), Session::State::Lobby);
+  // At the bound for more than two seconds in a row: cut off.
+  ASSERT_TRUE(h.Feed(lobbyEnters(12), 7.0));
+  ASSERT_TRUE(h.Feed({}, 8.0));
+  EXPECT_FALSE(h.Feed({}, 9.0));
+  EXPECT_NE(h.session.CloseReason().find("more than 3 packets a second for 2 s"), std::string::npos)
+      << h.session.CloseReason();
+}
+
+TEST(ServerSession, SignInIdsAreStoredKeyedAndUnkeyedOnesMoveToTheKeyedFormAtSignIn) {
+  Harness h;
+  IdSecret secret{};
+  for (std::size_t i = 0; i < secret.size(); ++i) secret[i] = static_cast<unsigned char>(i * 7 + 1);
+  h.context.idSecret = &secret;
+  // An account of an older database: its id stored unkeyed.
+  NewAccount old;
+  old.login = MakeLoginKey(2, "old-guest");
+  old.nickname = old.nicknameKey = "oldone";
+  old.nationCode = "KR";
+  old.gameMoney = 10;
+  const CreateResult created = h.storage->CreateAccount(old);
+  ASSERT_EQ(created.status, StoreStatus::Ok);
+  CS_ENCRYPT_KEY_REQ key;
+  key.iClientPacketVersion = 1;
+  ASSERT_TRUE(h.Feed(h.Packet(key)));
+  h.key = kKey;
+  CS_LOGIN_REQ login;
+  login.bFlatformType = 2;
+  login.szFlatformId = "old-guest";
+  ASSERT_TRUE(h.Feed(h.Packet(login)));
+  ASSERT_EQ(h.session.state(), Session::State::Lobby);
+  EXPECT_EQ(h.session.uid(), created.uid);
+  EXPECT_FALSE(h.storage->FindLogin(MakeLoginKey(2, "old-guest"))) << "the unkeyed row is gone";
+  EXPECT_EQ(h.storage->FindLogin(MakeLoginKey(2, "old-guest", &secret)), created.uid);
+  // The keyed hash is not the unkeyed one, and another secret gives another hash.
+  IdSecret other = secret;
+  other[0] ^= 1;
+  EXPECT_NE(MakeLoginKey(2, "old-guest", &secret), MakeLoginKey(2, "old-guest"));
+  EXPECT_NE(MakeLoginKey(2, "old-guest", &secret), MakeLoginKey(2, "old-guest", &other));
+}
+
+TEST(ServerSession, TheIdSecretIsMadeOnceReadableByItsOwnerOnlyAndAWrongFileIsRefused) {
+  test_support::TempDir dir;
+  const auto path = IdSecretPath(dir / "server.db");
+  EXPECT_EQ(path.filename(), "server.db.idkey");
+  std::string error;
+  const auto first = LoadOrCreateIdSecret(path, &error);
+  ASSERT_TRUE(first) << error;
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  const auto again = LoadOrCreateIdSecret(path, &error);
+  ASSERT_TRUE(again) << error;
+  EXPECT_EQ(*first, *again);
+  const auto elsewhere = LoadOrCreateIdSecret(dir / "other.idkey", &error);
+  ASSERT_TRUE(elsewhere);
+  EXPECT_NE(*first, *elsewhere);
+  std::ofstream(dir / "short.idkey") << "too short";
+  EXPECT_FALSE(LoadOrCreateIdSecret(dir / "short.idkey", &error));
+  EXPECT_NE(error.find("32-byte"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -245,17 +245,22 @@ TEST_P(StorageBackends, MatchFinishesAndComputerMatchesArePaidOnce) {
 
   const MatchFinish vsComputer{uid, 40, 5, true, true};
   EXPECT_FALSE(s->EndComputerMatch(vsComputer, 1, 4, "computer", LevelFor)) << "an end without a start";
+  // One open match per account: a second start closes the first one unpaid.
   const int64_t first = s->StartComputerMatch(uid);
   const int64_t second = s->StartComputerMatch(uid);
   ASSERT_GT(first, 0);
   EXPECT_GT(second, first);
-  ASSERT_TRUE(s->EndComputerMatch(vsComputer, 1, 4, "computer", LevelFor));
+  const auto open = s->LoadOpenComputerMatch(uid, 24 * 3600);
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->paidRecently, 0);
   const auto paid = s->EndComputerMatch(vsComputer, 1, 4, "computer", LevelFor);
   ASSERT_TRUE(paid);
-  EXPECT_EQ(paid->winCountAi, 2);
-  EXPECT_EQ(paid->gameMoney, 1380);
-  EXPECT_FALSE(s->EndComputerMatch(vsComputer, 1, 4, "computer", LevelFor)) << "a third end of two starts";
+  EXPECT_EQ(paid->winCountAi, 1);
+  EXPECT_EQ(paid->gameMoney, 1340);
+  EXPECT_FALSE(s->EndComputerMatch(vsComputer, 1, 4, "computer", LevelFor)) << "a second end of two starts";
+  EXPECT_FALSE(s->LoadOpenComputerMatch(uid, 24 * 3600)) << "no match left open";
   EXPECT_EQ(Number("SELECT COUNT(*) FROM computer_matches WHERE ended_at IS NOT NULL"), 2);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM computer_matches WHERE paid=1"), 1);
   EXPECT_EQ(Number(kLedgerMismatches), 0);
 }
 

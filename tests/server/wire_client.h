@@ -68,6 +68,7 @@ class WireClient {
     return ntohs(addr.sin_port);
   }
   uint32_t key() const { return m_key; }
+  int fd() const { return m_fd; }
 
   // Sends bytes as they are; false when the connection refuses them (closed by the server).
   bool SendRaw(std::span<const uint8_t> bytes) {

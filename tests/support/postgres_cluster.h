@@ -72,6 +72,8 @@ class PostgresCluster {
   PostgresCluster& operator=(const PostgresCluster&) = delete;
 
   bool available() const { return m_running; }
+  // The sign-in id key every server of this cluster's game shares (made by the first one to start).
+  std::string IdKeyPath() const { return (m_dir / "server.idkey").string(); }
   const std::string& skipReason() const { return m_skip; }
 
   // The connection string of one of the cluster's databases.
