@@ -7,6 +7,7 @@
 #include "match/cell_com.h"
 #include "match/ingame_manager.h"
 #include "match/marker_com.h"
+#include "match/rules/computer_levels.h"
 #include "match/rules/seat_rules.h"
 #include "util/string_util.h"
 
@@ -65,6 +66,10 @@ void PlayerController::Init() {
   for (auto& p : playerList) p->match = eng::HandleOf(&m_manager);
   FillPlayer();
   if (!roomInfo.isLocalPlay()) SortPlayer();
+  // The computer seats play at the level the set-up chose.
+  for (auto& p : playerList) {
+    if (p->isAI) p->computerLevel = m_manager.computerLevel;
+  }
   me = nullptr;
   for (auto& p : playerList) {
     if (p->userId == m_manager.signedInUserId && !p->isEmpty()) {
@@ -181,7 +186,8 @@ MarkerCom* PlayerController::GetCulMoveMarker(const Player& player) const {
   // The computer's choice among the moves the rules offer the seat on turn.
   const rules::Match& match = m_manager.rulesMatch();
   if (match.phase() != rules::Phase::Choose || match.turn() != player.listIndex) return nullptr;
-  const int chosen = match.ComputerChoice();
+  const int chosen =
+      rules::ChooseMove(player.computerLevel, match, rules::ChoiceSeed(m_manager.choiceSeed(), player.listIndex, match.rolls()));
   if (chosen < 0 || chosen >= static_cast<int>(player.markerList.size())) return nullptr;
   return player.markerList[static_cast<std::size_t>(chosen)].Get();
 }
