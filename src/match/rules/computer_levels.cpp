@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
-#include <cstdio>
 
 #include "match/rules/dice_rules.h"
 
@@ -35,149 +33,16 @@ Candidates DistinctMoves(const Match& match) {
   return out;
 }
 
-// --- Hard: expectimax over the die with an evaluation of the position --------------------------
-
-// What a position is worth to one seat: its markers by how far they have come, less what each marker
-// on a capture cell stands to lose to the rivals' next throws.
-struct Weights {
-  double goal = 110.0;      // a marker in the goal
-  double home = 12.0;       // a marker waiting at home (alive, but a six away from the track)
-  double onTrack = 30.0;    // a marker on the board, at its start cell
-  double progress = 50.0;   // added as it walks its path to the goal
-  double riskShare = 1.0;   // share of a threatened marker's worth counted as lost, times the threat
-};
-Weights LoadW() { Weights w; if (const char* e = std::getenv("LUDO_W")) std::sscanf(e, "%lf,%lf,%lf,%lf,%lf", &w.goal, &w.home, &w.onTrack, &w.progress, &w.riskShare); return w; }
-const Weights kWeights = LoadW();
-
-// The chance that a rival marker `distance` cells behind a marker (on the rival's path) lands on it
-// with its next throws: one throw of that face, or a six and then the rest.
-constexpr double HitChance(int distance) {
-  if (distance >= 1 && distance <= 6) return 1.0 / 6.0;
-  if (distance >= 7 && distance <= 12) return 1.0 / 36.0;
-  return 0.0;
-}
-
-double SeatWorth(const Match& match, int seat) {
-  const Board& board = match.board();
-  const int goalStep = board.pathLength();
-  const int seats = match.seatCount();
-  double worth = 0.0;
-  for (int k = 0; k < 4; ++k) {
-    const MarkerPos& m = match.Marker(seat, k);
-    if (m.dead) continue;
-    if (m.goal) {
-      worth += kWeights.goal;
-      continue;
-    }
-    if (m.step < 0) {
-      worth += kWeights.home;
-      continue;
-    }
-    const double value = kWeights.onTrack + kWeights.progress * m.step / goalStep;
-    const CellId cell = match.MarkerCell(seat, k);
-    double safe = 1.0;
-    if (IsCaptureCell(board.cell(cell).type)) {
-      // Two of the seat's own markers on the cell block it: nobody can stop there.
-      int own = 0;
-      for (int j = 0; j < 4; ++j) {
-        const MarkerPos& o = match.Marker(seat, j);
-        own += !o.dead && !o.goal && o.step >= 0 && match.MarkerCell(seat, j) == cell ? 1 : 0;
-      }
-      if (own < IngameVariables::CellShieldMarkerCount) {
-        for (int r = 0; r < seats; ++r) {
-          if (r == seat || match.SeatEmpty(r) || match.SeatFinished(r)) continue;
-          const int at = board.StepOf(r + 1, cell);
-          if (at < 0) continue;
-          for (int j = 0; j < 4; ++j) {
-            const MarkerPos& o = match.Marker(r, j);
-            if (o.dead || o.goal) continue;
-            // A rival at home comes out on its start cell (step 0) with a six and throws again.
-            const int distance = o.step < 0 ? at + 6 : at - o.step;
-            safe *= 1.0 - HitChance(distance);
-          }
-        }
-      }
-    }
-    worth += value * (1.0 - kWeights.riskShare * (1.0 - safe));
-  }
-  return worth;
-}
-
-// The seat's worth against its strongest rival (and, with more rivals, half their average).
-double Evaluate(const Match& match, int seat) {
-  const double mine = SeatWorth(match, seat);
-  double best = 0.0, sum = 0.0;
-  int rivals = 0;
-  for (int r = 0; r < match.seatCount(); ++r) {
-    if (r == seat || match.SeatEmpty(r)) continue;
-    const double w = SeatWorth(match, r);
-    best = rivals == 0 || w > best ? w : best;
-    sum += w;
-    ++rivals;
-  }
-  if (rivals == 0) return mine;
-  return mine - (rivals == 1 ? best : 0.5 * best + 0.5 * sum / rivals);
-}
-
-// The chance of each face for the seat on turn of a position that must roll.
-std::array<double, 7> FaceChances(const Match& match) {
-  std::array<double, 7> p{};
-  const int seat = match.turn();
-  if (match.AllHome(seat)) {
-    const double face = WeightedFaceProbability(match.SeatWeight(seat));
-    const double clamped = face < 0.0 ? 0.0 : face;
-    for (int d = 1; d <= 5; ++d) p[static_cast<std::size_t>(d)] = clamped;
-    p[6] = WeightedSixProbability(match.SeatWeight(seat));
-  } else {
-    for (int d = 1; d <= 6; ++d) p[static_cast<std::size_t>(d)] = 1.0 / 6.0;
-  }
-  return p;
-}
-
-double Value(const Match& match, int seat, int throwsLeft);
-
-// Best value over the seat's own distinct moves (the seat must choose now).
-double BestMove(const Match& match, int seat, int throwsLeft, int* chosen) {
-  const Candidates moves = DistinctMoves(match);
-  double best = 0.0;
-  int bestMarker = -1;
-  const int normal = match.ComputerChoice();
-  for (int c = 0; c < moves.count; ++c) {
-    const int k = moves.marker[static_cast<std::size_t>(c)];
-    Match next = match;
-    next.Apply(Action::Choose(seat, k));
-    const double v = Value(next, seat, throwsLeft);
-    // Ties go to the move Normal would make, then to the lower marker.
-    const bool normalMove = normal >= 0 && match.Marker(seat, k).step == match.Marker(seat, normal).step;
-    if (bestMarker < 0 || v > best + 1e-9 || (v > best - 1e-9 && normalMove)) {
-      best = v;
-      bestMarker = k;
-    }
-  }
-  if (chosen) *chosen = bestMarker;
-  return best;
-}
-
-// Expectimax: the die is averaged over, the seat maximises its own choices, and the rivals are
-// taken to choose as Normal does; after `throwsLeft` throws the position is evaluated.
-double Value(const Match& match, int seat, int throwsLeft) {
-  if (match.phase() == Phase::Choose) {
-    if (match.turn() == seat) return BestMove(match, seat, throwsLeft, nullptr);
-    Match next = match;
-    next.Apply(Action::Choose(match.turn(), match.ComputerChoice()));
-    return Value(next, seat, throwsLeft);
-  }
-  if (match.phase() != Phase::Roll || throwsLeft <= 0) return Evaluate(match, seat);
-  const std::array<double, 7> chance = FaceChances(match);
-  double v = 0.0;
-  for (int d = 1; d <= 6; ++d) {
-    const double p = chance[static_cast<std::size_t>(d)];
-    if (p <= 0.0) continue;
-    Match next = match;
-    next.Apply(Action::Roll(match.turn(), d));
-    v += p * Value(next, seat, throwsLeft - 1);
-  }
-  return v;
+// What the end of a playout is worth to `seat`: winning is what counts; a better place among the
+// others breaks ties between moves that win equally often (it matters with more than two players).
+double Outcome(const Match& match, int seat) {
+  std::array<int, kMaxSeats> ranks{};
+  match.FinalRanks(std::span<int>(ranks.data(), static_cast<std::size_t>(match.seatCount())));
+  const int rank = ranks[static_cast<std::size_t>(seat)];
+  const int players = match.playerCount() < 2 ? 2 : match.playerCount();
+  if (rank == 1) return 1.0;
+  if (rank < 1) return 0.0;
+  return 0.1 * static_cast<double>(players - rank) / static_cast<double>(players - 1);
 }
 
 }  // namespace
@@ -209,42 +74,19 @@ int EasyChoice(const Match& match, std::uint64_t seed) {
   return moves.marker[static_cast<std::size_t>(random.UniformInt(0, moves.count - 1))];
 }
 
-// What the end of a playout is worth to `seat`: winning is what counts; a better place among the
-// others breaks ties between moves that win equally often (it matters most with four players).
-double Outcome(const Match& match, int seat) {
-  std::array<int, kMaxSeats> ranks{};
-  match.FinalRanks(std::span<int>(ranks.data(), static_cast<std::size_t>(match.seatCount())));
-  const int rank = ranks[static_cast<std::size_t>(seat)];
-  const int players = match.playerCount() < 2 ? 2 : match.playerCount();
-  static const int mode = std::getenv("LUDO_R") ? std::atoi(std::getenv("LUDO_R")) : 0;
-  if (mode == 1) {
-    int best = 0;
-    for (int r = 0; r < match.seatCount(); ++r) if (r != seat && !match.SeatEmpty(r)) best = std::max(best, match.SeatGoalCount(r));
-    return (rank == 1 ? 1.0 : 0.0) + 0.1 * (match.SeatGoalCount(seat) - best);
-  }
-  if (rank == 1) return 1.0;
-  if (rank < 1 || mode == 2) return 0.0;
-  if (mode == 3) return 0.3 * static_cast<double>(players - rank) / static_cast<double>(players - 1);
-  return 0.1 * static_cast<double>(players - rank) / static_cast<double>(players - 1);
-}
-
 int HardChoice(const Match& match, std::uint64_t seed, const HardSettings& settings) {
   if (match.phase() != Phase::Choose) return -1;
   const Candidates moves = DistinctMoves(match);
   if (moves.count <= 1) return moves.count == 1 ? moves.marker[0] : -1;
   const int seat = match.turn();
-  if (settings.playoutsPerMove <= 0) {
-    int chosen = -1;
-    BestMove(match, seat, settings.throwsAhead, &chosen);
-    return chosen;
-  }
   // Ties go to the move Normal would make, then to the lower marker: candidates are ranked so.
   const int normal = match.ComputerChoice();
   std::array<int, 4> order{};
   int n = 0;
   for (int c = 0; c < moves.count; ++c) {
-    if (normal >= 0 && match.Marker(seat, moves.marker[static_cast<std::size_t>(c)]).step == match.Marker(seat, normal).step) {
-      order[static_cast<std::size_t>(n++)] = moves.marker[static_cast<std::size_t>(c)];
+    const int k = moves.marker[static_cast<std::size_t>(c)];
+    if (normal >= 0 && match.Marker(seat, k).step == match.Marker(seat, normal).step) {
+      order[static_cast<std::size_t>(n++)] = k;
     }
   }
   for (int c = 0; c < moves.count; ++c) {
@@ -253,9 +95,8 @@ int HardChoice(const Match& match, std::uint64_t seed, const HardSettings& setti
   }
 
   // Playouts in rounds, every move still in the race on the same dice. After each round a move is
-  // dropped when another is better by more than kMargin standard errors of their paired difference,
-  // or has ended exactly alike in every playout so far (the same move in effect).
-  static const double kMargin = std::getenv("LUDO_Z") ? std::atof(std::getenv("LUDO_Z")) : 2.5;
+  // dropped when another is better by more than `margin` standard errors of their paired
+  // difference, or has ended exactly alike in every playout so far (the same move in effect).
   std::array<bool, 4> alive{};
   for (int c = 0; c < n; ++c) alive[static_cast<std::size_t>(c)] = true;
   int aliveCount = n;
@@ -301,7 +142,7 @@ int HardChoice(const Match& match, std::uint64_t seed, const HardSettings& setti
         }
         const double variance = (squares / played - mean * mean) * played / (played - 1);
         const double se = std::sqrt(variance > 0.0 ? variance / played : 0.0);
-        drop[static_cast<std::size_t>(c)] = mean > kMargin * se;
+        drop[static_cast<std::size_t>(c)] = mean > settings.margin * se;
       }
     }
     for (int c = 0; c < n; ++c) {
@@ -324,13 +165,8 @@ int ChooseMove(ComputerLevel level, const Match& match, std::uint64_t seed) {
   switch (level) {
     case ComputerLevel::Easy:
       return EasyChoice(match, seed);
-    case ComputerLevel::Hard: {
-      HardSettings st;
-      if (const char* e = std::getenv("LUDO_HARD_N")) st.playoutsPerMove = std::atoi(e);
-      if (const char* e = std::getenv("LUDO_HARD_T")) st.maxPlayouts = std::atoi(e);
-      if (const char* e = std::getenv("LUDO_HARD_B")) st.roundSize = std::atoi(e);
-      return HardChoice(match, seed, st);
-    }
+    case ComputerLevel::Hard:
+      return HardChoice(match, seed);
     case ComputerLevel::Normal:
       break;
   }

@@ -8,10 +8,12 @@
 //   Normal  the fixed list of preferences (computer_choice.h), the computer player everywhere the
 //           game does not ask for a level;
 //   Hard    Monte-Carlo look-ahead: every distinct move is played out to the end of the match many
-//           times, every seat then playing Normal, and the move with the best outcome for the seat
-//           is taken. Every move is tried on the same dice (the same playout seeds), so the
-//           comparison measures the move and not the luck of the throws. Its effort is a fixed count
-//           of playouts, so a choice depends only on the position and the seed.
+//           times, every seat then playing Normal, and the move that wins most often is taken. Every
+//           move is tried on the same dice (the same playout seeds), so the comparison measures the
+//           move and not the luck of the throws. The playouts come in rounds; after each round a
+//           move that trails another by a clear margin, or ends exactly alike in every playout, drops
+//           out, so clear choices stop early and close ones get the playouts. Its effort is a fixed
+//           count of playouts, so a choice depends only on the position and the seed.
 //
 // A choice is a pure function of (level, position, seed): the scene, the simulations, the bot and a
 // server can all ask for one without keeping any state per seat.
@@ -35,12 +37,13 @@ const char* ToString(ComputerLevel level);
 // Reads one of those names (exactly, lower case); false for anything else.
 bool ParseComputerLevel(std::string_view text, ComputerLevel& level);
 
+// Hard's effort, in playouts (a playout of a whole match costs a few microseconds).
 struct HardSettings {
-  int throwsAhead = 2;  // throws looked ahead after the move (each averaged over the six faces)
-  int playoutsPerMove = 1500;   // most playouts of one move
-  int maxPlayouts = 4000;       // most playouts of one choice, all moves together
-  int roundSize = 50;           // playouts of each move between two looks at the results
-  int maxRollsPerPlayout = 2000;
+  int playoutsPerMove = 1500;     // most playouts of one move
+  int maxPlayouts = 4000;         // most playouts of one choice, all moves together
+  int roundSize = 50;             // playouts of each move between two looks at the results
+  double margin = 2.5;            // standard errors by which a move must trail to be dropped
+  int maxRollsPerPlayout = 2000;  // guard on one playout's length (a match needs a few hundred)
 };
 
 // The marker (0-3) a computer seat of `level` moves now; -1 when the seat on turn need not choose.
