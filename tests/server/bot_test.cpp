@@ -1,5 +1,5 @@
 // ludo-bot against the real server: its guests register the first time, sign in again afterwards,
-// and the report it prints counts them.
+// and the report it prints counts them; with --players its bots play online matches at --level.
 
 #include <gtest/gtest.h>
 
@@ -52,6 +52,22 @@ TEST(ServerBot, ARefusingServerIsReportedAsFailures) {
   EXPECT_EQ(Field(report, "logins"), 0) << report;
   EXPECT_GT(Field(report, "failures"), 0) << report;
   EXPECT_NE(report.find("key refused: 1103"), std::string::npos) << report;
+}
+
+// Bots at every level play whole online matches with the rules' moves; a level that does not exist
+// is refused before anything connects.
+TEST(ServerBot, BotsPlayOnlineMatchesAtEachLevel) {
+  test_support::ServerProcess server({"--log-level", "warn", "--max-packets-per-second", "1000000"});
+  for (const char* level : {"easy", "hard"}) {
+    SCOPED_TRACE(level);
+    const std::string report = RunBot(server.channelPort(), std::string("--bots 2 --players 2 --seconds 2.5 --level ") +
+                                                                level + " --id-prefix level-" + level);
+    EXPECT_EQ(Field(report, "errors"), 0) << report;
+    EXPECT_GT(Field(report, "matches_finished"), 0) << report;
+  }
+  const std::string refused = RunBot(server.channelPort(), "--bots 1 --seconds 1 --level expert 2>&1");
+  EXPECT_EQ(Field(refused, "logins"), -1) << refused;
+  EXPECT_NE(refused.find("--level"), std::string::npos) << refused;
 }
 
 }  // namespace

@@ -149,12 +149,12 @@ IUIPopup* UIPopup_AiStep::Build(eng::GameObject* root) {
   eng::GameObject* object = Child(root, "UIPopup_AiStep", AppView::kScreenCenter);
   auto* popup = object->AddComponent<UIPopup_AiStep>();
   AppView::PopupPanel panel =
-      AppView::BuildPopupPanel(object, {640.0f, 1000.0f}, texts->GetTXT("Lobby_PlayComputer"), ui::Rgb(0x2F80ED));
+      AppView::BuildPopupPanel(object, {640.0f, 940.0f}, texts->GetTXT("Lobby_PlayComputer"), ui::Rgb(0x2F80ED));
   eng::GameObject* c = panel.content;
 
-  AddSectionTitle(c, "PlayersTitle", -272.0f, texts->GetTXT("Setup_Players"));
-  Choice two = AddTextChoice(c, "Player_2", {-120.0f, -196.0f}, {200.0f, 96.0f}, "2", ui::Rgb(0x2F80ED));
-  Choice four = AddTextChoice(c, "Player_4", {120.0f, -196.0f}, {200.0f, 96.0f}, "4", ui::Rgb(0x2F80ED));
+  AddSectionTitle(c, "PlayersTitle", -302.0f, texts->GetTXT("Setup_Players"));
+  Choice two = AddTextChoice(c, "Player_2", {-120.0f, -226.0f}, {200.0f, 96.0f}, "2", ui::Rgb(0x2F80ED));
+  Choice four = AddTextChoice(c, "Player_4", {120.0f, -226.0f}, {200.0f, 96.0f}, "4", ui::Rgb(0x2F80ED));
   two.button->Bind(popup, &UIPopup_AiStep::OnClick_Player_2);
   four.button->Bind(popup, &UIPopup_AiStep::OnClick_Player_4);
   popup->m_player_2_On = two.on->handle();
@@ -162,7 +162,7 @@ IUIPopup* UIPopup_AiStep::Build(eng::GameObject* root) {
   popup->m_player_4_On = four.on->handle();
   popup->m_player_4_Off = four.off->handle();
 
-  AddSectionTitle(c, "ColorTitle", -96.0f, texts->GetTXT("Setup_Color"));
+  AddSectionTitle(c, "ColorTitle", -126.0f, texts->GetTXT("Setup_Color"));
   struct ColorEntry {
     const char* name;
     int index;
@@ -181,14 +181,14 @@ IUIPopup* UIPopup_AiStep::Build(eng::GameObject* root) {
        &UIPopup_AiStep::m_color_Yellow_Off},
   };
   for (const ColorEntry& entry : colors) {
-    Choice choice = AppView::AddColorChoice(c, entry.name, {-210.0f + 140.0f * static_cast<float>(entry.index), -8.0f},
+    Choice choice = AppView::AddColorChoice(c, entry.name, {-210.0f + 140.0f * static_cast<float>(entry.index), -38.0f},
                                             entry.index, true);
     choice.button->Bind(popup, entry.click);
     popup->*entry.on = choice.on->handle();
     popup->*entry.off = choice.off->handle();
   }
 
-  AddSectionTitle(c, "LevelTitle", 80.0f, texts->GetTXT("Setup_Level"));
+  AddSectionTitle(c, "LevelTitle", 50.0f, texts->GetTXT("Setup_Level"));
   struct LevelEntry {
     const char* name;
     const char* text;
@@ -201,7 +201,7 @@ IUIPopup* UIPopup_AiStep::Build(eng::GameObject* root) {
   };
   for (int i = 0; i < rules::kComputerLevelCount; ++i) {
     const LevelEntry& entry = levels[i];
-    Choice choice = AddTextChoice(c, entry.name, {-180.0f + 180.0f * static_cast<float>(i), 144.0f}, {168.0f, 80.0f},
+    Choice choice = AddTextChoice(c, entry.name, {-180.0f + 180.0f * static_cast<float>(i), 114.0f}, {168.0f, 80.0f},
                                   texts->GetTXT(entry.text), ui::Rgb(0x2F80ED));
     choice.button->Bind(popup, entry.click);
     popup->m_level_On[static_cast<std::size_t>(i)] = choice.on->handle();
@@ -209,7 +209,7 @@ IUIPopup* UIPopup_AiStep::Build(eng::GameObject* root) {
   }
 
   // The seats as they will sit, the user first.
-  ui::Box* table = AddBox(c, "SeatPreview", {0.0f, 276.0f}, {540.0f, 140.0f}, ui::Rgb(0xEAEEF7), 26.0f);
+  ui::Box* table = AddBox(c, "SeatPreview", {0.0f, 246.0f}, {540.0f, 140.0f}, ui::Rgb(0xEAEEF7), 26.0f);
   table->borderColor = ui::Rgb(0xDDE2EE);
   table->borderWidth = 2.0f;
   for (int seat = 0; seat < 4; ++seat) {
@@ -230,10 +230,10 @@ IUIPopup* UIPopup_AiStep::Build(eng::GameObject* root) {
     }
   }
 
-  ui::Button* prev = AddButton(c, "Btn_Prev", {-140.0f, 414.0f}, {240.0f, 92.0f}, texts->GetTXT("Btn_Back"),
+  ui::Button* prev = AddButton(c, "Btn_Prev", {-140.0f, 384.0f}, {240.0f, 92.0f}, texts->GetTXT("Btn_Back"),
                                ui::ButtonStyle::White);
   prev->Bind(popup, &UIPopup_AiStep::OnClick_Prev);
-  ui::Button* play = AddButton(c, "Btn_Play", {140.0f, 414.0f}, {240.0f, 92.0f}, texts->GetTXT("Btn_Play"),
+  ui::Button* play = AddButton(c, "Btn_Play", {140.0f, 384.0f}, {240.0f, 92.0f}, texts->GetTXT("Btn_Play"),
                                ui::ButtonStyle::Green, 34.0f);
   play->icon = "glyph_play";
   play->Bind(popup, &UIPopup_AiStep::OnClick_Play);
