@@ -187,7 +187,8 @@ MarkerCom* PlayerController::GetCulMoveMarker(const Player& player) const {
   const rules::Match& match = m_manager.rulesMatch();
   if (match.phase() != rules::Phase::Choose || match.turn() != player.listIndex) return nullptr;
   const int chosen =
-      rules::ChooseMove(player.computerLevel, match, rules::ChoiceSeed(m_manager.choiceSeed(), player.listIndex, match.rolls()));
+      rules::ChooseMove(player.computerLevel, match,
+                        rules::ChoiceSeed(m_manager.choiceSeed(), player.listIndex, match.rolls()));
   if (chosen < 0 || chosen >= static_cast<int>(player.markerList.size())) return nullptr;
   return player.markerList[static_cast<std::size_t>(chosen)].Get();
 }

@@ -48,8 +48,9 @@ class ComputerLevelFlow : public ShellFixture {
 TEST_F(ComputerLevelFlow, TheSetUpOffersTheLevelsInThePlayersLanguageAndRemembersTheLastOne) {
   StartAt("Scene_Lobby");
   Click("Btn_PlayAI");
-  // The first time: Normal.
+  // The first time: Normal, and nothing is stored until the player chooses.
   EXPECT_TRUE(LevelShown(ComputerLevel::Normal));
+  EXPECT_FALSE(eng::Stores::Plain().HasKey(UIPopup_AiStep::kComputerLevelKey));
   EXPECT_FALSE(LevelShown(ComputerLevel::Easy));
   EXPECT_FALSE(LevelShown(ComputerLevel::Hard));
   const std::array<const char*, 3> keys{"Setup_Level_Easy", "Setup_Level_Normal", "Setup_Level_Hard"};

@@ -80,6 +80,10 @@ void UIPopup_AiStep::SelectLevel(rules::ComputerLevel level) {
     ShowChoice(m_level_On[static_cast<std::size_t>(i)], m_level_Off[static_cast<std::size_t>(i)],
                i == static_cast<int>(level));
   }
+}
+
+void UIPopup_AiStep::ChooseLevel(rules::ComputerLevel level) {
+  SelectLevel(level);
   eng::KeyValueStore& store = eng::Stores::Plain();
   if (store.GetInt(kComputerLevelKey, -1) != static_cast<int>(level)) {
     store.SetInt(kComputerLevelKey, static_cast<int>(level));
@@ -123,9 +127,9 @@ void UIPopup_AiStep::OnClick_Color_Blue() { SelectColor(PLAYER_COLOR::BLUE); }
 void UIPopup_AiStep::OnClick_Color_Red() { SelectColor(PLAYER_COLOR::RED); }
 void UIPopup_AiStep::OnClick_Color_Green() { SelectColor(PLAYER_COLOR::GREEN); }
 void UIPopup_AiStep::OnClick_Color_Yellow() { SelectColor(PLAYER_COLOR::YELLOW); }
-void UIPopup_AiStep::OnClick_Level_Easy() { SelectLevel(rules::ComputerLevel::Easy); }
-void UIPopup_AiStep::OnClick_Level_Normal() { SelectLevel(rules::ComputerLevel::Normal); }
-void UIPopup_AiStep::OnClick_Level_Hard() { SelectLevel(rules::ComputerLevel::Hard); }
+void UIPopup_AiStep::OnClick_Level_Easy() { ChooseLevel(rules::ComputerLevel::Easy); }
+void UIPopup_AiStep::OnClick_Level_Normal() { ChooseLevel(rules::ComputerLevel::Normal); }
+void UIPopup_AiStep::OnClick_Level_Hard() { ChooseLevel(rules::ComputerLevel::Hard); }
 
 void UIPopup_AiStep::OnClick_Prev() {
   if (UIPopupHandler* popups = UIPopupHandler::Get()) popups->ClosePopup(GetPopupType());

@@ -62,6 +62,8 @@ class UIPopup_AiStep : public IUIPopup {
   void SelectPlayers(int count);
   void SelectColor(PLAYER_COLOR color);
   void SelectLevel(rules::ComputerLevel level);
+  // The user's choice: shown, and kept for the next time.
+  void ChooseLevel(rules::ComputerLevel level);
 
   rules::ComputerLevel m_level = rules::ComputerLevel::Normal;
   void RefreshPreview();
