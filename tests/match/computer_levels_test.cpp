@@ -18,6 +18,16 @@ namespace {
 
 using rules::ComputerLevel;
 
+// Hard with a small effort, for whole matches in tests (the same code; fewer playouts per choice).
+int LightHard(ComputerLevel level, const rules::Match& match, std::uint64_t seed) {
+  if (level != ComputerLevel::Hard) return rules::ChooseMove(level, match, seed);
+  rules::HardSettings light;
+  light.playoutsPerMove = 100;
+  light.maxPlayouts = 200;
+  light.roundSize = 25;
+  return rules::HardChoice(match, seed, light);
+}
+
 rules::MatchSetup Seats(int players) {
   rules::MatchSetup setup;
   setup.type = GameType::Local;
@@ -85,7 +95,7 @@ TEST(ComputerLevels, EveryLevelOnlyMakesLegalMoves) {
         rules::Match match(rules::Board::ForPlayerCount(players));
         match.Start(setup, &auditor);
         rules::MatchRandom dice(rules::MatchSeed(5, static_cast<std::uint64_t>(m)));
-        rules::PlayOutWithLevels(match, dice, levels, static_cast<std::uint64_t>(m), 100000, &auditor);
+        rules::PlayOutWithLevels(match, dice, levels, static_cast<std::uint64_t>(m), 100000, &auditor, LightHard);
         EXPECT_TRUE(match.over());
       }
       EXPECT_TRUE(auditor.ok()) << (auditor.violations().empty() ? "" : auditor.violations().front());
@@ -224,9 +234,19 @@ TEST(ComputerLevels, HardIsTheSameForTheSameSeed) {
     b.Start(Seats(2), &rb);
     const std::array<ComputerLevel, 3> levels{ComputerLevel::Hard, ComputerLevel::Normal, ComputerLevel::Hard};
     rules::MatchRandom da(seed), db(seed);
-    rules::PlayOutWithLevels(a, da, levels, seed, 100000, &ra);
-    rules::PlayOutWithLevels(b, db, levels, seed, 100000, &rb);
+    rules::PlayOutWithLevels(a, da, levels, seed, 100000, &ra, LightHard);
+    rules::PlayOutWithLevels(b, db, levels, seed, 100000, &rb, LightHard);
     EXPECT_EQ(ra.lines, rb.lines);
+    // The full effort too, for one choice of a position reached on the way.
+    rules::Match c(rules::Board::ForPlayerCount(2));
+    c.Start(Seats(2));
+    rules::MatchRandom dc(seed);
+    while (c.phase() != rules::Phase::Choose && !c.over()) {
+      c.Apply(rules::Action::Roll(c.turn(), dc.UniformInt(1, 6)));
+    }
+    if (c.phase() == rules::Phase::Choose) {
+      EXPECT_EQ(rules::ChooseMove(ComputerLevel::Hard, c, seed), rules::ChooseMove(ComputerLevel::Hard, c, seed));
+    }
   }
 }
 

@@ -224,12 +224,14 @@ TEST(SimulateCommand, EveryLevelsLogsReplayCleanAndRecordTheLevels) {
                       {"4", "easy,hard,easy,normal", false}};
   for (const Run& run : runs) {
     SCOPED_TRACE(std::string(run.levels) + (run.playout ? " pure" : " engine"));
-    std::vector<std::string> args = {"--matches", "2", "--players", run.players, "--seed", "3", "--ai", run.levels,
+    // One match where Hard plays (a few hundred of its choices), two otherwise.
+    const std::string matches = std::string(run.levels).find("hard") != std::string::npos ? "1" : "2";
+    std::vector<std::string> args = {"--matches", matches, "--players", run.players, "--seed", "3", "--ai", run.levels,
                                      "--audit", "--log", path.string()};
     if (run.playout) args.push_back("--playout");
     const SimRun played = Simulate(args);
     ASSERT_EQ(played.status, 0) << played.out;
-    EXPECT_NE(played.out.find("audit: 0 violations in 2 matches"), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("audit: 0 violations in " + matches + " match"), std::string::npos) << played.out;
     std::vector<std::string> recorded;
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
@@ -244,7 +246,7 @@ TEST(SimulateCommand, EveryLevelsLogsReplayCleanAndRecordTheLevels) {
     EXPECT_EQ(joined, run.levels);
     const SimRun replay = Simulate({"--replay", path.string()});
     EXPECT_EQ(replay.status, 0) << replay.out;
-    EXPECT_NE(replay.out.find("audit: 0 violations in 2 matches"), std::string::npos) << replay.out;
+    EXPECT_NE(replay.out.find("audit: 0 violations in " + matches + " match"), std::string::npos) << replay.out;
   }
   std::filesystem::remove(path);
 }
@@ -252,7 +254,7 @@ TEST(SimulateCommand, EveryLevelsLogsReplayCleanAndRecordTheLevels) {
 // A log claiming a hard seat was Normal is held to the fixed preferences, and then it fails.
 TEST(SimulateCommand, AHardSeatLoggedAsNormalIsCaught) {
   const auto path = std::filesystem::temp_directory_path() / "ludo_simulate_relabel_test.jsonl";
-  ASSERT_EQ(Simulate({"--matches", "3", "--players", "2", "--seed", "8", "--playout", "--ai", "hard,normal", "--log",
+  ASSERT_EQ(Simulate({"--matches", "1", "--players", "2", "--seed", "8", "--playout", "--ai", "hard,normal", "--log",
                       path.string()})
                 .status,
             0);
