@@ -1,11 +1,14 @@
 // `ludo simulate`: plays complete local matches headless, every seat by the computer, through the
 // engine (board objects, markers, die and routines at a large fixed time step) or with the pure rules
-// alone (--playout), and prints each seat's final ranks and the speed. With --replay it plays no
+// alone (--playout), and prints each seat's final ranks, the speed and the matches each seat won.
+// --ai gives each player's computer level (Normal for all without it). With --replay it plays no
 // match but checks a written event log with the auditor.
 //
-//   ludo simulate --matches N --players P --seed S [--playout] [--log FILE] [--audit] [--step SECONDS]
+//   ludo simulate --matches N --players P --seed S [--playout] [--ai LEVELS] [--log FILE] [--audit]
+//                 [--step SECONDS] [--time-choices]
 //   ludo simulate --replay FILE
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,7 @@
 #include "main/command_registry.h"
 #include "match/headless_match.h"
 #include "match/ingame_manager.h"
+#include "match/rules/computer_levels.h"
 #include "match/rules/match_auditor.h"
 #include "match/rules/match_events.h"
 #include "match/rules/playout.h"
@@ -37,9 +41,11 @@ struct SimulateOptions {
   std::uint64_t seed = 1;
   bool playout = false;
   bool audit = false;
+  bool timeChoices = false;
   std::string logPath;
   std::string replayPath;
   float step = 1.0f;
+  std::vector<rules::ComputerLevel> levels;  // one per player in seat order; empty: Normal everywhere
 };
 
 // The options, after `problem` (an empty problem: asked for with --help, so stdout and success).
@@ -47,16 +53,20 @@ int Usage(const std::string& problem) {
   std::FILE* out = problem.empty() ? stdout : stderr;
   if (!problem.empty()) std::fprintf(stderr, "ludo simulate: %s\n", problem.c_str());
   std::fprintf(out,
-               "usage: ludo simulate --matches N --players P --seed S [--playout] [--log FILE] [--audit] "
-               "[--step SECONDS]\n"
+               "usage: ludo simulate --matches N --players P --seed S [--playout] [--ai LEVELS] [--log FILE] "
+               "[--audit] [--step SECONDS] [--time-choices]\n"
                "       ludo simulate --replay FILE\n"
                "  --matches N     complete matches to play (1 or more)\n"
                "  --players P     seats in use, 2 to 6\n"
                "  --seed S        seed of the run (each match's die is seeded from it)\n"
                "  --playout       play with the pure rules alone instead of the engine\n"
+               "  --ai LEVELS     the computer level of each player in seat order, comma-separated:\n"
+               "                  easy, normal or hard (default normal for every player)\n"
                "  --log FILE      write every event of every match as one JSON object per line\n"
                "  --audit         check every event against the rules; exit 1 on a violation\n"
                "  --step SECONDS  engine frame time (default 1; every state transition still happens)\n"
+               "  --time-choices  with --playout: time every choice of a hard seat and print the median,\n"
+               "                  99th percentile and longest\n"
                "  --replay FILE   check a log written by --log against the rules (computer-played matches);\n"
                "                  exit 1 on a violation\n");
   return problem.empty() ? 0 : 2;
@@ -118,14 +128,36 @@ std::optional<SimulateOptions> ParseArgs(std::span<const std::string> args, std:
       const std::string* v = value("--step");
       if (!v) return std::nullopt;
       if (!ParseNumber(*v, o.step) || !(o.step > 0.0f) || o.step > 60.0f) return problem = "--step must be above 0 and at most 60 seconds", std::nullopt;
+    } else if (a == "--ai") {
+      const std::string* v = value("--ai");
+      if (!v) return std::nullopt;
+      o.levels.clear();
+      std::size_t from = 0;
+      for (;;) {
+        const std::size_t comma = v->find(',', from);
+        const std::string name = v->substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        rules::ComputerLevel level{};
+        if (!rules::ParseComputerLevel(name, level)) {
+          return problem = "--ai takes easy, normal or hard for each player, not '" + name + "'", std::nullopt;
+        }
+        o.levels.push_back(level);
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+      }
     } else if (a == "--playout") {
       o.playout = true;
+    } else if (a == "--time-choices") {
+      o.timeChoices = true;
     } else if (a == "--audit") {
       o.audit = true;
     } else {
       problem = "unknown argument '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (!o.levels.empty() && static_cast<int>(o.levels.size()) != o.players) {
+    problem = "--ai needs one level per player (" + std::to_string(o.players) + ")";
+    return std::nullopt;
   }
   return o;
 }
@@ -172,6 +204,10 @@ bool ReplayEvent(const nlohmann::json& e, rules::MatchAuditor& auditor) {
     for (const json& s : e.at("seats")) {
       rules::SeatInfo info{s.at("seat").get<int>(), s.at("user_id").get<int>(), s.at("area").get<int>(),
                            s.at("color").get<int>(), s.at("ai").get<bool>(), s.at("empty").get<bool>()};
+      // A seat played at a level other than Normal chooses by its own lights: only legality is checked.
+      rules::ComputerLevel level = rules::ComputerLevel::Normal;
+      if (s.contains("level") && !rules::ParseComputerLevel(s.at("level").get<std::string>(), level)) return false;
+      auditor.SetFreeChoiceSeat(info.seat, level != rules::ComputerLevel::Normal);
       if (signedIn < 0 && !info.empty && !info.isAI) signedIn = info.seat;
       seats.push_back(info);
     }
@@ -277,18 +313,51 @@ int RunSimulate(std::span<const std::string> args) {
   const rules::SeatPlan seats = match::HeadlessSeatPlan(base);
   std::vector<bool> occupied;
   for (int i = 0; i < seats.count; ++i) occupied.push_back(!seats.seats[static_cast<std::size_t>(i)].empty);
+  // The players' levels go to their seats in seat order (the empty seats between them play nobody).
+  base.seatLevels = match::DefaultSeatLevels();
+  for (int i = 0, player = 0; i < seats.count && !o.levels.empty(); ++i) {
+    if (!occupied[static_cast<std::size_t>(i)]) continue;
+    const rules::ComputerLevel level = o.levels[static_cast<std::size_t>(player++)];
+    base.seatLevels[static_cast<std::size_t>(i)] = level;
+    auditor.SetFreeChoiceSeat(i, level != rules::ComputerLevel::Normal);
+    if (logger) logger->SetSeatLevel(i, rules::ToString(level));
+  }
 
   Tally tally;
+  std::vector<double> hardSeconds;  // --time-choices: every choice of a hard seat
   const auto started = std::chrono::steady_clock::now();
   if (o.playout) {
-    rules::Playout playout(rules::Board::ForPlayerCount(o.players));
-    rules::PlayoutConfig config = match::HeadlessPlayoutConfig(base);
+    // The playout's loop, with each seat choosing at its level (every seat Normal: the same throws,
+    // moves and events as rules::Playout).
+    const rules::PlayoutConfig config = match::HeadlessPlayoutConfig(base);
+    rules::MatchSetup setup;
+    setup.type = config.type;
+    setup.playerCount = config.playerCount;
+    setup.seats = config.seats;
+    setup.signedInSeat = config.signedInSeat;
+    rules::Match game(rules::Board::ForPlayerCount(o.players));
+    rules::MatchRandom dice;
+    const std::span<const rules::ComputerLevel> levels(base.seatLevels.data(), static_cast<std::size_t>(seats.count));
+    std::array<int, rules::kMaxSeats> ranks{};
+    const rules::ChooseFunction timed = [&hardSeconds](rules::ComputerLevel level, const rules::Match& position,
+                                                       std::uint64_t choiceSeed) {
+      if (level != rules::ComputerLevel::Hard) return rules::ChooseMove(level, position, choiceSeed);
+      const auto begin = std::chrono::steady_clock::now();
+      const int marker = rules::ChooseMove(level, position, choiceSeed);
+      hardSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+      return marker;
+    };
+    const rules::ChooseFunction& choose = o.timeChoices ? timed : rules::ChooseFunction(rules::ChooseMove);
     for (long long m = 0; m < o.matches; ++m) {
-      config.seed = rules::MatchSeed(o.seed, static_cast<std::uint64_t>(m));
-      if (logger) logger->SetMatch(m + 1, config.seed);
-      const rules::PlayoutResult r = playout.Run(config, sink);
-      if (!r.completed) ++tally.unfinished;
-      tally.Add(std::span<const int>(r.rank.data(), static_cast<std::size_t>(r.seatCount)), occupied, r.rolls);
+      const std::uint64_t seed = rules::MatchSeed(o.seed, static_cast<std::uint64_t>(m));
+      if (logger) logger->SetMatch(m + 1, seed);
+      dice.Seed(seed);
+      game.Start(setup, sink);
+      rules::PlayOutWithLevels(game, dice, levels, seed, config.maxRolls, sink, choose);
+      if (!game.over()) ++tally.unfinished;
+      const std::span<int> seatRanks(ranks.data(), static_cast<std::size_t>(game.seatCount()));
+      game.FinalRanks(seatRanks);
+      tally.Add(seatRanks, occupied, game.rolls());
     }
   } else {
     eng::AppRunner::Options runnerOptions;
@@ -335,9 +404,25 @@ int RunSimulate(std::span<const std::string> args) {
     PrintAudit(auditor);
     if (!auditor.ok()) status = 1;
   }
+  if (o.timeChoices && !hardSeconds.empty()) {
+    std::sort(hardSeconds.begin(), hardSeconds.end());
+    auto at = [&](double q) {
+      const auto i = static_cast<std::size_t>(q * static_cast<double>(hardSeconds.size() - 1) + 0.5);
+      return 1000.0 * hardSeconds[std::min(i, hardSeconds.size() - 1)];
+    };
+    std::printf("hard_choices=%zu median_ms=%.3f p99_ms=%.3f max_ms=%.3f\n", hardSeconds.size(), at(0.5), at(0.99),
+                1000.0 * hardSeconds.back());
+  }
   std::printf("matches=%lld seconds=%.3f matches_per_second=%.1f avg_rolls=%.1f\n", o.matches, seconds,
               seconds > 0 ? static_cast<double>(o.matches) / seconds : 0.0,
               static_cast<double>(tally.rolls) / static_cast<double>(o.matches));
+  // The matches each player won (ranked first), in seat order.
+  std::printf("first_places=");
+  for (std::size_t s = 0, shown = 0; s < tally.rankCounts.size(); ++s) {
+    if (!tally.occupied[s]) continue;
+    std::printf("%s%lld", shown++ ? "," : "", tally.rankCounts[s][1]);
+  }
+  std::printf("\n");
   return status;
 }
 

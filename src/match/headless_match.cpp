@@ -91,6 +91,9 @@ HeadlessMatch::HeadlessMatch(const HeadlessMatchOptions& options) {
   if (options.computerPlaysEverySeat && options.type != GameType::AI) {
     for (auto& p : manager.playerController->playerList) {
       if (!p->isEmpty() && p->listIndex != 0) p->isAI = true;
+      if (!p->isEmpty() && p->listIndex >= 0 && p->listIndex < rules::kMaxSeats) {
+        p->computerLevel = options.seatLevels[static_cast<std::size_t>(p->listIndex)];
+      }
     }
   }
   board->Init(manager);

@@ -8,6 +8,7 @@
 //   match::HeadlessMatch m(options);         // builds the match in the runner's world and starts it
 //   runner.RunUntil([&] { return m.over(); }, 1'000'000);
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "match/match_restore.h"
+#include "match/rules/computer_levels.h"
 #include "match/rules/match_events.h"
 #include "match/rules/playout.h"
 #include "match/rules/seat_rules.h"
@@ -36,6 +38,12 @@ class ComputerChoiceForSeats : public eng::Component {
   void Update() override;
 };
 
+constexpr std::array<rules::ComputerLevel, rules::kMaxSeats> DefaultSeatLevels() {
+  std::array<rules::ComputerLevel, rules::kMaxSeats> levels{};
+  levels.fill(rules::ComputerLevel::Normal);
+  return levels;
+}
+
 struct HeadlessMatchOptions {
   GameType type = GameType::Local;
   int playerCount = 4;
@@ -46,6 +54,8 @@ struct HeadlessMatchOptions {
   float diceRollTime = 0.5f;
   float diceResultWaitTime = 0.5f;
   rules::MatchEventSink* eventSink = nullptr;
+  // The level the computer plays each seat at (by list index), with computerPlaysEverySeat.
+  std::array<rules::ComputerLevel, rules::kMaxSeats> seatLevels = DefaultSeatLevels();
   // Continue this saved state instead of starting a new match (playerCount is taken from it).
   const MatchRestore* loadGame = nullptr;
 };

@@ -23,8 +23,10 @@ IngameManager::IngameManager(match::MatchSetup setup)
       signedInUserId(setup.signedInUserId),
       m_playerColor(setup.playerColor),
       firstTurnSeat(setup.firstTurnSeat),
+      computerLevel(setup.computerLevel),
       eventSink(setup.eventSink),
-      m_diceRandom(setup.diceSeed ? *setup.diceSeed : eng::Random::Next64()) {
+      m_choiceSeed(setup.diceSeed ? *setup.diceSeed : eng::Random::Next64()),
+      m_diceRandom(m_choiceSeed) {
   if (setup.loadGame) {
     roomInfo = setup.loadGame->roomInfo;
     roomInfo.loadGame = true;

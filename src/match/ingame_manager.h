@@ -87,6 +87,10 @@ class IngameManager : public eng::TrackedObject {
   std::string computerNameFormat = "Computer {0}";
   // The seat a new match gives its first turn to (-1: the first seat that can play).
   int firstTurnSeat = -1;
+  // From the set-up: how the computer seats play. Their choices are seeded from the die's seed, so a
+  // seeded match repeats exactly at every level.
+  rules::ComputerLevel computerLevel = rules::ComputerLevel::Normal;
+  std::uint64_t choiceSeed() const { return m_choiceSeed; }
   // What the match screen shows (none headless; a checked handle, as the screen may go first) and
   // where match events are reported (none; the set-up's sink outlives the match).
   eng::Handle<match::IngameView> view;
@@ -196,6 +200,7 @@ class IngameManager : public eng::TrackedObject {
   bool m_waitDie = false;               // a throw is being shown
   eng::Handle<MarkerCom> m_waitMarker;  // a walk being shown
   bool m_playingEvents = false;
+  std::uint64_t m_choiceSeed = 0;
   rules::MatchRandom m_diceRandom;
   std::deque<int> m_diceScript;
   bool m_matchOver = false;

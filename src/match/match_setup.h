@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "match/match_restore.h"
+#include "match/rules/computer_levels.h"
 #include "match/rules/match_events.h"
 #include "match/rules/match_vocabulary.h"
 #include "net/wire/records.h"
@@ -29,6 +30,7 @@ struct MatchSetup {
   std::optional<MatchRestore> loadGame;    // the save being continued
   std::optional<std::uint64_t> diceSeed;   // none: seeded from eng::Random
   int firstTurnSeat = -1;                  // a new match's first turn (-1: the first seat that can play)
+  rules::ComputerLevel computerLevel = rules::ComputerLevel::Normal;  // how the computer seats play
   rules::MatchEventSink* eventSink = nullptr;  // where match events are reported (not owned)
 
   void SetRoomInfo(GameType gameType, int playerCount) {

@@ -15,6 +15,7 @@
 #include "engine/routine.h"
 #include "match/fixed_list.h"
 #include "match/match_restore.h"
+#include "match/rules/computer_levels.h"
 #include "match/rules/match_vocabulary.h"
 #include "net/wire/records.h"
 #include "util/color.h"
@@ -67,6 +68,8 @@ class Player {
   int dieMarkerCount = 0;
   int networkCheckCode = 0;
   bool isAI = false;
+  // How the computer chooses for this seat (a computer seat, or a seat the computer plays for).
+  rules::ComputerLevel computerLevel = rules::ComputerLevel::Normal;
   Color color = Color::White();
   std::vector<eng::Handle<MarkerCom>> markerList;  // marker index 1-4 in order
   IngameVariables::BoardArea ownArea = IngameVariables::BoardArea::Area1;

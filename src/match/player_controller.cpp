@@ -7,6 +7,7 @@
 #include "match/cell_com.h"
 #include "match/ingame_manager.h"
 #include "match/marker_com.h"
+#include "match/rules/computer_levels.h"
 #include "match/rules/seat_rules.h"
 #include "util/string_util.h"
 
@@ -78,6 +79,10 @@ void PlayerController::Init() {
   FillPlayer();
   if (!roomInfo.isLocalPlay()) SortPlayer();
   if (roomInfo.type == GameType::AI) NameComputerSeats();
+  // The computer seats play at the level the set-up chose.
+  for (auto& p : playerList) {
+    if (p->isAI) p->computerLevel = m_manager.computerLevel;
+  }
   // The user's seat is the one made from the user's record (none in pass and play or a continued save).
   me = nullptr;
   for (auto& p : playerList) {
@@ -192,7 +197,9 @@ MarkerCom* PlayerController::GetCulMoveMarker(const Player& player) const {
   // The computer's choice among the moves the rules offer the seat on turn.
   const rules::Match& match = m_manager.rulesMatch();
   if (match.phase() != rules::Phase::Choose || match.turn() != player.listIndex) return nullptr;
-  const int chosen = match.ComputerChoice();
+  const int chosen =
+      rules::ChooseMove(player.computerLevel, match,
+                        rules::ChoiceSeed(m_manager.choiceSeed(), player.listIndex, match.rolls()));
   if (chosen < 0 || chosen >= static_cast<int>(player.markerList.size())) return nullptr;
   return player.markerList[static_cast<std::size_t>(chosen)].Get();
 }

@@ -1,12 +1,16 @@
 // ludo-bot against the real server: its guests register the first time, sign in again afterwards,
-// and the report it prints counts them.
+// and the report it prints counts them; with --players its bots play online matches at --level.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "support/server_process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -52,6 +56,30 @@ TEST(ServerBot, ARefusingServerIsReportedAsFailures) {
   EXPECT_EQ(Field(report, "logins"), 0) << report;
   EXPECT_GT(Field(report, "failures"), 0) << report;
   EXPECT_NE(report.find("key refused: 1103"), std::string::npos) << report;
+}
+
+// A Hard bot and an Easy bot (two processes, the only two in the queue) play whole online matches
+// against each other with the rules' moves; a level that does not exist is refused before anything
+// connects.
+TEST(ServerBot, BotsPlayOnlineMatchesAtTheirLevels) {
+  test_support::ServerProcess server({"--log-level", "warn", "--max-packets-per-second", "1000000"});
+  test_support::TempDir dir;
+  const std::string bot = std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(server.channelPort()) +
+                          " --bots 1 --players 2 --seconds 6";
+  const std::string hardOut = (dir.path() / "hard.txt").string(), easyOut = (dir.path() / "easy.txt").string();
+  const std::string both = bot + " --level hard --id-prefix level-hard > " + hardOut + " & " + bot +
+                           " --level easy --id-prefix level-easy > " + easyOut + "; wait";
+  ASSERT_EQ(std::system(both.c_str()), 0);
+  for (const std::string& path : {hardOut, easyOut}) {
+    SCOPED_TRACE(path);
+    std::ifstream in(path);
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(Field(report, "errors"), 0) << report;
+    EXPECT_GT(Field(report, "matches_finished"), 0) << report;
+  }
+  const std::string refused = RunBot(server.channelPort(), "--bots 1 --seconds 1 --level expert 2>&1");
+  EXPECT_EQ(Field(refused, "logins"), -1) << refused;
+  EXPECT_NE(refused.find("--level"), std::string::npos) << refused;
 }
 
 }  // namespace

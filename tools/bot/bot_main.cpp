@@ -1,13 +1,14 @@
 // ludo-bot: signs in N guests to a channel server (registering them the first time) again and again
 // for S seconds and prints the sign-in rate and the latency percentiles of key exchange + login +
 // lobby enter; with --hold each bot signs in once and stays connected, idle. With --players 2|4 the
-// bots queue for online matches and play them (the computer player's choice), and it prints the
+// bots queue for online matches and play them (the computer player's choice, at --level), and it prints the
 // matches finished, the turn latency (from a roll to its die result), the match messages received and
 // every disagreement with the rules.
 //
 //   ludo-bot --server 127.0.0.1:7000 --bots 100 --seconds 10
 //   ludo-bot --server 127.0.0.1:7000 --bots 10000 --seconds 30 --hold
 //   ludo-bot --server 127.0.0.1:7000 --bots 400 --seconds 60 --players 4
+//   ludo-bot --server 127.0.0.1:7000 --bots 2 --seconds 60 --players 2 --level hard
 
 #include <sys/resource.h>
 
@@ -57,7 +58,12 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   app.add_option("--chat-every", play.chatEvery, "send a quick-chat phrase every Nth own turn")
       ->check(CLI::NonNegativeNumber);
+  std::string level = "normal";
+  app.add_option("--level", level, "how the bot chooses its markers: easy, normal or hard")
+      ->check(CLI::IsMember({"easy", "normal", "hard"}))
+      ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
+  rules::ParseComputerLevel(level, play.level);
   play.mode = mode == "popular" ? 1 : 0;
 
   rlimit limit{};

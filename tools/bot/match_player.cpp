@@ -206,7 +206,9 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
           if (legal != (info.enableSelect != 0)) Error("offered markers differ from the rules");
           if (k >= 0 && k < 4 && info.sMapPos != ServerCellOf(*m_mirror, seat, k)) Error("marker position differs");
         }
-        choice = rules::ServerMarkerIndex(m_zoneOfOrder[m_myOrder], m_mirror->ComputerChoice() + 1);
+        const int k = rules::ChooseMove(m_settings.level, *m_mirror,
+                                        rules::ChoiceSeed(static_cast<std::uint64_t>(m_uid), seat, m_mirror->rolls()));
+        choice = rules::ServerMarkerIndex(m_zoneOfOrder[m_myOrder], k + 1);
       } else {
         for (const MARKER_INFO& info : m.lstMarkers) {
           if (info.enableSelect && choice == 0) choice = info.byMarkerIndex;

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "match/rules/computer_levels.h"
 #include "match/rules/match_state.h"
 #include "net/wire/binary_interfaces.h"
 #include "net/wire/header.h"
@@ -27,6 +28,7 @@ struct PlaySettings {
   int timeoutEvery = 0;     // every Nth own turn the bot does nothing (the server's timer runs out)
   int dropEvery = 0;        // every Nth own turn the bot drops the connection and rejoins
   int chatEvery = 0;        // every Nth own turn the bot sends a quick-chat phrase
+  rules::ComputerLevel level = rules::ComputerLevel::Normal;  // how it chooses its markers
 };
 
 struct PlayReport {

@@ -18,8 +18,9 @@ match::MatchSetup FreshMatch() {
 }  // namespace
 
 void StartDeviceMatch(GameType type, int playerCount, const std::vector<USER_INFO_RECORD>& players,
-                      const std::vector<EQUIP_INFO>& equips) {
+                      const std::vector<EQUIP_INFO>& equips, rules::ComputerLevel level) {
   match::MatchSetup match = FreshMatch();
+  match.computerLevel = level;
   match.SetRoomInfo(type, playerCount);
   match.SetPlayers(players);
   match.SetPlayerEquips(equips);

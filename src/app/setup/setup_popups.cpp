@@ -11,6 +11,7 @@
 #include "data/localize_manager.h"
 #include "economy/equip_item_manager.h"
 #include "engine/object_util.h"
+#include "engine/settings_store.h"
 #include "match/rules/match_vocabulary.h"
 #include "ui/art/palette.h"
 #include "ui/art/views.h"
@@ -68,6 +69,26 @@ void UIPopup_AiStep::OnEnable() {
   RoomManager* room = RoomManager::Get();
   SelectPlayers(room->m_maxPlayer == 2 ? 2 : 4);
   SelectColor(room->m_playerColor);
+  const int stored = eng::Stores::Plain().GetInt(kComputerLevelKey, static_cast<int>(rules::ComputerLevel::Normal));
+  SelectLevel(stored >= 0 && stored < rules::kComputerLevelCount ? static_cast<rules::ComputerLevel>(stored)
+                                                                 : rules::ComputerLevel::Normal);
+}
+
+void UIPopup_AiStep::SelectLevel(rules::ComputerLevel level) {
+  m_level = level;
+  for (int i = 0; i < rules::kComputerLevelCount; ++i) {
+    ShowChoice(m_level_On[static_cast<std::size_t>(i)], m_level_Off[static_cast<std::size_t>(i)],
+               i == static_cast<int>(level));
+  }
+}
+
+void UIPopup_AiStep::ChooseLevel(rules::ComputerLevel level) {
+  SelectLevel(level);
+  eng::KeyValueStore& store = eng::Stores::Plain();
+  if (store.GetInt(kComputerLevelKey, -1) != static_cast<int>(level)) {
+    store.SetInt(kComputerLevelKey, static_cast<int>(level));
+    store.Save();
+  }
 }
 
 void UIPopup_AiStep::SelectPlayers(int count) {
@@ -106,6 +127,9 @@ void UIPopup_AiStep::OnClick_Color_Blue() { SelectColor(PLAYER_COLOR::BLUE); }
 void UIPopup_AiStep::OnClick_Color_Red() { SelectColor(PLAYER_COLOR::RED); }
 void UIPopup_AiStep::OnClick_Color_Green() { SelectColor(PLAYER_COLOR::GREEN); }
 void UIPopup_AiStep::OnClick_Color_Yellow() { SelectColor(PLAYER_COLOR::YELLOW); }
+void UIPopup_AiStep::OnClick_Level_Easy() { ChooseLevel(rules::ComputerLevel::Easy); }
+void UIPopup_AiStep::OnClick_Level_Normal() { ChooseLevel(rules::ComputerLevel::Normal); }
+void UIPopup_AiStep::OnClick_Level_Hard() { ChooseLevel(rules::ComputerLevel::Hard); }
 
 void UIPopup_AiStep::OnClick_Prev() {
   if (UIPopupHandler* popups = UIPopupHandler::Get()) popups->ClosePopup(GetPopupType());
@@ -121,7 +145,7 @@ void UIPopup_AiStep::OnClick_Play() {
   equip.iEquipHead = worn->GetEquipedItem(EQUIPTYPE::HEAD);
   equip.iEquipFace = worn->GetEquipedItem(EQUIPTYPE::FACE);
   equip.iEquipNeck = worn->GetEquipedItem(EQUIPTYPE::NECKLACE);
-  MatchLaunch::StartDeviceMatch(GameType::AI, RoomManager::Get()->m_maxPlayer, {me}, {equip});
+  MatchLaunch::StartDeviceMatch(GameType::AI, RoomManager::Get()->m_maxPlayer, {me}, {equip}, m_level);
 }
 
 IUIPopup* UIPopup_AiStep::Build(eng::GameObject* root) {
@@ -129,12 +153,12 @@ IUIPopup* UIPopup_AiStep::Build(eng::GameObject* root) {
   eng::GameObject* object = Child(root, "UIPopup_AiStep", AppView::kScreenCenter);
   auto* popup = object->AddComponent<UIPopup_AiStep>();
   AppView::PopupPanel panel =
-      AppView::BuildPopupPanel(object, {640.0f, 860.0f}, texts->GetTXT("Lobby_PlayComputer"), ui::Rgb(0x2F80ED));
+      AppView::BuildPopupPanel(object, {640.0f, 940.0f}, texts->GetTXT("Lobby_PlayComputer"), ui::Rgb(0x2F80ED));
   eng::GameObject* c = panel.content;
 
-  AddSectionTitle(c, "PlayersTitle", -272.0f, texts->GetTXT("Setup_Players"));
-  Choice two = AddTextChoice(c, "Player_2", {-120.0f, -196.0f}, {200.0f, 96.0f}, "2", ui::Rgb(0x2F80ED));
-  Choice four = AddTextChoice(c, "Player_4", {120.0f, -196.0f}, {200.0f, 96.0f}, "4", ui::Rgb(0x2F80ED));
+  AddSectionTitle(c, "PlayersTitle", -302.0f, texts->GetTXT("Setup_Players"));
+  Choice two = AddTextChoice(c, "Player_2", {-120.0f, -226.0f}, {200.0f, 96.0f}, "2", ui::Rgb(0x2F80ED));
+  Choice four = AddTextChoice(c, "Player_4", {120.0f, -226.0f}, {200.0f, 96.0f}, "4", ui::Rgb(0x2F80ED));
   two.button->Bind(popup, &UIPopup_AiStep::OnClick_Player_2);
   four.button->Bind(popup, &UIPopup_AiStep::OnClick_Player_4);
   popup->m_player_2_On = two.on->handle();
@@ -142,7 +166,7 @@ IUIPopup* UIPopup_AiStep::Build(eng::GameObject* root) {
   popup->m_player_4_On = four.on->handle();
   popup->m_player_4_Off = four.off->handle();
 
-  AddSectionTitle(c, "ColorTitle", -96.0f, texts->GetTXT("Setup_Color"));
+  AddSectionTitle(c, "ColorTitle", -126.0f, texts->GetTXT("Setup_Color"));
   struct ColorEntry {
     const char* name;
     int index;
@@ -161,15 +185,35 @@ IUIPopup* UIPopup_AiStep::Build(eng::GameObject* root) {
        &UIPopup_AiStep::m_color_Yellow_Off},
   };
   for (const ColorEntry& entry : colors) {
-    Choice choice = AppView::AddColorChoice(c, entry.name, {-210.0f + 140.0f * static_cast<float>(entry.index), -8.0f},
+    Choice choice = AppView::AddColorChoice(c, entry.name, {-210.0f + 140.0f * static_cast<float>(entry.index), -38.0f},
                                             entry.index, true);
     choice.button->Bind(popup, entry.click);
     popup->*entry.on = choice.on->handle();
     popup->*entry.off = choice.off->handle();
   }
 
+  AddSectionTitle(c, "LevelTitle", 50.0f, texts->GetTXT("Setup_Level"));
+  struct LevelEntry {
+    const char* name;
+    const char* text;
+    void (UIPopup_AiStep::*click)();
+  };
+  const LevelEntry levels[] = {
+      {"Level_Easy", "Setup_Level_Easy", &UIPopup_AiStep::OnClick_Level_Easy},
+      {"Level_Normal", "Setup_Level_Normal", &UIPopup_AiStep::OnClick_Level_Normal},
+      {"Level_Hard", "Setup_Level_Hard", &UIPopup_AiStep::OnClick_Level_Hard},
+  };
+  for (int i = 0; i < rules::kComputerLevelCount; ++i) {
+    const LevelEntry& entry = levels[i];
+    Choice choice = AddTextChoice(c, entry.name, {-180.0f + 180.0f * static_cast<float>(i), 114.0f}, {168.0f, 80.0f},
+                                  texts->GetTXT(entry.text), ui::Rgb(0x2F80ED));
+    choice.button->Bind(popup, entry.click);
+    popup->m_level_On[static_cast<std::size_t>(i)] = choice.on->handle();
+    popup->m_level_Off[static_cast<std::size_t>(i)] = choice.off->handle();
+  }
+
   // The seats as they will sit, the user first.
-  ui::Box* table = AddBox(c, "SeatPreview", {0.0f, 166.0f}, {540.0f, 150.0f}, ui::Rgb(0xEAEEF7), 26.0f);
+  ui::Box* table = AddBox(c, "SeatPreview", {0.0f, 246.0f}, {540.0f, 140.0f}, ui::Rgb(0xEAEEF7), 26.0f);
   table->borderColor = ui::Rgb(0xDDE2EE);
   table->borderWidth = 2.0f;
   for (int seat = 0; seat < 4; ++seat) {
@@ -190,10 +234,10 @@ IUIPopup* UIPopup_AiStep::Build(eng::GameObject* root) {
     }
   }
 
-  ui::Button* prev = AddButton(c, "Btn_Prev", {-140.0f, 340.0f}, {240.0f, 92.0f}, texts->GetTXT("Btn_Back"),
+  ui::Button* prev = AddButton(c, "Btn_Prev", {-140.0f, 384.0f}, {240.0f, 92.0f}, texts->GetTXT("Btn_Back"),
                                ui::ButtonStyle::White);
   prev->Bind(popup, &UIPopup_AiStep::OnClick_Prev);
-  ui::Button* play = AddButton(c, "Btn_Play", {140.0f, 340.0f}, {240.0f, 92.0f}, texts->GetTXT("Btn_Play"),
+  ui::Button* play = AddButton(c, "Btn_Play", {140.0f, 384.0f}, {240.0f, 92.0f}, texts->GetTXT("Btn_Play"),
                                ui::ButtonStyle::Green, 34.0f);
   play->icon = "glyph_play";
   play->Bind(popup, &UIPopup_AiStep::OnClick_Play);

@@ -12,6 +12,7 @@
 #include "app/room/room_manager.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
+#include "match/rules/computer_levels.h"
 
 namespace ui {
 class Label;
@@ -27,12 +28,18 @@ class UIPopup_AiStep : public IUIPopup {
   eng::Handle<eng::GameObject> m_player_2_On, m_player_2_Off, m_player_4_On, m_player_4_Off;
   eng::Handle<eng::GameObject> m_color_Blue_On, m_color_Blue_Off, m_color_Red_On, m_color_Red_Off;
   eng::Handle<eng::GameObject> m_color_Green_On, m_color_Green_Off, m_color_Yellow_On, m_color_Yellow_Off;
+  // How the computer plays: Easy, Normal, Hard (by rules::ComputerLevel).
+  std::array<eng::Handle<eng::GameObject>, rules::kComputerLevelCount> m_level_On, m_level_Off;
   // The seats of the match as they will sit: the user first.
   std::array<eng::Handle<ui::art::MarkerBody>, 4> m_seatPreview;
 
+  // Where the last level chosen is kept across runs (plain settings).
+  static constexpr const char* kComputerLevelKey = "ComputerLevel";
+
   POPUP_TYPE GetPopupType() const override { return POPUP_TYPE::AI_STEP; }
 
-  // Preselects 2 players when 2 were chosen last, otherwise 4; and the chosen colour.
+  // Preselects 2 players when 2 were chosen last, otherwise 4; the chosen colour; the level chosen
+  // last (Normal the first time).
   void OnEnable() override;
 
   void OnClick_Player_2();
@@ -41,6 +48,10 @@ class UIPopup_AiStep : public IUIPopup {
   void OnClick_Color_Red();
   void OnClick_Color_Green();
   void OnClick_Color_Yellow();
+  void OnClick_Level_Easy();
+  void OnClick_Level_Normal();
+  void OnClick_Level_Hard();
+  rules::ComputerLevel level() const { return m_level; }
   void OnClick_Prev();
   // The user against the computer: the room, the user's record and worn accessories, the stage.
   void OnClick_Play();
@@ -50,6 +61,11 @@ class UIPopup_AiStep : public IUIPopup {
  private:
   void SelectPlayers(int count);
   void SelectColor(PLAYER_COLOR color);
+  void SelectLevel(rules::ComputerLevel level);
+  // The user's choice: shown, and kept for the next time.
+  void ChooseLevel(rules::ComputerLevel level);
+
+  rules::ComputerLevel m_level = rules::ComputerLevel::Normal;
   void RefreshPreview();
 };
 

@@ -161,7 +161,8 @@ void Scene_Stage::PlayAgain() {
   const int playerCount = match->roomInfo.playerCount;
   const std::vector<USER_INFO_RECORD> players = match->m_lstPlayers;
   const std::vector<EQUIP_INFO> equips = match->m_lstEquips;
-  startDeviceMatch(type, playerCount, players, equips);
+  // The next match is played against the same level.
+  startDeviceMatch(type, playerCount, players, equips, match->computerLevel);
 }
 
 void Scene_Stage::SendAIResultToServer() {

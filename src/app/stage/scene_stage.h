@@ -9,6 +9,7 @@
 
 #include "app/scene/base_scene.h"
 #include "engine/handle.h"
+#include "match/rules/computer_levels.h"
 #include "match/rules/match_vocabulary.h"
 #include "net/wire/records.h"
 
@@ -42,9 +43,10 @@ class Scene_Stage : public IBaseScene {
   // then opens the result screen). Otherwise the result is settled on the device.
   static inline std::function<void()> reportAIStart;
   static inline std::function<bool(int playerCount, int rank)> reportAIResult;
-  // Starts a match decided on the device from its set-up (the shell's match launch).
+  // Starts a match decided on the device from its set-up (the shell's match launch), its computer
+  // seats at `level`.
   static inline std::function<void(GameType type, int playerCount, const std::vector<USER_INFO_RECORD>& players,
-                                   const std::vector<EQUIP_INFO>& equips)>
+                                   const std::vector<EQUIP_INFO>& equips, rules::ComputerLevel level)>
       startDeviceMatch;
   // Online matches: asks the server for another match with the same choices (the shell's matchmaking).
   static inline std::function<bool()> queueOnlineAgain;

@@ -301,7 +301,8 @@ void MatchAuditor::OnMove(MarkerRef marker, CellRef from, CellRef to, MarkerRef 
   if (RefOf(at) != from) Fail("move starts at " + Ref(from) + " but the marker stands on " + Ref(RefOf(at)));
 
   const auto options = Options(marker.seat);
-  if (m_expectComputerChoice && (IngameVariables::IsLocalPlay(m_type) || m_timedOut)) {
+  const bool freeChoice = m_freeChoice[static_cast<std::size_t>(marker.seat)] && !m_timedOut;
+  if (m_expectComputerChoice && !freeChoice && (IngameVariables::IsLocalPlay(m_type) || m_timedOut)) {
     const int want = ComputerPick(options);
     if (want != k) Fail("marker " + std::to_string(marker.marker) + " moved, the computer would move " + std::to_string(want + 1));
   }

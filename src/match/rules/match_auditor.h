@@ -44,6 +44,11 @@ class MatchAuditor : public MatchEventSink {
   // match decided on the device (computer-played logs) every move; in an online match the moves the
   // server made for a seat whose time ran out (its players choose the others themselves).
   void SetExpectComputerChoice(bool expect) { m_expectComputerChoice = expect; }
+  // A seat the computer plays at a level of its own choosing (not the fixed preferences): its moves
+  // are checked for legality only.
+  void SetFreeChoiceSeat(int seat, bool free) {
+    if (seat >= 0 && seat < static_cast<int>(m_freeChoice.size())) m_freeChoice[static_cast<std::size_t>(seat)] = free;
+  }
 
   const std::vector<std::string>& violations() const { return m_violations; }
   bool ok() const { return m_violations.empty(); }
@@ -130,6 +135,7 @@ class MatchAuditor : public MatchEventSink {
   int m_rollsThisMatch = 0;
   bool m_inMatch = false;
   bool m_expectComputerChoice = false;
+  std::array<bool, 8> m_freeChoice{};
   bool m_extraReported = false;
   bool m_capturedThisMove = false;
   bool m_goalThisMove = false;

@@ -93,6 +93,12 @@ void JsonLinesEventLog::OnMatchStart(GameType type, int playerCount, int areaCou
     m_line += s.isAI ? "true" : "false";
     AppendKey(m_line, "empty");
     m_line += s.empty ? "true" : "false";
+    if (s.seat >= 0 && s.seat < static_cast<int>(m_seatLevels.size()) && m_seatLevels[static_cast<std::size_t>(s.seat)]) {
+      AppendKey(m_line, "level");
+      m_line += '"';
+      m_line += m_seatLevels[static_cast<std::size_t>(s.seat)];
+      m_line += '"';
+    }
     m_line += '}';
   }
   m_line += ']';

@@ -77,6 +77,11 @@ class JsonLinesEventLog : public MatchEventSink {
     m_match = match;
     m_seed = seed;
   }
+  // The name of the level the computer plays each seat at, written into match_start as "level"
+  // (a null name: nothing written, as in logs of matches where no level was chosen).
+  void SetSeatLevel(int seat, const char* level) {
+    if (seat >= 0 && seat < static_cast<int>(m_seatLevels.size())) m_seatLevels[static_cast<std::size_t>(seat)] = level;
+  }
 
   void OnMatchStart(GameType type, int playerCount, int areaCount, std::span<const SeatInfo> seats) override;
   void OnTurn(int seat) override;
@@ -97,6 +102,7 @@ class JsonLinesEventLog : public MatchEventSink {
   std::FILE* m_out;
   long long m_match = 0;
   std::uint64_t m_seed = 0;
+  std::array<const char*, IngameVariables::MaxAreaCount> m_seatLevels{};
   std::string m_line;
 };
 
