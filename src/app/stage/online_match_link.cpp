@@ -14,6 +14,7 @@
 #include "data/tables/table_quick_chat.h"
 #include "engine/object_util.h"
 #include "match/ingame_manager.h"
+#include "match/online/online_match_driver.h"
 #include "match/player.h"
 #include "match/player_controller.h"
 #include "net/channel_sender.h"
@@ -143,11 +144,20 @@ void OnlineStageLink::ChangeChancePrice(int price) {
   if (OnlinePlayerUI* panel = MyPanel()) panel->ChangeChancePrice(price);
 }
 
+namespace {
+void TellDriver(IngameManager* game, bool on) {
+  if (auto* driver = game ? dynamic_cast<match::OnlineMatchDriver*>(game->onlineDriver()) : nullptr)
+    driver->SetUserAutoPlay(on);
+}
+}  // namespace
+
 void OnlineStageLink::SetAutoPlay(bool on) {
+  TellDriver(match.Get(), on);
   if (OnlinePlayerUI* panel = MyPanel()) panel->SwitchAutoPlay(on);
 }
 
 void OnlineStageLink::SwitchAutoPlay(bool on, int gameMoney, int cash) {
+  TellDriver(match.Get(), on);
   OnlinePlayerUI* panel = MyPanel();
   if (!panel) return;
   panel->SwitchAutoPlay(on);

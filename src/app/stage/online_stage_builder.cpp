@@ -201,12 +201,9 @@ OnlinePlayerUI* BuildOnlinePanel(GameObject* parent, GameObject* popupParent, in
   panel->chanceUI = eng::HandleOf(BuildChancePopup(popupParent, area));
 
   AddAutoPlayButton(panel, {-side * 52.0f, rowY}, {100, 42});
-  panel->applyAutoRoll = [](bool on) {
-    Scene_Stage* stage = Scene_Stage::Current();
-    IngameManager* m = stage ? stage->match() : nullptr;
-    if (!m || !m->playerController) return;
-    if (Player* me = m->playerController->Me()) on ? me->ActiveAutoRoll() : me->InactiveAutoRoll();
-  };
+  // Online, auto-play is the server's: the device's own auto-roll stays off (the driver sends
+  // nothing for the seat while it is on).
+  panel->applyAutoRoll = [](bool /*on*/) {};
 
   // The talk balloon, over the board side of the panel.
   GameObject* balloon = Obj("TalkBalloon", root, {0, towardsBoard * (h * 0.5f + 44.0f)}, 8);

@@ -107,21 +107,33 @@ void OnlineMatchDriver::PlaceFromPlayInfo(const SC_ROOM_PLAY_INFO& info) {
     }
     view->SetAutoPlay(info.byAutoRoll != 0);
   }
+  m_userAutoPlay = info.byAutoRoll != 0;
   // The seat on turn when the board was taken: later events of that turn find their player.
   if (Player* turn = Seat(info.byCurTurnOrder)) TurnTo(turn);
 }
 
 // --- the user's actions ---
 
+void OnlineMatchDriver::SetUserAutoPlay(bool on) {
+  m_userAutoPlay = on;
+  if (!on) return;
+  // A choice the user was about to make is the server's now.
+  if (m_awaitingChoice) {
+    m_awaitingChoice = false;
+    if (Player* me = Me()) me->DisableSelect();
+    Queue().UpdateUnlock();
+  }
+}
+
 void OnlineMatchDriver::RollingDice(IngameManager& manager, bool /*force*/) {
   Player* me = Me();
-  if (!me || manager.TurnPlayer() != me || !me->isRollable()) return;
+  if (m_userAutoPlay || !me || manager.TurnPlayer() != me || !me->isRollable()) return;
   me->ChangeState(PlayerState::RollDice);
   m_options.sender->GAME_DICE_ROLL(1);
 }
 
 void OnlineMatchDriver::OnMarkerChosen(IngameManager& manager, MarkerCom& marker) {
-  if (!m_awaitingChoice || !marker.enableSelect) return;
+  if (m_userAutoPlay || !m_awaitingChoice || !marker.enableSelect) return;
   SendChoice(manager.GetServerMarkerIndex(marker));
 }
 
@@ -181,7 +193,7 @@ void OnlineMatchDriver::Tick(IngameManager& manager, float deltaTime) {
   if (waitSec_server > 0.0f) return;
   StopTimer();
   Player* me = Me();
-  if (!me || turn != me) return;
+  if (!me || turn != me || m_userAutoPlay) return;
   // The user's time ran out: the server plays for the user.
   if (me->isRollable()) {
     me->ChangeState(PlayerState::RollDice);
@@ -222,7 +234,7 @@ void OnlineMatchDriver::Play(const GameTurnDiceReadyEvent& e) {
   Player* seat = Seat(e.byPlayerOrder);
   Player* me = Me();
   if (seat && seat == me) {
-    m_options.sender->GAME_GAUGE_ACTION(e.byWaitSec);
+    if (!m_userAutoPlay) m_options.sender->GAME_GAUGE_ACTION(e.byWaitSec);
     if (OnlineMatchView* view = View()) view->ChangeChancePrice(e.chancePrice);
   }
   if (const Player* old = m_manager.TurnPlayer()) {
@@ -254,6 +266,11 @@ void OnlineMatchDriver::Play(const GameSelectMarkerEvent& e) {
   IngamePacketManager& queue = Queue();
   if (seat != Me()) {
     seat->ShowSelectAni(choosable);
+    queue.UpdateUnlock();
+    return;
+  }
+  if (m_userAutoPlay) {
+    // The server chooses for the user; its move follows.
     queue.UpdateUnlock();
     return;
   }

@@ -76,6 +76,10 @@ class OnlineMatchDriver final : public IngameOnlineDriver, public IngameEventExe
   void SetDiceValue_ToServer(int value);
 
   bool started() const { return m_started; }
+  // Auto-play of the user's seat is on: the server rolls and chooses for it, so the device sends
+  // no roll, choice or timer action of its own (a late one would arrive for a turn already played).
+  void SetUserAutoPlay(bool on);
+  bool userAutoPlay() const { return m_userAutoPlay; }
   // The user must tap one of the highlighted markers.
   bool awaitingChoice() const { return m_awaitingChoice; }
 
@@ -108,6 +112,7 @@ class OnlineMatchDriver final : public IngameOnlineDriver, public IngameEventExe
   int m_serverDieValue = 0;
   bool m_waitMove = false;       // a marker move is playing
   bool m_awaitingChoice = false;
+  bool m_userAutoPlay = false;
 };
 
 }  // namespace match
