@@ -34,6 +34,9 @@
 #include "engine/settings_store.h"
 #include "login_fixture.h"
 #include "match/ingame_manager.h"
+#include "match/marker_com.h"
+#include "match/player.h"
+#include "match/player_controller.h"
 #include "match/online/online_match_driver.h"
 #include "net/network_handler.h"
 #include "support/server_process.h"
@@ -110,14 +113,20 @@ class ReconnectFlowTest : public logintest::LoginFixture {
     });
   }
 
-  // From the lobby into a two-player online match by taps.
-  void QueueForTwoPlayers() {
+  // Taps Play Online in the lobby until its set-up opens (the lobby may still be settling in: its
+  // entry answers close popups, a daily bonus may open on top) or a box answers instead.
+  void OpenOnlineSetUp() {
     for (int attempt = 0; attempt < 5 && !IsOpen(POPUP_TYPE::MATCHING_MULTIMODE) && !Box().isShown(); ++attempt) {
       Popups().CloseAllPopup();
       runner->Step(2);
       Click("Btn_PlayOnline");
       StepUntil([&] { return IsOpen(POPUP_TYPE::MATCHING_MULTIMODE) || Box().isShown(); }, 3.0);
     }
+  }
+
+  // From the lobby into a two-player online match by taps.
+  void QueueForTwoPlayers() {
+    OpenOnlineSetUp();
     ASSERT_TRUE(IsOpen(POPUP_TYPE::MATCHING_MULTIMODE));
     Click("Mode_Classic/Btn");
     Click("UIPopup_Matching_MultiMode/Panel/Btn_Next");
@@ -152,6 +161,21 @@ class ReconnectFlowTest : public logintest::LoginFixture {
     IngameUIHandler* h = IngameUIHandler::Get();
     return h ? h->totalResultUI.Get() : nullptr;
   }
+  // Taps one of the user's markers that may move now, if any.
+  void TapAMarkerToMove() {
+    Scene_Stage* stage = Scene_Stage::Current();
+    IngameManager* game = stage ? stage->match() : nullptr;
+    Player* me = game && game->playerController ? game->playerController->Me() : nullptr;
+    if (!me || !me->isMovable() || ++m_tapPacing % 4 != 0) return;
+    for (MarkerCom* m : me->Markers()) {
+      if (!m->isMovable()) continue;
+      const eng::TapTarget* tap = m->gameObject()->GetComponent<eng::TapTarget>();
+      if (!tap || !tap->isActiveAndEnabled()) continue;
+      const eng::Rect rect = tap->WorldRect();
+      eng::Input::PushTap({rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f});
+      return;
+    }
+  }
   // No text of a socket, an exception or a code reached the player.
   void ExpectNoRawTextShown() {
     if (!Box().isShown()) return;
@@ -162,7 +186,74 @@ class ReconnectFlowTest : public logintest::LoginFixture {
   std::unique_ptr<test_support::ServerProcess> m_server;
   std::vector<std::string> m_flags;
   std::thread m_bot;
+  int m_tapPacing = 0;
 };
+
+// No server at all: the login offers to play offline; a computer match is played to its result;
+// then a server appears and the player signs in from the lobby, without a restart.
+TEST_F(ReconnectFlowTest, WithNoServerAtAllAComputerMatchIsPlayedAndSigningInLaterNeedsNoRestart) {
+  // The ports the game is set up for; nothing listens there yet.
+  const int httpPort = logintest::ClosedPort();
+  const int channelPort = logintest::ClosedPort();
+  LoginNetwork::SetEndpointOverrides({"http://127.0.0.1:" + std::to_string(httpPort), channelPort});
+  StartAt("Scene_Init");
+  ASSERT_TRUE(StepUntil([&] { return Screen() && Screen()->OfflineOfferShown(); }));
+  Click("Btn_PlayOffline");
+  ASSERT_TRUE(StepUntil([&] { return InLobby(); }));
+  runner->Step(2);
+  EXPECT_TRUE(Keeper().Offline());
+  ASSERT_NE(LobbyScreen(), nullptr);
+  EXPECT_EQ(LobbyScreen()->m_myPlayer.m_nickName->text, "Guest")
+      << "a guest profile before the first sign-in; user: " << User().m_basicInfo.szNickname;
+  Click("Btn_PlayOnline");
+  EXPECT_TRUE(BoxShows(Txt("Net_NeedsConnection")));
+  Click("MessageBox/Panel/Btn_Cancel");
+
+  // A computer match, played by the Auto button to the result screen.
+  Click("Btn_PlayAI");
+  Click("UIPopup_AiStep/Panel/Player_2/Btn");
+  Click("UIPopup_AiStep/Panel/Btn_Play");
+  Run("wait-scene Scene_Stage_4player");
+  runner->Step(2);
+  Click("IngameUI/LocalPanels/Panel_1/AutoPlay");  // the die rolls itself; the markers are tapped
+  // Nothing waits on a socket here: frames run back to back.
+  const auto resultShown = [] {
+    IngameUIHandler* h = IngameUIHandler::Get();
+    return h && h->resultUI.Get() && h->resultUI->IsShown();
+  };
+  for (int frame = 0; frame < 200000 && !resultShown(); ++frame) {
+    TapAMarkerToMove();
+    runner->Step(1);
+  }
+  ASSERT_TRUE(resultShown());
+  ExpectNoRawTextShown();
+  Click("GameResultUI/Frame/OK");
+  ASSERT_TRUE(StepUntil([&] { return InLobby(); }));
+
+  // A server appears where the game looks for it: signing in from the lobby runs the login again.
+  StartServer({"--listen", "127.0.0.1:" + std::to_string(channelPort), "--http", "127.0.0.1:" + std::to_string(httpPort)});
+  Popups().CloseAllPopup();
+  runner->Step(1);
+  Click("Btn_PlayOnline");
+  ASSERT_TRUE(BoxShows(Txt("Net_NeedsConnection")));
+  Click("MessageBox/Panel/Btn_Ok");
+  ASSERT_TRUE(StepUntil([&] { return PcBoxShown(); })) << m_server->LogText();
+  Click("Btn_LoginGuest");
+  ASSERT_TRUE(StepUntil([&] { return IsOpen(POPUP_TYPE::SET_PROFILE); })) << m_server->LogText();
+  Click("InputNickName");
+  Run("clear");
+  Run("text Late Signer");
+  Click("Pic_2/Btn");
+  Click("Btn_SelectFlag");
+  Click("Country_US/Btn");
+  Click("UIPopup_SetProfile/Panel/Btn_Continue");
+  ASSERT_TRUE(StepUntil([&] { return InLobby(); })) << m_server->LogText();
+  EXPECT_FALSE(Keeper().Offline());
+  ASSERT_TRUE(StepUntil([&] { return User().m_level > 0 && !UIHandler_LoadingPopup::Get()->isSmallLoadingShown(); }));
+  OpenOnlineSetUp();
+  EXPECT_TRUE(IsOpen(POPUP_TYPE::MATCHING_MULTIMODE)) << Box().message();
+  EXPECT_EQ(LobbyScreen()->m_myPlayer.m_nickName->text, "Late Signer");
+}
 
 TEST(ReconnectPolicy, WaitsGrowFromOneSecondToThirtySeconds) {
   const std::vector<float> expected = {1, 2, 4, 8, 16, 30, 30, 30};
@@ -235,10 +326,7 @@ TEST_F(ReconnectFlowTest, AMinuteWithoutTheServerIsSaidTheLobbyPlaysOfflineAndTr
   Click("MessageBox/Panel/Btn_Ok");  // connect now
   ASSERT_TRUE(StepUntil([&] { return Keeper().phase() == ConnectionKeeper::Phase::Idle; })) << m_server->LogText();
   ASSERT_TRUE(StepUntil([&] { return !UIHandler_LoadingPopup::Get()->isSmallLoadingShown(); }));
-  runner->Step(3);
-  Popups().CloseAllPopup();
-  runner->Step(1);
-  Click("Btn_PlayOnline");
+  OpenOnlineSetUp();
   EXPECT_TRUE(IsOpen(POPUP_TYPE::MATCHING_MULTIMODE)) << Box().message();
 }
 

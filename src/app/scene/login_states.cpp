@@ -22,6 +22,7 @@
 #include "platform/device_id.h"
 #include "platform/sign_in_services.h"
 #include "util/build_target.h"
+#include "util/constants.h"
 #include "util/debug_util.h"
 #include "util/string_util.h"
 
@@ -151,6 +152,13 @@ void LoginState::EnterState() {
   if (OptionManager* options = OptionManager::Get()) options->Initialize();
   // The accessories of a previous sign-in are forgotten; the lobby's answers fill them again.
   EquipItemManger::Get()->InitData();
+  // The profile an offline lobby showed is not the server's: the sign-in starts without it (a new
+  // account then registers instead of editing the stand-in).
+  const ConnectionKeeper* keeper = ConnectionKeeper::Get();
+  if (MainUserDataInfo* user = MainUserDataInfo::Get(); user && keeper && !keeper->WasSignedIn()) {
+    user->m_basicInfo = USER_BASIC_INFO{};
+    user->m_basicInfo.szNationCode = std::string(StringConst::UN);
+  }
   if (UIScene_Login* screen = GetLoginUI()) screen->SetStatus(Txt("Loading"));
   state = STATE::WAIT_LOGIN_LOGO;
   m_loginStartTime = eng::Time::time();
