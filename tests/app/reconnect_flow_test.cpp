@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -32,6 +33,10 @@
 #include "app/stage/scene_stage.h"
 #include "engine/input.h"
 #include "engine/settings_store.h"
+#include "engine/world.h"
+#include "render/canvas.h"
+#include "render/png_io.h"
+#include "ui/art/art_sprites.h"
 #include "login_fixture.h"
 #include "match/ingame_manager.h"
 #include "match/marker_com.h"
@@ -52,6 +57,20 @@ class ReconnectFlowTest : public logintest::LoginFixture {
     LoginFixture::TearDown();
     if (m_bot.joinable()) m_bot.join();
     m_server.reset();
+  }
+
+  // The screen as drawn, into <build>/screens/<name>.png (where the screens' render test writes).
+  void Shot(const std::string& name) {
+    ui::art::RegisterArtSprites();
+    gfx::OffscreenRenderer canvas;
+    ASSERT_TRUE(canvas.ok());
+    canvas.DrawWorld(runner->world());
+    std::optional<eng::Image> image = canvas.Capture();
+    ASSERT_TRUE(image && image->valid());
+    const std::filesystem::path dir = std::filesystem::path(LUDO_BINARY_DIR) / "screens";
+    std::filesystem::create_directories(dir);
+    std::string error;
+    EXPECT_TRUE(gfx::SavePng((dir / (name + ".png")).string(), *image, &error)) << error;
   }
 
   void StartServer(std::vector<std::string> flags = {}) {
@@ -198,6 +217,7 @@ TEST_F(ReconnectFlowTest, WithNoServerAtAllAComputerMatchIsPlayedAndSigningInLat
   LoginNetwork::SetEndpointOverrides({"http://127.0.0.1:" + std::to_string(httpPort), channelPort});
   StartAt("Scene_Init");
   ASSERT_TRUE(StepUntil([&] { return Screen() && Screen()->OfflineOfferShown(); }));
+  Shot("login_offline_offer");
   Click("Btn_PlayOffline");
   ASSERT_TRUE(StepUntil([&] { return InLobby(); }));
   runner->Step(2);
@@ -205,8 +225,10 @@ TEST_F(ReconnectFlowTest, WithNoServerAtAllAComputerMatchIsPlayedAndSigningInLat
   ASSERT_NE(LobbyScreen(), nullptr);
   EXPECT_EQ(LobbyScreen()->m_myPlayer.m_nickName->text, "Guest")
       << "a guest profile before the first sign-in; user: " << User().m_basicInfo.szNickname;
+  Shot("offline_lobby");
   Click("Btn_PlayOnline");
   EXPECT_TRUE(BoxShows(Txt("Net_NeedsConnection")));
+  Shot("offline_needs_connection");
   Click("MessageBox/Panel/Btn_Cancel");
 
   // A computer match, played by the Auto button to the result screen.
@@ -273,6 +295,7 @@ TEST_F(ReconnectFlowTest, TheServerRestartsUnderTheLobbyAndTheClientComesBackWit
   ASSERT_TRUE(StepUntil([&] { return Keeper().OverlayShown(); }));
   EXPECT_EQ(OverlayText("Title"), Txt("Net_ConnectionLost"));
   EXPECT_FALSE(UIHandler_LoadingPopup::Get()->isSmallLoadingShown());
+  Shot("reconnect_overlay");
   ExpectNoRawTextShown();
   // A request made now goes nowhere and leaves no spinner behind.
   runner->Step(5);
@@ -302,6 +325,7 @@ TEST_F(ReconnectFlowTest, AMinuteWithoutTheServerIsSaidTheLobbyPlaysOfflineAndTr
   EXPECT_EQ(OverlayText("Title"), Txt("Net_ReconnectFailedTitle"));
   ASSERT_NE(CommandScript::FindTappable("ReconnectOverlay/Btn_ReconnectRetry"), nullptr);
   ExpectNoRawTextShown();
+  Shot("reconnect_failed");
 
   // Offline: the overlay goes, the computer match is there, the online entries ask to connect.
   Click("ReconnectOverlay/Btn_ReconnectOffline");
@@ -353,6 +377,7 @@ TEST_F(ReconnectFlowTest, ANewerSignInElsewhereIsSaidInPlainWordsAndNotRetried) 
   EXPECT_EQ(Box().title(), Txt("Net_Disconnected"));
   EXPECT_EQ(Box().message(), Txt("Net_SignedInElsewhere"));
   EXPECT_FALSE(Keeper().OverlayShown());
+  Shot("signed_in_elsewhere");
   // It stays off: no attempt in the next minute of the game's time.
   const int attempts = Keeper().attempts();
   runner->Step(4000);
@@ -374,6 +399,8 @@ TEST_F(ReconnectFlowTest, AConnectionThatDropsMidMatchRejoinsTheRunningMatchByIt
   NetworkHandler::Get()->Get_ChannelSocket()->Close(ToCode(SOCKET_ERROR::unknown));
   ASSERT_TRUE(Keeper().OverlayShown());
   ExpectNoRawTextShown();
+  runner->Step(2);
+  Shot("reconnect_overlay_match");
   ASSERT_TRUE(StepUntil([&] { return Scene_Stage::Current() && Scene_Stage::Current() != before && Driver() &&
                                      Driver()->started(); }, 30.0))
       << m_server->LogText();
@@ -388,11 +415,22 @@ TEST_F(ReconnectFlowTest, AWholeMatchOnAutoSendsNoRollOrChoiceForTheSeat) {
                "debug", "--max-offences", "1", "--auto-seconds", "0"});
   StartBot(8);
   SignUp("Keeper Five");
+  const int coinsBefore = User().m_basicInfo.iGameMoney;
   QueueForTwoPlayers();
   OnlineStageLink* link = OnlineStageLink::Current();
   ASSERT_NE(link, nullptr);
   OnlinePlayerUI* mine = link->MyPanel();
   ASSERT_NE(mine, nullptr);
+  // Both new accounts started alike and staked alike: the panels show the same coins after the stake.
+  IngameManager* game = Scene_Stage::Current()->match();
+  for (const auto& seat : game->playerController->playerList) {
+    if (!seat || seat->isEmpty() || seat.get() == game->playerController->Me()) continue;
+    OnlinePlayerUI* theirs = link->PanelOf(*seat);
+    ASSERT_TRUE(theirs && theirs->targetPlayer);
+    ASSERT_TRUE(StepUntil([&] { return mine->targetPlayer->gameMoney < coinsBefore; })) << "the user's stake is taken";
+    EXPECT_EQ(theirs->targetPlayer->gameMoney, mine->targetPlayer->gameMoney) << "the opponent's coins after the stake";
+    EXPECT_EQ(theirs->coinLabel->text, mine->coinLabel->text);
+  }
   ui::Button* autoButton = mine->autoPlay.button.Get();
   ASSERT_NE(autoButton, nullptr);
   const eng::TapTarget* tap = autoButton->gameObject()->GetComponent<eng::TapTarget>();

@@ -38,4 +38,8 @@ class RoomShell final : public IRoomShell {
   bool IsUserOrder(std::uint8_t playerOrder) const override;
   void SwitchAutoPlay(const SC_GAME_DICE_AUTO_ROLL& message) override;
   void RoomChat(const SC_ROOM_CHAT& message) override;
+
+ private:
+  // The waiting room's records carry the coins before the stake; the match starts with it taken.
+  int m_waitingRoomBetIndex = -1;  // -1: no waiting room's records since the last start
 };

@@ -272,6 +272,7 @@ void ConnectionKeeper::EnsureOverlay() {
   m_title = eng::HandleOf(title);
   m_message = eng::HandleOf(message);
   m_retryButton = retry->gameObject()->handle();
+  m_offlineButton = offline->gameObject()->handle();
   object->SetActive(false);
 }
 
@@ -281,6 +282,8 @@ void ConnectionKeeper::ShowOverlay(bool failed) {
   if (ui::Label* title = m_title.Get()) title->SetText(Txt(failed ? "Net_ReconnectFailedTitle" : "Net_ConnectionLost"));
   if (ui::Label* message = m_message.Get()) message->SetText(Txt(failed ? "Net_ReconnectFailed" : "Net_ReconnectWait"));
   Util::SetActiveObject(m_retryButton.Get(), failed);
+  // Alone, "Play offline" stands in the middle; beside "Try again" on the left.
+  if (eng::GameObject* offline = m_offlineButton.Get()) offline->localPosition.x = failed ? -140.0f : 0.0f;
   Util::SetActiveObject(m_overlay.Get(), true);
 }
 

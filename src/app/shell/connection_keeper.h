@@ -93,4 +93,5 @@ class ConnectionKeeper : public eng::Component, public eng::TaggedManager<Connec
   eng::Handle<ui::Label> m_title;
   eng::Handle<ui::Label> m_message;
   eng::Handle<eng::GameObject> m_retryButton;
+  eng::Handle<eng::GameObject> m_offlineButton;
 };
