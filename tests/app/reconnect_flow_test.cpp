@@ -410,6 +410,30 @@ TEST_F(ReconnectFlowTest, AConnectionThatDropsMidMatchRejoinsTheRunningMatchByIt
   ExpectNoRawTextShown();
 }
 
+// An idle player is told before the missed turn that makes them leave, and the warning is true.
+TEST_F(ReconnectFlowTest, BeforeTheLastMissedTurnThePanelSaysSo) {
+  StartServer({"--turn-seconds", "1", "--grace-seconds", "0", "--max-packets-per-second", "1000000"});
+  StartBot(15);
+  SignUp("Keeper Six");
+  QueueForTwoPlayers();
+  OnlineStageLink* link = OnlineStageLink::Current();
+  ASSERT_NE(link, nullptr);
+  OnlinePlayerUI* mine = link->MyPanel();
+  ASSERT_NE(mine, nullptr);
+  EXPECT_FALSE(mine->LastMissWarningShown());
+  Player* me = Scene_Stage::Current()->match()->playerController->Me();
+  ASSERT_TRUE(StepUntil([&] { return mine->LastMissWarningShown(); }, 14.0)) << m_server->LogText();
+  EXPECT_NE(me->state, PlayerState::GiveUp) << "still in the match";
+  for (const auto& panel : IngameUIHandler::Get()->onlineUiList) {
+    if (panel.Get() && panel.Get() != mine) {
+      EXPECT_FALSE(panel->LastMissWarningShown()) << "only the user's panel";
+    }
+  }
+  Shot("last_miss_warning");
+  ASSERT_TRUE(StepUntil([&] { return me->state == PlayerState::GiveUp || (TotalResult() && TotalResult()->IsShown()); },
+                        14.0));
+}
+
 TEST_F(ReconnectFlowTest, AWholeMatchOnAutoSendsNoRollOrChoiceForTheSeat) {
   StartServer({"--turn-seconds", "1", "--grace-seconds", "0", "--max-packets-per-second", "1000000", "--log-level",
                "debug", "--max-offences", "1", "--auto-seconds", "0"});

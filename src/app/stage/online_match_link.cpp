@@ -137,7 +137,20 @@ void OnlineStageLink::SetTimerProgress(const Player& seat, float value) {
 }
 
 void OnlineStageLink::SetCaution(const Player& seat, int points) {
-  if (OnlinePlayerUI* panel = PanelOf(seat)) panel->SetCaution(points);
+  OnlinePlayerUI* panel = PanelOf(seat);
+  if (!panel) return;
+  panel->SetCaution(points);
+  // The next missed turn gives the match up: the user is told before it happens.
+  if (panel == MyPanel()) panel->ShowLastMissWarning(points == 1);
+}
+
+void OnlineStageLink::CloseChance() {
+  const IngameUIHandler* handler = ui.Get();
+  if (!handler) return;
+  for (const auto& h : handler->onlineUiList) {
+    const OnlinePlayerUI* panel = h.Get();
+    if (ChanceUI* chance = panel ? panel->chanceUI.Get() : nullptr; chance && chance->IsShown()) chance->Hide();
+  }
 }
 
 void OnlineStageLink::ChangeChancePrice(int price) {

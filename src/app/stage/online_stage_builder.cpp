@@ -216,6 +216,19 @@ OnlinePlayerUI* BuildOnlinePanel(GameObject* parent, GameObject* popupParent, in
   panel->talkBalloon.label = eng::HandleOf(talk);
   balloon->SetActive(false);
 
+  // The last-chance warning, between the panel and the board.
+  GameObject* warning = Obj("LastMissWarning", root, {side * 120.0f, towardsBoard * (h * 0.5f + 84.0f)}, 9);
+  auto* warningBox = warning->AddComponent<ui::Box>();
+  warningBox->size = {430.0f, 54.0f};
+  warningBox->radius = 27.0f;
+  warningBox->color = Color{0.86f, 0.18f, 0.22f, 0.95f};
+  ui::Label* warningText = AddLabel(warning, "Text", {0, 0}, {410, 44}, 22, Color::White(), true);
+  warningText->overflow = ui::Label::Overflow::Shrink;
+  warningText->SetText(LocalizeManager::Get()->GetTXT("Match_LastMissWarning"));
+  warningText->gameObject()->depth = 1;
+  panel->lastMissWarning = warning->handle();
+  warning->SetActive(false);
+
   // Where the die stands while it is this seat's turn: beside the panel, towards the middle.
   panel->dicePos = Obj("DicePos", root, {side * 176.0f, 0})->handle();
   return panel;

@@ -231,6 +231,7 @@ void OnlineMatchDriver::TurnTo(Player* seat) {
 }
 
 void OnlineMatchDriver::Play(const GameTurnDiceReadyEvent& e) {
+  if (OnlineMatchView* view = View()) view->CloseChance();  // a picker of the turn before goes
   Player* seat = Seat(e.byPlayerOrder);
   Player* me = Me();
   if (seat && seat == me) {
@@ -329,6 +330,7 @@ void OnlineMatchDriver::Play(const GameWaitPointEvent& e) {
 }
 
 void OnlineMatchDriver::Play(const GameTurnFinishEvent& e) {
+  if (OnlineMatchView* view = View()) view->CloseChance();
   Player* seat = Seat(e.byPlayerOrder);
   if (seat) seat->networkCheckCode = e.iCheckCode;
   StopTimer();
@@ -365,6 +367,7 @@ void OnlineMatchDriver::Play(const GamePlayerFinishEvent& e) {
 }
 
 void OnlineMatchDriver::Play(const GameOverEvent& /*e*/) {
+  if (OnlineMatchView* view = View()) view->CloseChance();
   Queue().UpdateLock();
   StopTimer();
   m_awaitingChoice = false;

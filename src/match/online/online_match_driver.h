@@ -41,6 +41,8 @@ class OnlineMatchView {
   // The chance price on the user's own panel (-1 hides the button).
   virtual void ChangeChancePrice(int /*price*/) {}
   virtual void SetAutoPlay(bool /*on*/) {}
+  // The paid die-face picker closes: its turn is over (or the match).
+  virtual void CloseChance() {}
 };
 
 struct OnlineDriverOptions {
