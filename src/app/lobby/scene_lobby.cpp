@@ -79,7 +79,11 @@ void Scene_Lobby::StopMusic() {
 }
 
 void Scene_Lobby::Update() {
-  if (state != STATE::FIRST) return;
+  if (state != STATE::FIRST) {
+    // An invitation that came while a popup covered the lobby shows once nothing covers it.
+    if (FriendManager* friends = FriendManager::Get(); friends && friends->m_lastInviteInfo) friends->CheckInviteGameAlram();
+    return;
+  }
   // Lobby-enter and the accessory inventory go out once per run, while signed in to the channel.
   MainUserDataInfo* user = MainUserDataInfo::Get();
   NetworkHandler* network = NetworkHandler::Get();
