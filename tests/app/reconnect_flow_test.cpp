@@ -413,7 +413,7 @@ TEST_F(ReconnectFlowTest, AConnectionThatDropsMidMatchRejoinsTheRunningMatchByIt
 // An idle player is told before the missed turn that makes them leave, and the warning is true.
 TEST_F(ReconnectFlowTest, BeforeTheLastMissedTurnThePanelSaysSo) {
   StartServer({"--turn-seconds", "1", "--grace-seconds", "0", "--max-packets-per-second", "1000000"});
-  StartBot(15);
+  StartBot(18);  // the bot leaves after the user has
   SignUp("Keeper Six");
   QueueForTwoPlayers();
   OnlineStageLink* link = OnlineStageLink::Current();
@@ -430,8 +430,21 @@ TEST_F(ReconnectFlowTest, BeforeTheLastMissedTurnThePanelSaysSo) {
     }
   }
   Shot("last_miss_warning");
-  ASSERT_TRUE(StepUntil([&] { return me->state == PlayerState::GiveUp || (TotalResult() && TotalResult()->IsShown()); },
-                        14.0));
+  // One more missed turn: the user leaves, and the result screen says why.
+  ASSERT_TRUE(StepUntil([&] { return TotalResult() && TotalResult()->IsShown(); }, 20.0)) << m_server->LogText();
+  ASSERT_NE(Driver(), nullptr);
+  EXPECT_TRUE(Driver()->LeftForInactivity(*me));
+  const std::string named = StringUtil::Format(Txt("Result_LeftInactive"), "Keeper Six");
+  bool shown = false;
+  for (const GameTotalResultUI::Row& row : TotalResult()->rows) {
+    const ui::Label* name = row.nameLabel.Get();
+    if (!name || name->text.empty()) continue;  // rows beyond the seats
+    if (name->text == named) shown = true;
+    EXPECT_EQ(name->text.find("inactivity") != std::string::npos, name->text == named) << name->text;
+  }
+  EXPECT_TRUE(shown) << "the row names the player who left for inactivity";
+  runner->Step(30);
+  Shot("result_left_for_inactivity");
 }
 
 TEST_F(ReconnectFlowTest, AWholeMatchOnAutoSendsNoRollOrChoiceForTheSeat) {

@@ -155,7 +155,7 @@ void LoginState::EnterState() {
   // The profile an offline lobby showed is not the server's: the sign-in starts without it (a new
   // account then registers instead of editing the stand-in).
   const ConnectionKeeper* keeper = ConnectionKeeper::Get();
-  if (MainUserDataInfo* user = MainUserDataInfo::Get(); user && keeper && !keeper->WasSignedIn()) {
+  if (MainUserDataInfo* user = MainUserDataInfo::Get(); user && keeper && keeper->StartedOffline()) {
     user->m_basicInfo = USER_BASIC_INFO{};
     user->m_basicInfo.szNationCode = std::string(StringConst::UN);
   }

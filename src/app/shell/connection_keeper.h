@@ -51,6 +51,7 @@ class ConnectionKeeper : public eng::Component, public eng::TaggedManager<Connec
   bool Offline() const { return m_startedOffline || m_phase != Phase::Idle; }
   // The login could not reach the servers and the player chose to play offline.
   void StartOffline() { m_startedOffline = true; }
+  bool StartedOffline() const { return m_startedOffline; }
   bool OverlayShown() const;
 
   // The login reply said yes. Returns true when this was a reconnection and the keeper puts the

@@ -326,6 +326,7 @@ void OnlineMatchDriver::Play(const GameMarkerMoveEvent& e) {
 void OnlineMatchDriver::Play(const GameWaitPointEvent& e) {
   const Player* seat = Seat(e.byPlayerOrder);
   if (!seat) return;
+  if (e.byRemainPoint == 0) m_outOfWaitPoints.push_back(seat);
   if (OnlineMatchView* view = View()) view->SetCaution(*seat, e.byRemainPoint);
 }
 
@@ -341,7 +342,15 @@ void OnlineMatchDriver::Play(const GameTurnFinishEvent& e) {
 }
 
 void OnlineMatchDriver::Play(const GamePlayerGiveUpEvent& e) {
-  if (Player* seat = Seat(e.byPlayerOrder)) seat->ChangeState(PlayerState::GiveUp);
+  Player* seat = Seat(e.byPlayerOrder);
+  if (!seat) return;
+  seat->ChangeState(PlayerState::GiveUp);
+  if (std::find(m_outOfWaitPoints.begin(), m_outOfWaitPoints.end(), seat) != m_outOfWaitPoints.end())
+    m_leftForInactivity.push_back(seat);
+}
+
+bool OnlineMatchDriver::LeftForInactivity(const Player& seat) const {
+  return std::find(m_leftForInactivity.begin(), m_leftForInactivity.end(), &seat) != m_leftForInactivity.end();
 }
 
 void OnlineMatchDriver::Play(const GamePlayerFinishEvent& e) {

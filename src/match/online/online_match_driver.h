@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "match/ingame_manager.h"
 #include "match/online/ingame_event.h"
@@ -82,6 +83,8 @@ class OnlineMatchDriver final : public IngameOnlineDriver, public IngameEventExe
   // no roll, choice or timer action of its own (a late one would arrive for a turn already played).
   void SetUserAutoPlay(bool on);
   bool userAutoPlay() const { return m_userAutoPlay; }
+  // The seat gave up because its wait points ran out (it missed too many turns).
+  bool LeftForInactivity(const Player& seat) const;
   // The user must tap one of the highlighted markers.
   bool awaitingChoice() const { return m_awaitingChoice; }
 
@@ -115,6 +118,8 @@ class OnlineMatchDriver final : public IngameOnlineDriver, public IngameEventExe
   bool m_waitMove = false;       // a marker move is playing
   bool m_awaitingChoice = false;
   bool m_userAutoPlay = false;
+  std::vector<const Player*> m_outOfWaitPoints;  // seats whose last wait point went
+  std::vector<const Player*> m_leftForInactivity;
 };
 
 }  // namespace match
