@@ -1,8 +1,8 @@
 #include "app/shell/last_profile.h"
 
-#include "data/platform_manager.h"
 #include <algorithm>
 
+#include "data/platform_manager.h"
 #include "engine/settings_store.h"
 
 namespace LastProfile {
