@@ -7,6 +7,8 @@
 #include "rooms/room_service.h"
 #include "channel/connection.h"
 #include "storage/login_time_writer.h"
+#include "net/wire/close_notice.h"
+#include "net/wire/messages.h"
 
 namespace server {
 
@@ -224,7 +226,11 @@ void ChannelServer::OnSignedIn(Session& session, int32_t uid) {
     if (const auto found = m_connections.find(older); found != m_connections.end()) {
       // One session per account: the newer sign-in wins.
       const std::shared_ptr<Connection> keep = found->second;
-      keep->Close("account " + std::to_string(uid) + " signed in on connection " + std::to_string(session.id()));
+      // The older device is told why before it goes, so it does not sign in again by itself.
+      SC_PACK_ERROR_CODE notice;
+      notice.sErrorCode = wire::close_notice::kSignedInElsewhere;
+      keep->session().Send(SC_PACK_ERROR_CODE::kPacketId, notice);
+      keep->Shutdown("account " + std::to_string(uid) + " signed in on connection " + std::to_string(session.id()));
     }
   }
   if (onAccountSignedIn) onAccountSignedIn(uid);

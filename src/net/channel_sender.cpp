@@ -34,7 +34,7 @@ void Channel_Sender::Show(Overlay overlay) const {
 
 // --- Login and account --------------------------------------------------------------------------
 
-bool Channel_Sender::ConnectChannel_REQ() {
+bool Channel_Sender::ConnectChannel_REQ(bool reportFailure) {
   NetworkHandler* handler = Handler();
   if (!handler) return false;
   ServerInfo* servers = handler->ConnectServerInfo();
@@ -47,7 +47,7 @@ bool Channel_Sender::ConnectChannel_REQ() {
   // that never closes.
   if (!channel || !socket || !socket->Connect(channel->ip, channel->port, 5)) {
     handler->ui().CloseSmall();
-    handler->ui().ConfirmBox(handler->ui().Text("Error"), handler->ui().Text("Server_Socket_Error"));
+    if (reportFailure) handler->ui().ConfirmBox(handler->ui().Text("Error"), handler->ui().Text("Server_Socket_Error"));
     return false;
   }
   ENCRYPT_KEY_REQ();

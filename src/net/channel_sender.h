@@ -32,8 +32,9 @@ class Channel_Sender : public eng::Component, public eng::TaggedManager<Channel_
 
   // Login and account.
   // Connects to the selected channel and starts the key exchange; false when no connection was made
-  // (the small loading overlay is then closed and the connect error shown).
-  bool ConnectChannel_REQ();
+  // (the small loading overlay is then closed and, when reportFailure, the connect error shown; a
+  // reconnection in the background reports its own way).
+  bool ConnectChannel_REQ(bool reportFailure = true);
   void LOGIN_REQ();
   void MEMBER_REGIST_REQ(const USER_BASIC_INFO& editInfo);
   void MEMBER_EDIT_REQ(const USER_BASIC_INFO& editInfo);

@@ -84,8 +84,12 @@ void ChannelSocket::HandlePacketStream(ChannelSocket& socket, uint8_t* stream, i
 
 template <class T>
 HandleStatus ChannelSocket::HandlePacket(const T& message) {
-  // An error notice and the alive answer have no reaction: they are dropped after parsing.
-  if constexpr (std::is_same_v<T, SC_PACK_ERROR_CODE> || std::is_same_v<T, SC_CLIENT_ALIVE_RET>) {
+  // An error notice and the alive answer do not reach the receiver; the notice tells the socket's
+  // owner why the server is about to close.
+  if constexpr (std::is_same_v<T, SC_PACK_ERROR_CODE>) {
+    if (m_hooks.serverNotice) m_hooks.serverNotice(message.sErrorCode);
+    return HandleStatus::Handled;
+  } else if constexpr (std::is_same_v<T, SC_CLIENT_ALIVE_RET>) {
     return HandleStatus::Handled;
   } else {
     IChannelReceiver* receiver = net_process ? net_process() : nullptr;

@@ -25,8 +25,10 @@ class ChannelSocket : public TCPSocket {
     std::function<void(uint16_t pktId)> packetArrived;
     // The connection was lost (OnClose with a code other than 0 and -2); the reason text.
     std::function<void(const std::string& reason)> reconnect;
-    // A text for the user ("ERROR" box).
+    // A socket or connect failure, as text (for the log: the player is told in plain words elsewhere).
     std::function<void(const std::string& text)> errorMessage;
+    // The server's notice before it closes on purpose (SC_PACK_ERROR_CODE, wire/close_notice.h).
+    std::function<void(int16_t code)> serverNotice;
   };
   // The receiver is looked up for every message, so a destroyed receiver is never called.
   using ReceiverSource = std::function<IChannelReceiver*()>;

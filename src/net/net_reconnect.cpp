@@ -46,6 +46,12 @@ void NetReconnect::Reconnect(const std::string& check_str) {
   ++m_reconnectCount;
 }
 
+void NetReconnect::ConnectionLost(int closeCode) {
+  // The requests of the lost connection will never be answered: nothing waits for them any more.
+  InitData();
+  if (m_lostHandler) m_lostHandler(closeCode, m_serverNotice);
+}
+
 void NetReconnect::Tick(float deltaTime) {
   if (PacketSendTime <= 0.0f || list_SendPacket.empty()) return;
   PacketSendTime -= deltaTime;

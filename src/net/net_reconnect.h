@@ -2,11 +2,13 @@
 
 // NetReconnect: the requests still waiting for their answer and a watchdog over them. An answer
 // removes the oldest pending request with the same numeric id. When the oldest request has waited
-// SERVER_RESEND_TIME without the list emptying, the watchdog names it once; recovery itself (the
-// Reconnect hook, ReSendAllPacket) is available but not started by anything.
+// SERVER_RESEND_TIME without the list emptying, the watchdog names it once. A lost connection goes
+// to the handler the shell sets (SetLostHandler), which connects and signs in again; the server's
+// notice before a deliberate close is kept for it.
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,15 @@ class NetReconnect : public eng::Component, public eng::TaggedManager<NetReconne
   // The recovery hook: receives a short reason text; it logs and keeps it, and recovers nothing.
   void Reconnect(const std::string& check_str);
 
+  // A connection lost without the client closing it: its close code and the server's notice
+  // (wire/close_notice.h; 0 when the server sent none). The shell recovers from it.
+  using LostHandler = std::function<void(int closeCode, int16_t serverNotice)>;
+  void SetLostHandler(LostHandler handler) { m_lostHandler = std::move(handler); }
+  void ConnectionLost(int closeCode);
+  // The notice the server sent before closing (SC_PACK_ERROR_CODE); a new connection forgets it.
+  void SetServerNotice(int16_t code) { m_serverNotice = code; }
+  int16_t ServerNotice() const { return m_serverNotice; }
+
   // The watchdog step (Update runs it with the frame time).
   void Tick(float deltaTime);
   void Update() override;
@@ -52,4 +63,6 @@ class NetReconnect : public eng::Component, public eng::TaggedManager<NetReconne
  private:
   std::string m_lastReason;
   int m_reconnectCount = 0;
+  LostHandler m_lostHandler;
+  int16_t m_serverNotice = 0;
 };

@@ -15,13 +15,23 @@ void NetworkHandler::Initialize() {
     if (NetworkHandler* handler = self.Get()) handler->Remove_PacketList_bypktID(pktId);
   };
   hooks.reconnect = [self](const std::string& reason) {
+    NetworkHandler* handler = self.Get();
+    NetReconnect* reconnect = handler ? handler->Reconnector() : nullptr;
+    if (!reconnect) return;
+    reconnect->Reconnect(reason);
+    const ChannelSocket* socket = handler->Get_ChannelSocket();
+    reconnect->ConnectionLost(socket && socket->CloseCode() ? *socket->CloseCode() : ToCode(SOCKET_ERROR::unknown));
+  };
+  // Socket texts are for the log only: the player hears of a failed connect or a lost connection
+  // in plain words from the login and the reconnection.
+  hooks.errorMessage = [](const std::string& text) { DebugUtil::Warning("[NetworkHandler] {0}", text); };
+  hooks.serverNotice = [self](int16_t code) {
+    DebugUtil::Warning("[NetworkHandler] the server closes the connection: notice {0}", code);
     if (NetworkHandler* handler = self.Get()) {
-      if (NetReconnect* reconnect = handler->Reconnector()) reconnect->Reconnect(reason);
+      if (NetReconnect* reconnect = handler->Reconnector()) reconnect->SetServerNotice(code);
     }
   };
-  hooks.errorMessage = [self](const std::string& text) {
-    if (NetworkHandler* handler = self.Get()) handler->m_ui.ConfirmBox("ERROR", text);
-  };
+  if (NetReconnect* reconnect = Reconnector()) reconnect->SetServerNotice(0);
   eng::Handle<Channel_Receiver> receiver;
   if (Channel_Receiver* found = gameObject()->GetComponent<Channel_Receiver>()) receiver = eng::HandleOf(found);
   else DebugUtil::Error("[NetworkHandler] no Channel_Receiver on {0}", gameObject()->name);

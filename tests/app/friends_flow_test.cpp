@@ -589,6 +589,39 @@ TEST_F(FriendRoomFlowTest, AcceptingAFriendsInvitationInTheBannerJoinsTheRoomAnd
   EXPECT_EQ(Box().message(), "That room no longer exists.");
 }
 
+// The invitation comes while a popup is open (the lobby opens the daily bonus on entry, just when it
+// shows a waiting invitation): the banner must still take the Accept tap and join the room.
+TEST_F(FriendRoomFlowTest, AnInvitationShownWhileAPopupIsOpenIsAcceptedFromTheBanner) {
+  StartServer();
+  SignInApp("Cedar");
+  Peer basil = NewPeer("Basil");
+  BecomeFriends(basil);
+  CS_ROOM_MAKE_REQ make;
+  make.iBetMoney = 0;
+  make.byMaxPlayer = 2;
+  make.byMyColor = 1;
+  ASSERT_TRUE(basil.client->Send(make));
+  ASSERT_EQ(Next<SC_ROOM_MAKE_RES>(*basil.client)->sErrorCode, 0);
+  const auto made = Next<SC_ROOM_INFO_SND>(*basil.client);
+  ASSERT_TRUE(made);
+  Popups().CloseAllPopup();
+  Click("Btn_Setting");  // a popup over the lobby
+  ASSERT_TRUE(IsOpen(POPUP_TYPE::OPTION));
+  CS_BUDDY_INVITE_REQ invite;
+  invite.iTargetUid = MyUid();
+  ASSERT_TRUE(basil.client->Send(invite));
+  ASSERT_EQ(Next<SC_BUDDY_INVITE_RES>(*basil.client)->sErrorCode, 0);
+  ASSERT_TRUE(StepUntil([&] { return Friends().m_inviteGameList.size() == 1; })) << m_server->LogText();
+  runner->Step(5);
+  EXPECT_FALSE(Banner()->IsShown()) << "under the popup the banner's Accept could not be tapped";
+  Back();  // the popup goes; the banner comes
+  ASSERT_TRUE(StepUntil([&] { return Banner() && Banner()->IsShown() && Banner()->m_inviteInfo.has_value(); }));
+  Click("InviteRequestCom/Card/Btn_Accept");
+  ASSERT_TRUE(StepUntil([&] { return IsOpen(POPUP_TYPE::FRIENDGAME_STEP_02) && RoomManager::Get()->m_lstPlayers.size() == 2; }))
+      << "the tap reached the banner and the join was sent; " << m_server->LogText();
+  EXPECT_EQ(RoomManager::Get()->m_roomNumber, made->iRoomNumber);
+}
+
 TEST_F(FriendRoomFlowTest, ATwoPlayerFriendMatchIsPlayedToItsEndWhenTheOtherDeviceLeaves) {
   // Short server timers: the seat of a device that has gone loses its wait points quickly.
   StartServer({"--turn-seconds", "3", "--grace-seconds", "0", "--auto-seconds", "0", "--load-seconds", "2",

@@ -9,12 +9,14 @@
 #include "app/scene/scene_control_manager.h"
 #include "data/config_manager.h"
 #include "data/option_manager.h"
+#include "engine/scene_manager.h"
 #include "engine/time.h"
 #include "login_fixture.h"
 #include "net/network_handler.h"
 #include "platform/device_id.h"
 #include "ui/button.h"
 #include "ui/controls.h"
+#include "ui/label.h"
 #include "util/string_util.h"
 
 namespace {
@@ -67,15 +69,22 @@ TEST_F(LoginStatesTest, MaintenanceTextCarriesTheServedCheckTime) {
   EXPECT_NE(Box().message().find("Sunday 02:00 - 04:00 (UTC)"), std::string::npos) << Box().message();
 }
 
-TEST_F(LoginStatesTest, ConfigurationThatCannotBeLoadedShowsTheErrorBoxWhoseConfirmQuits) {
+// Without the configuration the game still plays: the login offers to try again or to play offline.
+TEST_F(LoginStatesTest, ConfigurationThatCannotBeLoadedOffersTryAgainAndPlayOffline) {
   LoginNetwork::SetEndpointOverrides({"http://127.0.0.1:" + std::to_string(logintest::ClosedPort()), 0});
   StartAt("Scene_Init");
-  ASSERT_TRUE(StepUntil([&] { return Box().isShown(); }));
-  EXPECT_EQ(Box().title(), Txt("Error"));
-  EXPECT_EQ(Box().message(), Txt("ErrorCDN"));
+  ASSERT_TRUE(StepUntil([&] { return Screen() && Screen()->OfflineOfferShown(); }));
+  EXPECT_EQ(Screen()->m_status->text, Txt("ErrorCDN"));
+  EXPECT_FALSE(Box().isShown()) << "nothing covers the two buttons";
+  EXPECT_FALSE(runner->world().quitRequested()) << "the player is not thrown out";
+  // Try again runs the check again (and fails again while nothing serves it).
+  Click("Btn_TryAgain");
+  EXPECT_FALSE(Screen()->OfflineOfferShown());
+  ASSERT_TRUE(StepUntil([&] { return Screen()->OfflineOfferShown(); }));
+  EXPECT_EQ(Login()->currentState(), LOGINSTATE::PATCH);
+  Click("Btn_PlayOffline");
+  ASSERT_TRUE(StepUntil([&] { return eng::SceneManager::ActiveSceneName() == "Scene_Lobby"; }));
   EXPECT_FALSE(runner->world().quitRequested());
-  Click("MessageBox/Panel/Btn_Confirm");
-  EXPECT_TRUE(runner->world().quitRequested());
 }
 
 TEST_F(LoginStatesTest, ANewerClientTalksToTheCheckServer) {

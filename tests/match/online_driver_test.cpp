@@ -44,6 +44,8 @@ class RecordingView : public match::OnlineMatchView {
   void SetCaution(const Player& seat, int points) override { cautions.emplace_back(seat.listIndex, points); }
   void ChangeChancePrice(int price) override { prices.push_back(price); }
   void SetAutoPlay(bool on) override { autoPlay.push_back(on); }
+  int chanceCloses = 0;
+  void CloseChance() override { ++chanceCloses; }
 };
 
 // Ticks the match every frame, as the stage scene does.
@@ -353,6 +355,50 @@ TEST_F(OnlineDriverTest, ACaptureSendsTheVictimHomeBeforeTheTurnFinishPlays) {
   EXPECT_FALSE(victim.isMoving());
   EXPECT_EQ(victim.onCell.Get(), victim.spawnCell.Get());
   EXPECT_EQ(marker(0, 1).onCell.Get(), cell(1, 12));
+}
+
+// With Auto on the server plays the user's turns: taps, the timer and the server's own choice list
+// send nothing; with Auto off again the user plays as before.
+TEST_F(OnlineDriverTest, OnAutoTheDeviceSendsNoRollChoiceOrTimerActionForTheSeat) {
+  BuildOnline();
+  sent.clear();  // the load answer
+  driver->SetUserAutoPlay(true);
+  Ready(2, 1);
+  Step();
+  dice->RollDice(false);
+  dice->RollDice(true);
+  Step(120);  // past the turn's time
+  Dice(2, 6, true);
+  Select(2, {{21, 1}, {22, 1}}, 1);
+  Step(300);
+  marker(0, 1).OnClick();
+  Select(2, {{22, 1}});  // even a single allowed marker is the server's to move
+  Step(60);
+  EXPECT_TRUE(sent.empty()) << (sent.empty() ? "" : sent.front());
+  EXPECT_FALSE(driver->awaitingChoice());
+  EXPECT_FALSE(IngamePacketManager::Get()->isLock) << "the queue goes on to the server's move";
+
+  driver->SetUserAutoPlay(false);
+  Ready(2, 10);
+  Step();
+  EXPECT_TRUE(Sent("GAUGE 10"));
+  dice->RollDice(false);
+  EXPECT_TRUE(Sent("ROLL 1"));
+}
+
+TEST_F(OnlineDriverTest, TheChancePickerClosesWhenATurnStartsOrEndsAndWhenTheMatchEnds) {
+  BuildOnline();
+  Ready(2);
+  Step();
+  EXPECT_EQ(view.chanceCloses, 1) << "a picker of the turn before";
+  Finish(2, 5);
+  Step();
+  EXPECT_EQ(view.chanceCloses, 2) << "the turn ended";
+  SC_GAME_OVER over;
+  over.iRoomNumber = 7;
+  Receive(over);
+  Step(120);
+  EXPECT_EQ(view.chanceCloses, 3) << "the match ended";
 }
 
 TEST_F(OnlineDriverTest, WaitPointsGiveUpFinishAndGameOver) {

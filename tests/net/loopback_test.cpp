@@ -5,7 +5,9 @@
 
 #include <cerrno>
 
+#include "net/net_reconnect.h"
 #include "net/packet_log.h"
+#include "net/wire/close_notice.h"
 #include "net/wire/messages.h"
 #include "net/wire/packet_parser.h"
 #include "net/wire/protocol_settings.h"
@@ -43,13 +45,14 @@ class LoopbackTest : public nettest::NetFixture {
 
   // Completes the key exchange; afterwards both ends scramble with kKey.
   void ExchangeKeys() {
+    const int answered = received().Count(S2C::SC_ENCRYPT_KEY_RES);
     const auto keyRequest = peer.ReadPacket(0);
     ASSERT_TRUE(keyRequest);
     SC_ENCRYPT_KEY_RES answer;
     answer.iServerPacketVersion = 3;
     answer.iEncryptKey = kKey;
     peer.SendPacket(answer, 0);  // the key answer itself travels unscrambled
-    ASSERT_TRUE(RunUntilReceived(S2C::SC_ENCRYPT_KEY_RES, 1));
+    ASSERT_TRUE(RunUntilReceived(S2C::SC_ENCRYPT_KEY_RES, answered + 1));
     ASSERT_EQ(handler()->Get_ChannelSocket()->m_privateKey, kKey);
     ASSERT_TRUE(peer.ReadPacket(kKey));  // the login that follows
   }
@@ -152,10 +155,56 @@ TEST_F(LoopbackTest, PeerCloseLeavesTheClientWithoutAConnection) {
   EXPECT_EQ(reconnect()->LastReason(), "(ch-sc)");
   EXPECT_FALSE(handler()->IsAvailableChannelSocket());
 
+  // A request on the lost connection goes nowhere; no socket text reaches the player.
   sender()->LOBBY_ENTER_REQ();
-  ASSERT_FALSE(popups.boxes.empty());
-  EXPECT_EQ(popups.boxes.back(),
-            (std::pair<std::string, std::string>{"ERROR", ">> TCPSocket::Send() : socket is not connected."}));
+  for (const auto& box : popups.boxes) EXPECT_NE(box.first, "ERROR") << box.second;
+}
+
+// The shell hears of every connection it did not close itself, with the server's notice when the
+// server said why; the requests of the lost connection are dropped.
+TEST_F(LoopbackTest, ALostConnectionReachesTheLostHandlerWithTheServersNotice) {
+  struct Case {
+    const char* name;
+    int16_t notice;  // sent before the close; 0: none
+    bool clientCloses;
+    std::vector<int> expected;  // the notice of each call
+  };
+  const std::vector<Case> cases = {
+      {"peer close", 0, false, {0}},
+      {"newer sign-in", wire::close_notice::kSignedInElsewhere, false, {wire::close_notice::kSignedInElsewhere}},
+      {"client closes", 0, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (&c != &cases.front()) {
+      handler()->Initialize();
+      ASSERT_TRUE(sender()->ConnectChannel_REQ());
+      ASSERT_TRUE(peer.Accept());
+    }
+    std::vector<int> calls;
+    reconnect()->SetLostHandler([&](int code, int16_t notice) {
+      EXPECT_NE(code, 0) << "a close code of the loss (peer close or reset)";
+      calls.push_back(notice);
+    });
+    ExchangeKeys();
+    sender()->CS_ROOM_JOIN_REQ(77);
+    ASSERT_FALSE(reconnect()->Pending().empty());
+    if (c.notice != 0) {
+      SC_PACK_ERROR_CODE notice;
+      notice.sErrorCode = c.notice;
+      peer.SendPacket(notice, kKey);
+      ASSERT_TRUE(runner.RunUntil([&] { return reconnect()->ServerNotice() == c.notice; }, 600));
+    }
+    if (c.clientCloses) {
+      handler()->Close_Socket();
+    } else {
+      peer.CloseConnection();
+      ASSERT_TRUE(runner.RunUntil([&] { return handler()->Get_ChannelSocket()->IsClosed(); }, 600));
+      EXPECT_TRUE(reconnect()->Pending().empty()) << "nothing waits for an answer on a lost connection";
+    }
+    EXPECT_EQ(calls, c.expected);
+    reconnect()->SetLostHandler({});
+  }
 }
 
 TEST_F(LoopbackTest, BadPacketFromThePeerClosesTheConnection) {
@@ -173,9 +222,8 @@ TEST_F(LoopbackTest, ResetByThePeerIsReportedAndClosesWithTheSocketErrorCode) {
   peer.ResetConnection();
   ASSERT_TRUE(runner.RunUntil([&] { return handler()->Get_ChannelSocket()->IsClosed(); }, 600));
   EXPECT_EQ(handler()->Get_ChannelSocket()->CloseCode(), ECONNRESET);
-  ASSERT_EQ(popups.boxes.size(), 1u);
-  EXPECT_EQ(popups.boxes[0], (std::pair<std::string, std::string>{
-                                 "ERROR", ">> TCPSocket.Poll() : ErrorCode : " + std::to_string(ECONNRESET)}));
+  // The socket's error text is logged, not shown: the reconnection tells the player in plain words.
+  EXPECT_TRUE(popups.boxes.empty());
   EXPECT_EQ(reconnect()->LastReason(), "(ch-sc)");
 }
 
@@ -194,15 +242,14 @@ TEST_F(ConnectFailureTest, ConnectThatGetsNoAnswerReportsTheTimeOut) {
   EXPECT_FALSE(socket.IsConnected());
 }
 
-TEST_F(ConnectFailureTest, RefusedConnectShowsBothErrorTexts) {
+TEST_F(ConnectFailureTest, RefusedConnectShowsOnlyThePlainText) {
   const int port = nettest::UnusedPort();
   servers()->list_channelinfo = {{"Dev", 1, "127.0.0.1", port, true}};
   handler()->Initialize();
   EXPECT_FALSE(sender()->ConnectChannel_REQ());
-  ASSERT_EQ(popups.boxes.size(), 2u);
-  EXPECT_EQ(popups.boxes[0].first, "ERROR");
-  EXPECT_EQ(popups.boxes[0].second, ">> connect to 127.0.0.1:" + std::to_string(port) + " failed. ErrorCode:111");
-  EXPECT_EQ(popups.boxes[1], (std::pair<std::string, std::string>{"L:Error", "L:Server_Socket_Error"}));
+  // Only the plain localized sentence reaches the player; the socket's text goes to the log.
+  ASSERT_EQ(popups.boxes.size(), 1u);
+  EXPECT_EQ(popups.boxes[0], (std::pair<std::string, std::string>{"L:Error", "L:Server_Socket_Error"}));
   EXPECT_EQ(popups.smallClosed, 1);
   EXPECT_EQ(handler()->m_packetNumbering, 0) << "no key request without a connection";
 }

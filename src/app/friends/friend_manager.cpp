@@ -6,11 +6,24 @@
 #include "app/friends/invite_request_com.h"
 #include "app/lobby/scene_lobby.h"
 #include "app/lobby/ui_scene_lobby.h"
+#include "app/popup/loading_popup.h"
 #include "app/popup/ui_popup_handler.h"
 #include "app/room/main_user_data_info.h"
 #include "app/scene/scene_control_manager.h"
 
 namespace {
+
+// Something above the lobby screen would take the banner's taps.
+bool LobbyCovered() {
+  if (const UIHandler_LoadingPopup* loading = UIHandler_LoadingPopup::Get();
+      loading && (loading->isLoadingShown() || loading->isSmallLoadingShown()))
+    return true;
+  const UIPopupHandler* popups = UIPopupHandler::Get();
+  if (!popups) return false;
+  for (const auto& popup : popups->m_openPopupList)
+    if (popup.Get() && popup->gameObject()->activeInHierarchy()) return true;
+  return false;
+}
 
 InviteRequestCom* LobbyBanner() {
   Scene_Lobby* lobby = SceneControlManager::Get()->CurrentSceneAs<Scene_Lobby>();
@@ -126,7 +139,7 @@ void FriendManager::RemoveInviteGameInfo(std::int32_t roomNumber) {
 bool FriendManager::CheckInviteGameAlram() {
   if (!m_lastInviteInfo) return false;
   InviteRequestCom* banner = LobbyBanner();
-  if (!banner) return false;
+  if (!banner || LobbyCovered()) return false;
   banner->RefreshInviteGameInfo(*m_lastInviteInfo);
   m_lastInviteInfo.reset();
   return true;

@@ -34,7 +34,9 @@ class FriendManager : public eng::Component, public eng::TaggedManager<FriendMan
   // Ignored when an invitation to the same room is listed.
   void AddInviteGameInfo(const InviteGameInfo& info);
   void RemoveInviteGameInfo(std::int32_t roomNumber);
-  // In the lobby: shows the invitation not shown yet (and forgets it); true when it showed one.
+  // In the lobby: shows the invitation not shown yet (and forgets it); true when it showed one. While
+  // a popup or a loading overlay covers the lobby it waits (the banner's Accept would not get the
+  // tap); the lobby asks again once nothing covers it.
   bool CheckInviteGameAlram();
   // In the lobby: shows the first request; true when it showed one.
   bool CheckRequestBuddyAlram();

@@ -5,7 +5,9 @@
 #include "app/popup/message_box.h"
 #include "app/popup/ui_popup_handler.h"
 #include "app/room/main_user_data_info.h"
+#include "app/scene/scene_control_manager.h"
 #include "app/shell/application_manager.h"
+#include "app/shell/connection_keeper.h"
 #include "app/shell/store_links.h"
 #include "app/shell/stored_data_notice.h"
 #include "data/platform_manager.h"
@@ -25,6 +27,28 @@ void Open(POPUP_TYPE type, const char* featureKey) {
   Scene_Lobby::ShowComingSoon(featureKey);
 }
 }  // namespace
+
+bool Scene_Lobby::RequireConnection() {
+  const ConnectionKeeper* keeper = ConnectionKeeper::Get();
+  if (!keeper || !keeper->Offline()) return true;
+  UIHandler_MsgBox* box = UIHandler_MsgBox::Get();
+  const LocalizeManager* texts = LocalizeManager::Get();
+  if (!box || !texts) return false;
+  box->SetMessageBox(
+      texts->GetTXT("Net_OfflineTitle"), texts->GetTXT("Net_NeedsConnection"),
+      [] {
+        ConnectionKeeper* k = ConnectionKeeper::Get();
+        // Signed in earlier in this run: connect and sign in again in place. Never signed in (the
+        // servers were out of reach at the start): the login runs again, configuration check first.
+        if (k && k->WasSignedIn()) {
+          k->TryAgain();
+        } else {
+          SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Login);
+        }
+      },
+      nullptr);
+  return false;
+}
 
 void Scene_Lobby::ShowComingSoon(const char* featureKey) {
   UIHandler_MsgBox* box = UIHandler_MsgBox::Get();
@@ -55,7 +79,11 @@ void Scene_Lobby::StopMusic() {
 }
 
 void Scene_Lobby::Update() {
-  if (state != STATE::FIRST) return;
+  if (state != STATE::FIRST) {
+    // An invitation that came while a popup covered the lobby shows once nothing covers it.
+    if (FriendManager* friends = FriendManager::Get(); friends && friends->m_lastInviteInfo) friends->CheckInviteGameAlram();
+    return;
+  }
   // Lobby-enter and the accessory inventory go out once per run, while signed in to the channel.
   MainUserDataInfo* user = MainUserDataInfo::Get();
   NetworkHandler* network = NetworkHandler::Get();
@@ -81,24 +109,26 @@ void Scene_Lobby::Update() {
 void Scene_Lobby::OnClick_GameExit() {
   if (ApplicationManager* app = ApplicationManager::Get()) app->RequestExitPopup();
 }
-void Scene_Lobby::OnClick_FriendsInfo() { Open(POPUP_TYPE::FRIENDS_INFO, "Lobby_Friends"); }
+void Scene_Lobby::OnClick_FriendsInfo() { if (RequireConnection()) Open(POPUP_TYPE::FRIENDS_INFO, "Lobby_Friends"); }
 void Scene_Lobby::OnClick_EditProfile() { Open(POPUP_TYPE::STATISTICS, "Lobby_Profile"); }
 void Scene_Lobby::OnClick_PlayAI() { Open(POPUP_TYPE::AI_STEP, "Lobby_PlayComputer"); }
 void Scene_Lobby::OnClick_PlayLocal() { Open(POPUP_TYPE::SETPLAYER_LOCAL, "Lobby_PlayLocal"); }
-void Scene_Lobby::OnClick_PlayOnline() { Open(POPUP_TYPE::MATCHING_MULTIMODE, "Lobby_PlayOnline"); }
-void Scene_Lobby::OnClick_PlayFriend() { Open(POPUP_TYPE::FRIENDGAME_STEP_01, "Lobby_PlayFriend"); }
+void Scene_Lobby::OnClick_PlayOnline() { if (RequireConnection()) Open(POPUP_TYPE::MATCHING_MULTIMODE, "Lobby_PlayOnline"); }
+void Scene_Lobby::OnClick_PlayFriend() { if (RequireConnection()) Open(POPUP_TYPE::FRIENDGAME_STEP_01, "Lobby_PlayFriend"); }
 void Scene_Lobby::OnClick_Achievements() { Open(POPUP_TYPE::ACHIEVEMENTS, "Lobby_Achievements"); }
-void Scene_Lobby::OnClick_EquipShop() { Open(POPUP_TYPE::EQUIPSHOP, "Lobby_EquipShop"); }
-void Scene_Lobby::OnClick_EquipInven() { Open(POPUP_TYPE::EQUIPINVENTORY, "Lobby_Inventory"); }
-void Scene_Lobby::OnClick_Store() { Open(POPUP_TYPE::STORE, "Lobby_Store"); }
+void Scene_Lobby::OnClick_EquipShop() { if (RequireConnection()) Open(POPUP_TYPE::EQUIPSHOP, "Lobby_EquipShop"); }
+void Scene_Lobby::OnClick_EquipInven() { if (RequireConnection()) Open(POPUP_TYPE::EQUIPINVENTORY, "Lobby_Inventory"); }
+void Scene_Lobby::OnClick_Store() { if (RequireConnection()) Open(POPUP_TYPE::STORE, "Lobby_Store"); }
 // The store opens on the page of the currency tapped.
 void Scene_Lobby::OnClick_CrystalShop() {
+  if (!RequireConnection()) return;
   Open(POPUP_TYPE::STORE, "Lobby_Store");
   if (UIPopupHandler* popups = UIPopupHandler::Get()) {
     if (auto* store = popups->GetPopupAs<UIPopup_Store>(POPUP_TYPE::STORE)) store->OnClick_Crystal();
   }
 }
 void Scene_Lobby::OnClick_CoinShop() {
+  if (!RequireConnection()) return;
   Open(POPUP_TYPE::STORE, "Lobby_Store");
   if (UIPopupHandler* popups = UIPopupHandler::Get()) {
     if (auto* store = popups->GetPopupAs<UIPopup_Store>(POPUP_TYPE::STORE)) store->OnClick_Coins();
@@ -107,12 +137,14 @@ void Scene_Lobby::OnClick_CoinShop() {
 void Scene_Lobby::OnClick_Setting() { Open(POPUP_TYPE::OPTION, "Option_Title"); }
 
 void Scene_Lobby::ShowSpinboard() {
+  if (!RequireConnection()) return;
   const MainUserDataInfo* user = MainUserDataInfo::Get();
   // Without free spins the wheel does not open.
   if (user && user->m_spinEnableCount > 0) Open(POPUP_TYPE::SPIN, "Lobby_SpinWheel");
 }
 
 void Scene_Lobby::OnClick_RewardVideo() {
+  if (!RequireConnection()) return;
   if (AdManager_Reward* ads = AdManager_Reward::Get()) ads->ShowVideo(RewardVideoMsg::REWARDVIDEOTYPE::REWARD_VIDEO_COIN);
 }
 

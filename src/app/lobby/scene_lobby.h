@@ -35,6 +35,9 @@ class Scene_Lobby : public IBaseScene {
   void OnClick_Achievements();
   // The free-coin video.
   void OnClick_RewardVideo();
+  // Whether the online entries can be used now: signed in on a live connection. Otherwise it says
+  // that the entry needs a connection and offers to connect (false).
+  static bool RequireConnection();
   // The short notice of a lobby button whose screen is not in this build yet.
   static void ShowComingSoon(const char* featureKey);
   void OnClick_Store();

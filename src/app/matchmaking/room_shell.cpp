@@ -1,11 +1,14 @@
 #include "app/matchmaking/room_shell.h"
 
+#include <algorithm>
+
 #include "app/popup/ui_popup_handler.h"
 #include "app/room/main_user_data_info.h"
 #include "app/room/room_manager.h"
 #include "app/stage/ingame_ui_handler.h"
 #include "app/stage/online_match_link.h"
 #include "app/stage/scene_stage.h"
+#include "data/tables/table_bet_money.h"
 #include "match/ingame_manager.h"
 #include "match/online/ingame_packet_manager.h"
 #include "match/player.h"
@@ -62,10 +65,24 @@ void RoomShell::RoomInfo(const SC_ROOM_INFO_SND& message) {
   rooms->m_roomBetIndex = message.iBetIndex;
   rooms->RefreshPlayerInfo(message.lstPlayers, message.lstPlayerInfos, message.lstRewards);
   rooms->RefreshEquipInfo(message.lstEquips);
+  m_waitingRoomBetIndex = message.iBetIndex;
 }
 
 void RoomShell::StartGame(std::uint8_t gameType, const std::vector<INGAME_USER_ZONE_INFO>& zoneInfoList) {
-  RoomManager::Get()->StartGame(GameTypeOf(gameType), zoneInfoList);
+  RoomManager* rooms = RoomManager::Get();
+  // The panels show every player's coins after the stake, as the user's own (which the server
+  // pushes): the other players' waiting-room amounts lose the stake of the room's bet.
+  const Table_BetMoney* bets = Table_BetMoney::Get();
+  const BetMoneyInfo* bet = bets && m_waitingRoomBetIndex >= 0 ? bets->GetBetMoneyInfo(m_waitingRoomBetIndex) : nullptr;
+  const MainUserDataInfo* user = MainUserDataInfo::Get();
+  if (bet && user) {
+    for (USER_INFO_RECORD& player : rooms->m_lstPlayers) {
+      if (player.iUid == user->m_basicInfo.iUid) continue;
+      player.iGameMoney = std::max(0, player.iGameMoney - bet->BetMoney);
+    }
+  }
+  m_waitingRoomBetIndex = -1;
+  rooms->StartGame(GameTypeOf(gameType), zoneInfoList);
 }
 
 void RoomShell::RejoinInfo(const SC_ROOM_REJOIN_INFO& message) {
@@ -75,6 +92,7 @@ void RoomShell::RejoinInfo(const SC_ROOM_REJOIN_INFO& message) {
 }
 
 void RoomShell::PlayInfo(const SC_ROOM_PLAY_INFO& message) {
+  m_waitingRoomBetIndex = -1;  // a running match's records already count the stake
   RoomManager* rooms = RoomManager::Get();
   rooms->m_roomNumber = message.iRoomNumber;
   rooms->m_hostId = -1;

@@ -42,4 +42,7 @@ class RoomShell final : public IRoomShell {
  private:
   // A finished match's score to the leaderboard, and the achievements the win counters earned.
   static void ReportToGameService(std::int32_t score);
+
+  // The waiting room's records carry the coins before the stake; the match starts with it taken.
+  int m_waitingRoomBetIndex = -1;  // -1: no waiting room's records since the last start
 };

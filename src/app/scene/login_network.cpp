@@ -9,6 +9,8 @@
 #include "app/room/room_manager.h"
 #include "app/scene/scene_control_manager.h"
 #include "app/shell/application_manager.h"
+#include "app/shell/connection_keeper.h"
+#include "app/shell/last_profile.h"
 #include "app/stage/ingame_ui_handler.h"
 #include "app/stage/online_player_ui.h"
 #include "app/stage/player_ui.h"
@@ -24,6 +26,7 @@
 #include "net/account_shell.h"
 #include "net/channel_receiver.h"
 #include "net/channel_sender.h"
+#include "net/net_reconnect.h"
 #include "net/network_handler.h"
 #include "net/server_info.h"
 #include "platform/sign_in_services.h"
@@ -89,8 +92,13 @@ class ShellAccount final : public IAccountShell {
   }
   void SetBasicInfo(const USER_BASIC_INFO& info) override {
     if (MainUserDataInfo* user = MainUserDataInfo::Get()) user->m_basicInfo = info;
+    LastProfile::Save(info);
   }
-  void EnterLobby() override { SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby); }
+  void EnterLobby() override {
+    // Signed in again after a lost connection: the player goes back to where they were instead.
+    if (ConnectionKeeper* keeper = ConnectionKeeper::Get(); keeper && keeper->OnSignedIn()) return;
+    SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
+  }
   void OpenProfilePopup() override {
     if (UIPopupHandler* popups = UIPopupHandler::Get()) popups->OpenPopup(POPUP_TYPE::SET_PROFILE);
   }
@@ -107,6 +115,7 @@ class ShellAccount final : public IAccountShell {
     MainUserDataInfo* user = MainUserDataInfo::Get();
     if (!user) return;
     user->SetAssetInfo(gameMoney, cash);
+    LastProfile::Save(user->m_basicInfo);
     for (USER_INFO_RECORD& player : RoomManager::Get()->m_lstPlayers) {
       if (player.iUid != user->m_basicInfo.iUid) continue;
       player.iGameMoney = gameMoney;
@@ -142,6 +151,11 @@ ShellAccount& Account() {
 
 void WireNetworkManager(eng::GameObject& object) {
   net::AddNetworkManager(object);
+  ConnectionKeeper* keeper = object.AddComponent<ConnectionKeeper>();
+  const eng::Handle<ConnectionKeeper> keeperHandle = eng::HandleOf(keeper);
+  object.GetComponent<NetReconnect>()->SetLostHandler([keeperHandle](int closeCode, int16_t notice) {
+    if (ConnectionKeeper* k = keeperHandle.Get()) k->OnConnectionLost(closeCode, notice);
+  });
   ServerInfo* servers = object.GetComponent<ServerInfo>();
   ChannelInfo channel;
   channel.serverName = LoginNetwork::kChannelName;

@@ -8,6 +8,8 @@
 #include "app/scene/scene_login.h"
 #include "app/scene/ui_scene_login.h"
 #include "app/shell/application_manager.h"
+#include "app/shell/connection_keeper.h"
+#include "app/shell/last_profile.h"
 #include "economy/equip_item_manager.h"
 #include "data/config_manager.h"
 #include "data/localize_manager.h"
@@ -20,6 +22,7 @@
 #include "platform/device_id.h"
 #include "platform/sign_in_services.h"
 #include "util/build_target.h"
+#include "util/constants.h"
 #include "util/debug_util.h"
 #include "util/string_util.h"
 
@@ -129,7 +132,8 @@ void PatchState::Done_LoadCDN() {
       SetState(State::GotoLogin);
       break;
     case 4:
-      ConfirmBox(Txt("Error"), Txt("ErrorCDN"), Quit);
+      // Not reached: the status line says so, and the game still plays offline or tries again.
+      if (UIScene_Login* screen = GetLoginUI()) screen->ShowOfflineOffer(Txt("ErrorCDN"));
       break;
     default:
       break;
@@ -148,6 +152,13 @@ void LoginState::EnterState() {
   if (OptionManager* options = OptionManager::Get()) options->Initialize();
   // The accessories of a previous sign-in are forgotten; the lobby's answers fill them again.
   EquipItemManger::Get()->InitData();
+  // The profile an offline lobby showed is not the server's: the sign-in starts without it (a new
+  // account then registers instead of editing the stand-in).
+  const ConnectionKeeper* keeper = ConnectionKeeper::Get();
+  if (MainUserDataInfo* user = MainUserDataInfo::Get(); user && keeper && keeper->StartedOffline()) {
+    user->m_basicInfo = USER_BASIC_INFO{};
+    user->m_basicInfo.szNationCode = std::string(StringConst::UN);
+  }
   if (UIScene_Login* screen = GetLoginUI()) screen->SetStatus(Txt("Loading"));
   state = STATE::WAIT_LOGIN_LOGO;
   m_loginStartTime = eng::Time::time();
@@ -297,6 +308,14 @@ void LoginState::LoginPC(const std::string& input) {
   StartLoginRequest(input);
 }
 
+void LoginState::TryAgain() {
+  if (!m_sceneLogin) return;
+  if (UIScene_Login* screen = GetLoginUI()) screen->DisableAllLoginBtn();
+  const ConfigManager* config = ConfigManager::Get();
+  const bool configLoaded = config && config->mCDNData.ServiceStatus != 4 && !config->mCDNData.ChannelServer.empty();
+  m_sceneLogin->SetState(configLoaded ? LOGINSTATE::LOGIN : LOGINSTATE::PATCH);
+}
+
 eng::Handle<Scene_Login> LoginState::SceneHandle() const { return eng::HandleOf(m_sceneLogin); }
 
 void LoginState::StartLoginRequest(std::string platformID) {
@@ -313,8 +332,8 @@ eng::Routine LoginState::ProcessLoginRequest(std::string platformID) {
   if (UIScene_Login* screen = GetLoginUI()) screen->SetStatus(Txt("Login_Connecting"));
   Channel_Sender* sender = Channel_Sender::Get();
   if (!sender || !sender->ConnectChannel_REQ()) {
-    if (UIScene_Login* screen = GetLoginUI()) screen->SetStatus("");
     OfferDesktopLogin();
+    if (UIScene_Login* screen = GetLoginUI()) screen->ShowOfflineOffer(Txt("Server_Socket_Error"));
     co_return;
   }
   const PlatformManager* platform = Platform();
@@ -342,6 +361,22 @@ void PrepareLocalUser() {
     user->m_basicInfo.iLevel = 1;
     user->m_level = 1;
   }
+}
+
+void PlayOffline() {
+  if (ConnectionKeeper* keeper = ConnectionKeeper::Get()) keeper->StartOffline();
+  if (MainUserDataInfo* user = MainUserDataInfo::Get()) {
+    if (const std::optional<USER_BASIC_INFO> saved = LastProfile::Load()) {
+      user->m_basicInfo = *saved;
+      user->m_level = saved->iLevel;
+    }
+  }
+  PrepareLocalUser();
+  if (UIHandler_LoadingPopup* loading = Loading()) {
+    loading->CloseLoadingPopup();
+    loading->CloseLoadingPopup_Small();
+  }
+  SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
 }
 
 LoginStateArray MakeDefault() {

@@ -77,6 +77,10 @@ class LoginState : public ILoginState {
   void LoginSocial_GuestID(const std::string& guestId);
   void LoginPC(const std::string& input);
 
+  // "Try again" after the configuration or the channel could not be reached: the configuration
+  // check again when it never loaded, else the login with the stored route.
+  void TryAgain();
+
   // Connects to the channel server and logs in with that platform id (a routine across frames).
   eng::Routine ProcessLoginRequest(std::string platformID);
 
@@ -98,5 +102,9 @@ LoginStateArray MakeDefault();
 // What the login state sets up, for runs that start past the login (tests, screenshots): the game
 // tables (once per run), the stored options, and a local profile for a user without one.
 void PrepareLocalUser();
+
+// "Play offline": the lobby with the last profile seen from the server (a guest profile before the
+// first sign-in); computer and pass-and-play matches work, the online entries ask to connect.
+void PlayOffline();
 
 }  // namespace LoginStates

@@ -28,6 +28,17 @@ void UIScene_Login::DisableAllLoginBtn() {
   Show(m_loginBtnFaceBook.Get(), false);
   Show(m_loginBtnGuest.Get(), false);
   Util::SetActiveObject(m_loginPC.Get(), false);
+  Util::SetActiveObject(m_offlineOffer.Get(), false);
+}
+
+void UIScene_Login::ShowOfflineOffer(const std::string& why) {
+  SetStatus(why);
+  Util::SetActiveObject(m_offlineOffer.Get(), true);
+}
+
+bool UIScene_Login::OfflineOfferShown() const {
+  const eng::GameObject* offer = m_offlineOffer.Get();
+  return offer && offer->activeInHierarchy();
 }
 
 void UIScene_Login::InitIOS() {
@@ -65,8 +76,9 @@ UIScene_Login* UIScene_Login::Build(LoginState* login) {
   title->style.outlineWidth = 6.0f;
   title->style.shadow = Color{0.0f, 0.0f, 0.1f, 0.5f};
   title->style.shadowOffset = {0.0f, 6.0f};
-  ui::Label* status = AddLabel(root, "Status", {360.0f, 600.0f}, {600.0f, 50.0f}, texts->GetTXT("Loading"), 32.0f,
+  ui::Label* status = AddLabel(root, "Status", {360.0f, 600.0f}, {640.0f, 110.0f}, texts->GetTXT("Loading"), 30.0f,
                                Color::White(), true);
+  status->overflow = ui::Label::Overflow::Wrap;
   auto* view = root->AddComponent<UIScene_Login>();
   view->m_status = eng::HandleOf(status);
 
@@ -102,7 +114,17 @@ UIScene_Login* UIScene_Login::Build(LoginState* login) {
   view->m_loginBtnGameCenter = eng::HandleOf(gameCenter);
   view->m_loginBtnFaceBook = eng::HandleOf(social);
 
+  // Without the servers the game still plays offline; "Try again" goes through the check again.
+  eng::GameObject* offer = Child(root, "OfflineOffer", {360.0f, 1170.0f}, 10);
+  ui::Button* tryAgain = AddButton(offer, "Btn_TryAgain", {-155.0f, 0.0f}, {290.0f, 96.0f},
+                                   texts->GetTXT("Net_TryAgain"), ui::ButtonStyle::Green, 30.0f);
+  ui::Button* playOffline = AddButton(offer, "Btn_PlayOffline", {155.0f, 0.0f}, {290.0f, 96.0f},
+                                      texts->GetTXT("Net_PlayOffline"), ui::ButtonStyle::Blue, 30.0f);
+  view->m_offlineOffer = offer->handle();
+
   if (login) {
+    tryAgain->AddOnClick([login] { login->TryAgain(); });
+    playOffline->AddOnClick([] { LoginStates::PlayOffline(); });
     const eng::Handle<UIScene_Login> self = eng::HandleOf(view);
     pcLogin->AddOnClick([login, self] {
       if (UIScene_Login* screen = self.Get()) login->LoginPC(screen->InputID());

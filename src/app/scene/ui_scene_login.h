@@ -27,9 +27,15 @@ class UIScene_Login : public IUIScene {
   eng::Handle<eng::GameObject> m_loginPC;  // the PC login box
   eng::Handle<ui::TextInput> m_inputID;    // its id field
   eng::Handle<ui::Label> m_status;         // the status line under the title
+  // "Try again" and "Play offline" (Btn_TryAgain, Btn_PlayOffline): shown when the configuration or
+  // the channel server cannot be reached.
+  eng::Handle<eng::GameObject> m_offlineOffer;
 
-  // Hides the four sign-in buttons and the PC box.
+  // Hides the four sign-in buttons, the PC box and the offline offer.
   void DisableAllLoginBtn();
+  // Shows why the servers cannot be reached on the status line, with "Try again" and "Play offline".
+  void ShowOfflineOffer(const std::string& why);
+  bool OfflineOfferShown() const;
   // Shows the game-service and guest buttons.
   void InitIOS();
   // Shows the PC box with its field pre-filled with the stored "LastLoginPCID" (empty if none), and

@@ -2,11 +2,13 @@
 
 #include "app/room/main_user_data_info.h"
 #include "app/room/room_manager.h"
+#include "data/localize_manager.h"
 #include "data/sound_manager.h"
 #include "engine/game_object.h"
 #include "engine/object_util.h"
 #include "match/ingame_manager.h"
 #include "match/marker_com.h"
+#include "match/online/online_match_driver.h"
 #include "match/player.h"
 #include "match/player_controller.h"
 #include "app/stage/camera_controller.h"
@@ -24,6 +26,7 @@
 #include "app/stage/scene_stage.h"
 #include "app/stage/seat_status.h"
 #include "util/enum_util.h"
+#include "util/string_util.h"
 
 namespace {
 eng::Handle<IngameUIHandler>& Current() {
@@ -152,6 +155,10 @@ std::vector<ResultLine> IngameUIHandler::ResultLines() const {
     ResultLine line;
     line.userId = p->userId;
     line.name = p->name;
+    // A player who missed too many turns is named as such.
+    if (const auto* online = dynamic_cast<const match::OnlineMatchDriver*>(m->onlineDriver());
+        online && online->LeftForInactivity(*p))
+      line.name = StringUtil::Format(LocalizeManager::Get()->GetTXT("Result_LeftInactive"), p->name);
     line.rank = m->FinalRank(*p);  // the final standings (by final score on the device)
     line.prize = p->finishData ? p->finishData->iRewardGameMoney : 0;
     line.avatarIcon = p->avatarIcon;

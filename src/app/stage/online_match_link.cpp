@@ -14,6 +14,7 @@
 #include "data/tables/table_quick_chat.h"
 #include "engine/object_util.h"
 #include "match/ingame_manager.h"
+#include "match/online/online_match_driver.h"
 #include "match/player.h"
 #include "match/player_controller.h"
 #include "net/channel_sender.h"
@@ -136,18 +137,40 @@ void OnlineStageLink::SetTimerProgress(const Player& seat, float value) {
 }
 
 void OnlineStageLink::SetCaution(const Player& seat, int points) {
-  if (OnlinePlayerUI* panel = PanelOf(seat)) panel->SetCaution(points);
+  OnlinePlayerUI* panel = PanelOf(seat);
+  if (!panel) return;
+  panel->SetCaution(points);
+  // The next missed turn gives the match up: the user is told before it happens.
+  if (panel == MyPanel()) panel->ShowLastMissWarning(points == 1);
+}
+
+void OnlineStageLink::CloseChance() {
+  const IngameUIHandler* handler = ui.Get();
+  if (!handler) return;
+  for (const auto& h : handler->onlineUiList) {
+    const OnlinePlayerUI* panel = h.Get();
+    if (ChanceUI* chance = panel ? panel->chanceUI.Get() : nullptr; chance && chance->IsShown()) chance->Hide();
+  }
 }
 
 void OnlineStageLink::ChangeChancePrice(int price) {
   if (OnlinePlayerUI* panel = MyPanel()) panel->ChangeChancePrice(price);
 }
 
+namespace {
+void TellDriver(IngameManager* game, bool on) {
+  if (auto* driver = game ? dynamic_cast<match::OnlineMatchDriver*>(game->onlineDriver()) : nullptr)
+    driver->SetUserAutoPlay(on);
+}
+}  // namespace
+
 void OnlineStageLink::SetAutoPlay(bool on) {
+  TellDriver(match.Get(), on);
   if (OnlinePlayerUI* panel = MyPanel()) panel->SwitchAutoPlay(on);
 }
 
 void OnlineStageLink::SwitchAutoPlay(bool on, int gameMoney, int cash) {
+  TellDriver(match.Get(), on);
   OnlinePlayerUI* panel = MyPanel();
   if (!panel) return;
   panel->SwitchAutoPlay(on);

@@ -34,6 +34,7 @@ class OnlineStageLink : public eng::Component, public match::OnlineMatchView {
   void SetCaution(const Player& seat, int points) override;
   void ChangeChancePrice(int price) override;
   void SetAutoPlay(bool on) override;
+  void CloseChance() override;
 
   // Relayed room chat: type 0 shows phrase `index` in the sender's balloon, any other type flies
   // emoticon `index` from the sender's panel to the target's. Chat of users not seated is ignored.

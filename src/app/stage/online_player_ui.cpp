@@ -91,6 +91,13 @@ void OnlinePlayerUI::SetCaution(int value) {
   }
 }
 
+void OnlinePlayerUI::ShowLastMissWarning(bool on) { Util::SetActiveObject(lastMissWarning.Get(), on); }
+
+bool OnlinePlayerUI::LastMissWarningShown() const {
+  const eng::GameObject* warning = lastMissWarning.Get();
+  return warning && warning->activeInHierarchy();
+}
+
 void OnlinePlayerUI::ShowTear() { Util::SetActiveObject(tearObj.Get(), true); }
 void OnlinePlayerUI::ShowKidding() { Util::SetActiveObject(kiddingObj.Get(), true); }
 

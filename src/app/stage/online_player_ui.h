@@ -48,6 +48,8 @@ class OnlinePlayerUI : public PlayerUI {
   Color cautionDefaultColor = Color::White();
   Color cautionColor = Color::White();
   TalkBalloon talkBalloon;
+  // "Miss one more turn and you leave the match": on the user's panel while one wait point is left.
+  eng::Handle<eng::GameObject> lastMissWarning;
   eng::Handle<eng::GameObject> chanceButton;
   eng::Handle<ui::Label> chancePriceLabel;
   eng::Handle<ChanceUI> chanceUI;
@@ -71,6 +73,8 @@ class OnlinePlayerUI : public PlayerUI {
   void SetProgress(float value);
   // The first `value` caution marks take the default colour, the rest the caution colour.
   void SetCaution(int value);
+  void ShowLastMissWarning(bool on);
+  bool LastMissWarningShown() const;
   void ShowTear();
   void ShowKidding();
   void HideEffects();

@@ -195,12 +195,9 @@ OnlinePlayerUI* BuildOnlinePanel(GameObject* parent, GameObject* popupParent, in
   panel->chanceUI = eng::HandleOf(BuildChancePopup(popupParent, area));
 
   AddAutoPlayButton(panel, {-side * 52.0f, rowY}, {100, 42});
-  panel->applyAutoRoll = [](bool on) {
-    Scene_Stage* stage = Scene_Stage::Current();
-    IngameManager* m = stage ? stage->match() : nullptr;
-    if (!m || !m->playerController) return;
-    if (Player* me = m->playerController->Me()) on ? me->ActiveAutoRoll() : me->InactiveAutoRoll();
-  };
+  // Online, auto-play is the server's: the device's own auto-roll stays off (the driver sends
+  // nothing for the seat while it is on).
+  panel->applyAutoRoll = [](bool /*on*/) {};
 
   // The talk balloon, over the board side of the panel.
   GameObject* balloon = Obj("TalkBalloon", root, {0, towardsBoard * (h * 0.5f + 44.0f)}, 8);
@@ -212,6 +209,19 @@ OnlinePlayerUI* BuildOnlinePanel(GameObject* parent, GameObject* popupParent, in
   panel->talkBalloon.root = balloon->handle();
   panel->talkBalloon.label = eng::HandleOf(talk);
   balloon->SetActive(false);
+
+  // The last-chance warning, between the panel and the board.
+  GameObject* warning = Obj("LastMissWarning", root, {side * 120.0f, towardsBoard * (h * 0.5f + 84.0f)}, 9);
+  auto* warningBox = warning->AddComponent<ui::Box>();
+  warningBox->size = {430.0f, 54.0f};
+  warningBox->radius = 27.0f;
+  warningBox->color = Color{0.86f, 0.18f, 0.22f, 0.95f};
+  ui::Label* warningText = AddLabel(warning, "Text", {0, 0}, {410, 44}, 22, Color::White(), true);
+  warningText->overflow = ui::Label::Overflow::Shrink;
+  warningText->SetText(LocalizeManager::Get()->GetTXT("Match_LastMissWarning"));
+  warningText->gameObject()->depth = 1;
+  panel->lastMissWarning = warning->handle();
+  warning->SetActive(false);
 
   // Where the die stands while it is this seat's turn: beside the panel, towards the middle.
   panel->dicePos = Obj("DicePos", root, {side * 176.0f, 0})->handle();

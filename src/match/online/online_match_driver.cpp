@@ -108,21 +108,33 @@ void OnlineMatchDriver::PlaceFromPlayInfo(const SC_ROOM_PLAY_INFO& info) {
     }
     view->SetAutoPlay(info.byAutoRoll != 0);
   }
+  m_userAutoPlay = info.byAutoRoll != 0;
   // The seat on turn when the board was taken: later events of that turn find their player.
   if (Player* turn = Seat(info.byCurTurnOrder)) TurnTo(turn);
 }
 
 // --- the user's actions ---
 
+void OnlineMatchDriver::SetUserAutoPlay(bool on) {
+  m_userAutoPlay = on;
+  if (!on) return;
+  // A choice the user was about to make is the server's now.
+  if (m_awaitingChoice) {
+    m_awaitingChoice = false;
+    if (Player* me = Me()) me->DisableSelect();
+    Queue().UpdateUnlock();
+  }
+}
+
 void OnlineMatchDriver::RollingDice(IngameManager& manager, bool /*force*/) {
   Player* me = Me();
-  if (!me || manager.TurnPlayer() != me || !me->isRollable()) return;
+  if (m_userAutoPlay || !me || manager.TurnPlayer() != me || !me->isRollable()) return;
   me->ChangeState(PlayerState::RollDice);
   m_options.sender->GAME_DICE_ROLL(wire::dice_gauge::kRoll);
 }
 
 void OnlineMatchDriver::OnMarkerChosen(IngameManager& manager, MarkerCom& marker) {
-  if (!m_awaitingChoice || !marker.enableSelect) return;
+  if (m_userAutoPlay || !m_awaitingChoice || !marker.enableSelect) return;
   SendChoice(manager.GetServerMarkerIndex(marker));
 }
 
@@ -182,7 +194,7 @@ void OnlineMatchDriver::Tick(IngameManager& manager, float deltaTime) {
   if (waitSec_server > 0.0f) return;
   StopTimer();
   Player* me = Me();
-  if (!me || turn != me) return;
+  if (!me || turn != me || m_userAutoPlay) return;
   // The user's time ran out: the server plays for the user.
   if (me->isRollable()) {
     me->ChangeState(PlayerState::RollDice);
@@ -220,10 +232,11 @@ void OnlineMatchDriver::TurnTo(Player* seat) {
 }
 
 void OnlineMatchDriver::Play(const GameTurnDiceReadyEvent& e) {
+  if (OnlineMatchView* view = View()) view->CloseChance();  // a picker of the turn before goes
   Player* seat = Seat(e.byPlayerOrder);
   Player* me = Me();
   if (seat && seat == me) {
-    m_options.sender->GAME_GAUGE_ACTION(e.byWaitSec);
+    if (!m_userAutoPlay) m_options.sender->GAME_GAUGE_ACTION(e.byWaitSec);
     if (OnlineMatchView* view = View()) view->ChangeChancePrice(e.chancePrice);
   }
   if (const Player* old = m_manager.TurnPlayer()) {
@@ -255,6 +268,11 @@ void OnlineMatchDriver::Play(const GameSelectMarkerEvent& e) {
   IngamePacketManager& queue = Queue();
   if (seat != Me()) {
     seat->ShowSelectAni(choosable);
+    queue.UpdateUnlock();
+    return;
+  }
+  if (m_userAutoPlay) {
+    // The server chooses for the user; its move follows.
     queue.UpdateUnlock();
     return;
   }
@@ -309,10 +327,12 @@ void OnlineMatchDriver::Play(const GameMarkerMoveEvent& e) {
 void OnlineMatchDriver::Play(const GameWaitPointEvent& e) {
   const Player* seat = Seat(e.byPlayerOrder);
   if (!seat) return;
+  if (e.byRemainPoint == 0) m_outOfWaitPoints.push_back(seat);
   if (OnlineMatchView* view = View()) view->SetCaution(*seat, e.byRemainPoint);
 }
 
 void OnlineMatchDriver::Play(const GameTurnFinishEvent& e) {
+  if (OnlineMatchView* view = View()) view->CloseChance();
   Player* seat = Seat(e.byPlayerOrder);
   if (seat) seat->networkCheckCode = e.iCheckCode;
   StopTimer();
@@ -323,7 +343,15 @@ void OnlineMatchDriver::Play(const GameTurnFinishEvent& e) {
 }
 
 void OnlineMatchDriver::Play(const GamePlayerGiveUpEvent& e) {
-  if (Player* seat = Seat(e.byPlayerOrder)) seat->ChangeState(PlayerState::GiveUp);
+  Player* seat = Seat(e.byPlayerOrder);
+  if (!seat) return;
+  seat->ChangeState(PlayerState::GiveUp);
+  if (std::find(m_outOfWaitPoints.begin(), m_outOfWaitPoints.end(), seat) != m_outOfWaitPoints.end())
+    m_leftForInactivity.push_back(seat);
+}
+
+bool OnlineMatchDriver::LeftForInactivity(const Player& seat) const {
+  return std::find(m_leftForInactivity.begin(), m_leftForInactivity.end(), &seat) != m_leftForInactivity.end();
 }
 
 void OnlineMatchDriver::Play(const GamePlayerFinishEvent& e) {
@@ -349,6 +377,7 @@ void OnlineMatchDriver::Play(const GamePlayerFinishEvent& e) {
 }
 
 void OnlineMatchDriver::Play(const GameOverEvent& /*e*/) {
+  if (OnlineMatchView* view = View()) view->CloseChance();
   Queue().UpdateLock();
   StopTimer();
   m_awaitingChoice = false;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "match/ingame_manager.h"
 #include "match/online/ingame_event.h"
@@ -41,6 +42,8 @@ class OnlineMatchView {
   // The chance price on the user's own panel (-1 hides the button).
   virtual void ChangeChancePrice(int /*price*/) {}
   virtual void SetAutoPlay(bool /*on*/) {}
+  // The paid die-face picker closes: its turn is over (or the match).
+  virtual void CloseChance() {}
 };
 
 struct OnlineDriverOptions {
@@ -76,6 +79,12 @@ class OnlineMatchDriver final : public IngameOnlineDriver, public IngameEventExe
   void SetDiceValue_ToServer(int value);
 
   bool started() const { return m_started; }
+  // Auto-play of the user's seat is on: the server rolls and chooses for it, so the device sends
+  // no roll, choice or timer action of its own (a late one would arrive for a turn already played).
+  void SetUserAutoPlay(bool on);
+  bool userAutoPlay() const { return m_userAutoPlay; }
+  // The seat gave up because its wait points ran out (it missed too many turns).
+  bool LeftForInactivity(const Player& seat) const;
   // The user must tap one of the highlighted markers.
   bool awaitingChoice() const { return m_awaitingChoice; }
 
@@ -108,6 +117,9 @@ class OnlineMatchDriver final : public IngameOnlineDriver, public IngameEventExe
   int m_serverDieValue = 0;
   bool m_waitMove = false;       // a marker move is playing
   bool m_awaitingChoice = false;
+  bool m_userAutoPlay = false;
+  std::vector<const Player*> m_outOfWaitPoints;  // seats whose last wait point went
+  std::vector<const Player*> m_leftForInactivity;
 };
 
 }  // namespace match
