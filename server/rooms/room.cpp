@@ -258,8 +258,13 @@ std::unique_ptr<Room> Room::Restore(RoomService& service, const LiveMatch& store
   return room;
 }
 
+void Room::Freeze() {
+  m_frozen = true;
+  m_timer.cancel();
+}
+
 void Room::Rearm() {
-  if (!m_referee) return;
+  if (!m_referee || m_frozen) return;
   const double deadline = m_referee->Deadline();
   if (deadline == Referee::kNoDeadline) {
     m_timer.cancel();

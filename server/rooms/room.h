@@ -80,6 +80,9 @@ class Room final : public RefereeHost {
   bool settled() const { return m_settled; }
   // Writes what could not be stored before; true when nothing is left unstored.
   bool StoreNow();
+  // The server is stopping: the match takes no further step (its clock stops), so the position
+  // stored is the one the devices saw last.
+  void Freeze();
 
   // --- the match ---
   // Runs a referee call and then arms the timer for its next deadline.
@@ -142,6 +145,7 @@ class Room final : public RefereeHost {
   bool m_over = false;
   bool m_settled = false;
   bool m_storeFailing = false;
+  bool m_frozen = false;
   asio::steady_timer m_retryTimer;
 };
 

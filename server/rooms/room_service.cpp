@@ -133,7 +133,9 @@ void RoomService::RestoreMatches() {
 void RoomService::Stop() {
   m_stopping = true;
   for (auto& [number, room] : m_rooms) {
-    if (room->started()) room->StoreNow();
+    if (!room->started()) continue;
+    room->Freeze();
+    room->StoreNow();
   }
   for (auto& [number, room] : m_unsettled) room->StoreNow();
 }
@@ -183,6 +185,7 @@ void RoomService::OnSessionClosed(Session& session) {
     return;
   }
   p->session = nullptr;
+  if (m_stopping) return;  // the match stands still until the next start
   const uint8_t order = p->order;
   room->WithReferee([&](Referee& r) {
     r.OnDisconnected(order, Now());
@@ -252,6 +255,7 @@ RoomService::Outcome RoomService::Dispatch(Session& session, uint16_t pktId, std
     case C2S::CS_GAME_SELECT_MARKER:
     case C2S::CS_GAME_TURN_NEXT:
     case C2S::CS_GAME_DICE_AUTO_ROLL:
+      if (m_stopping) return Outcome::Handled;  // the matches stand still until the next start
       return OnMatchMessage(session, pktId, packet);
     default:
       return Outcome::NotMine;
