@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -351,6 +352,80 @@ TEST(ServerMatchRestartRefund, AStoredMatchTheServerCannotReadGivesEveryStakeBac
   EXPECT_EQ(Unbalanced(path), 0);
   EXPECT_EQ(Scalar(path, "SELECT SUM(delta_game_money) FROM money_ledger WHERE reason='match refund'"), 200);
   EXPECT_EQ(Scalar(path, "SELECT COUNT(*) FROM live_matches"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<long long> Column(const std::filesystem::path& db, const std::string& sql) {
+  std::vector<long long> out;
+  sqlite3* h = nullptr;
+  if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(h, 2000);
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(h, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(s) == SQLITE_ROW) out.push_back(sqlite3_column_int64(s, 0));
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(h);
+  return out;
+}
+
+long long Field(const std::string& report, const std::string& name) {
+  const auto at = report.find(name + "=");
+  return at == std::string::npos ? -1 : std::stoll(report.substr(at + name.size() + 1));
+}
+
+// ludo-bot plays matches while the server is killed and started again on the same port: the bots
+// reconnect and rejoin by themselves, rebuild their copy of the rules from the board, and every match
+// that was running when the server died ends after the restart.
+TEST(ServerMatchRestartBots, BotsRejoinAfterAKillAndTheInterruptedMatchesEnd) {
+  const std::filesystem::path dir = std::filesystem::path(LUDO_BINARY_DIR) / "test-data" / "match-restart";
+  std::filesystem::create_directories(dir);
+  const std::string log = (dir / "bots.jsonl").string();
+  std::filesystem::remove(log);
+  std::vector<std::string> flags = {"--log-level", "info", "--turn-seconds", "0.4", "--grace-seconds", "0.1",
+                                    "--turn-next-seconds", "1", "--load-seconds", "2", "--auto-seconds", "0",
+                                    "--max-packets-per-second", "100000", "--match-log", log};
+  ServerProcess server(flags);
+  const uint16_t port = server.channelPort();
+  Output bots;
+  std::thread run([&] {
+    bots = RunCommand(std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(port) +
+                      " --bots 4 --players 2 --seconds 9 --id-prefix restart");
+  });
+  // Halfway through the first matches: both rooms have taken steps.
+  const auto db = server.databasePath();
+  std::vector<long long> running;
+  for (int i = 0; i < 5000; ++i) {
+    running = Column(db, "SELECT room FROM live_matches WHERE (SELECT COUNT(*) FROM live_match_steps s WHERE "
+                         "s.room = live_matches.room) >= 12");
+    if (running.size() >= 2) break;
+    std::this_thread::sleep_for(5ms);
+  }
+  server.Kill();
+  ASSERT_GE(running.size(), 2u) << "two matches should be under way";
+  const std::vector<long long> interrupted = Column(db, "SELECT room FROM live_matches");
+  std::vector<std::string> again = flags;
+  again.insert(again.end(), {"--listen", "127.0.0.1:" + std::to_string(port)});
+  server.Start(again);
+  run.join();
+  ASSERT_EQ(server.Stop(), 0);
+
+  std::printf("%s", bots.text.c_str());
+  EXPECT_EQ(Field(bots.text, "errors"), 0) << bots.text;
+  EXPECT_GE(Field(bots.text, "rejoins"), 4) << bots.text;
+  const std::vector<long long> ended = Column(db, "SELECT room FROM dice_records");
+  for (long long room : interrupted) {
+    EXPECT_NE(std::find(ended.begin(), ended.end(), room), ended.end()) << "room " << room << " did not end";
+  }
+  EXPECT_EQ(Unbalanced(db), 0);
+  EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM money_ledger WHERE reason='match refund'"), 0);
+  const Output audit = RunCommand(std::string(LUDO_CLIENT_BINARY) + " simulate --replay " + log);
+  EXPECT_EQ(audit.status, 0) << audit.text;
+  EXPECT_NE(audit.text.find("audit: 0 violations"), std::string::npos) << audit.text;
 }
 
 }  // namespace
