@@ -198,6 +198,12 @@ void Referee::Record(RefereeStep::Kind kind, uint8_t order, int32_t value) {
   if (!m_replaying) m_host.Record({kind, order, value});
 }
 
+bool Referee::AwaitLoad(uint8_t order) const {
+  // A restored match waits for every seat still playing (all devices are away after a restart);
+  // otherwise only for the devices that follow the match.
+  return m_host.Connected(order) || (m_restored && Playing(order));
+}
+
 void Referee::FirstTurn(double now) {
   if (m_restored && m_match.phase() == rules::Phase::Choose) {
     // The die was thrown before the stop: the choice is offered again.
@@ -514,7 +520,7 @@ bool Referee::OnLoadFin(uint8_t order, double now) {
   if (m_phase != Phase::Loading) return true;
   for (int i = 0; i < m_config.playerCount; ++i) {
     const SeatState& o = m_seats[static_cast<std::size_t>(i)];
-    if (!o.loaded && m_host.Connected(static_cast<uint8_t>(i + 1))) return true;
+    if (!o.loaded && AwaitLoad(static_cast<uint8_t>(i + 1))) return true;
   }
   m_deadline = kNoDeadline;
   FirstTurn(now);
@@ -641,7 +647,7 @@ void Referee::OnDisconnected(uint8_t order, double now) {
     bool waiting = false;
     for (int i = 0; i < m_config.playerCount; ++i) {
       const SeatState& o = m_seats[static_cast<std::size_t>(i)];
-      if (!o.loaded && i + 1 != order && m_host.Connected(static_cast<uint8_t>(i + 1))) waiting = true;
+      if (!o.loaded && i + 1 != order && AwaitLoad(static_cast<uint8_t>(i + 1))) waiting = true;
     }
     if (!waiting) {
       m_deadline = kNoDeadline;

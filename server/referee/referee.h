@@ -98,7 +98,8 @@ class Referee {
   void Start(double now);
   // Plays a stored match on: starts it and takes the stored steps again without sending anything,
   // then waits for the devices to load; the turn that was interrupted then starts again with its
-  // full time. False when a step does not fit (a face the die did not throw, a move the rules refuse,
+  // full time. The wait ends when every seat still playing has loaded again, or at the loading
+  // time-out. False when a step does not fit (a face the die did not throw, a move the rules refuse,
   // a step out of turn): the referee is then unusable. over() may be true afterwards (the match had
   // ended before its end was stored); Over() is then left to the caller.
   bool Restore(std::span<const RefereeStep> steps, double now);
@@ -160,6 +161,8 @@ class Referee {
   void Send(uint16_t pktId, const IXBinaryWritable& message);
   void Record(RefereeStep::Kind kind, uint8_t order, int32_t value = 0);
   bool Replay(const RefereeStep& step, double now);
+  // Whether the loading wait goes on for this order's device.
+  bool AwaitLoad(uint8_t order) const;
   // The end of the loading wait: the first turn, or the turn a restored match was in.
   void FirstTurn(double now);
   void BeginTurn(double now);

@@ -404,6 +404,11 @@ bool Room::StoreNow() {
     Broadcast(SC_GAME_PLAYER_FINISH::kPacketId, message);
   }
   if (m_over && !StoreEnd()) return false;
+  if (m_over && !m_logText.empty()) {
+    // Written once the end is stored: a match replayed after a restart is not logged twice.
+    m_service.WriteMatchLog(m_logText);
+    m_logText.clear();
+  }
   if (m_storeFailing) {
     m_storeFailing = false;
     LogInfo("room " + std::to_string(m_number) + ": storing works again; everything kept is stored");
@@ -447,7 +452,7 @@ void Room::Over() {
     m_log.reset();
     std::fclose(m_logFile);
     m_logFile = nullptr;
-    if (m_logBuffer) m_service.WriteMatchLog(std::string(m_logBuffer, m_logSize));
+    if (m_logBuffer) m_logText.assign(m_logBuffer, m_logSize);
   }
   if (DiceBook* dice = m_service.context().dice; dice && m_referee) dice->Finish(m_number, m_referee->die().rolls());
   if (!StoreNow()) ArmRetry();

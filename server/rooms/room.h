@@ -136,6 +136,7 @@ class Room final : public RefereeHost {
   char* m_logBuffer = nullptr;
   std::size_t m_logSize = 0;
   std::FILE* m_logFile = nullptr;
+  std::string m_logText;  // the finished match's log, written once its end is stored
   std::unique_ptr<rules::JsonLinesEventLog> m_log;
   std::vector<int> m_paidRanks;
   bool m_friendRoom = false;

@@ -222,6 +222,17 @@ TEST_P(RefereeRestore, ReplayedStepsStandWhereTheMatchStoodAndGoOnToTheSameEnd) 
   // The devices come back: the interrupted turn starts again with its full time.
   host.connected.fill(true);
   for (uint8_t o = 1; o <= c.players; ++o) replay.OnRejoined(o);
+  std::vector<uint8_t> playing;
+  for (uint8_t o = 1; o <= c.players; ++o) {
+    if (replay.Playing(o)) playing.push_back(o);
+  }
+  ASSERT_GE(playing.size(), 2u);
+  // Every seat still playing is waited for, not only the devices already back.
+  host.connected.fill(false);
+  host.connected[playing[0]] = true;
+  replay.OnLoadFin(playing[0], 100);
+  EXPECT_EQ(replay.phase(), Referee::Phase::Loading) << "the other players' devices are not back yet";
+  host.connected.fill(true);
   for (uint8_t o = 1; o <= c.players; ++o) replay.OnLoadFin(o, 100);
   if (midChoice) {
     EXPECT_EQ(replay.phase(), Referee::Phase::AwaitChoice);
