@@ -3,9 +3,11 @@
 // stored; the players hear of the prize only then, and it is paid once. Lobby entry is answered
 // while nothing can be written.
 
-#include <gtest/gtest.h>
-
+// asio first, as in the rooms' sources: its choice of aligned allocation depends on what was
+// included before it, and the handlers the rooms allocate are freed here.
 #include <asio.hpp>
+
+#include <gtest/gtest.h>
 
 #include "config/server_options.h"
 #include "config/server_tables.h"
