@@ -422,3 +422,40 @@ TEST(LiveMatchStorage, ARefundGivesBackTheStakesOfUnpaidSeatsInOneTransaction) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RefereeRestoreChecks, APlayerWhoNeverComesBackIsPlayedByTimeOutsAndGivesUp) {
+  Game g(2, 31);
+  for (int i = 0; i < 10; ++i) g.PlayTurn({Move::Roll});
+  ASSERT_FALSE(g.referee.over());
+  StepHost host;
+  host.connected.fill(false);
+  Referee r(host, Config(2), server::DieSource(Seed(31)));
+  ASSERT_TRUE(r.Restore(g.host.steps, 0));
+  // Only order 1 comes back; the loading wait ends at its time-out.
+  host.connected[1] = true;
+  r.OnRejoined(1);
+  r.OnLoadFin(1, 0);
+  EXPECT_EQ(r.phase(), Referee::Phase::Loading);
+  double now = 0;
+  for (int i = 0; i < 500 && !r.over(); ++i) {
+    now = std::max(now, r.Deadline());
+    r.OnTimer(now);
+    if (r.phase() == Referee::Phase::AwaitRoll && r.turnOrder() == 1) r.OnDiceRoll(1, 1, now);
+    if (r.phase() == Referee::Phase::AwaitChoice && r.turnOrder() == 1) r.OnSelectMarker(1, 0, now);
+    if (r.phase() == Referee::Phase::AwaitTurnNext) {
+      const auto finish = host.Last<SC_GAME_TURN_FINISH>();
+      r.OnTurnNext(1, finish->byPlayerOrder, finish->iCheckCode, now);
+    }
+  }
+  ASSERT_TRUE(r.over());
+  const auto giveUp = host.Last<SC_GAME_PLAYER_GIVEUP>();
+  ASSERT_TRUE(giveUp);
+  EXPECT_EQ(giveUp->byPlayerOrder, 2);
+  EXPECT_EQ(host.ranks.at(1), 1);
+  EXPECT_EQ(host.ranks.at(2), 2);
+  EXPECT_TRUE(host.over);
+}
+
+}  // namespace
