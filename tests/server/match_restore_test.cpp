@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <ostream>
 
 #include "matchdata/die_source.h"
 #include "net/wire/packet_assembler.h"
@@ -174,6 +175,12 @@ struct RestoreCase {
 };
 
 using Halfway = RestoreCase::Halfway;
+
+void PrintTo(const RestoreCase& c, std::ostream* os) {
+  *os << c.players << " players, " << (c.mode == GameMode::Popular ? "POPULAR" : "CLASSIC") << ", seed " << int(c.seed)
+      << ", stop after " << c.stopAfterTurns << " turns"
+      << (c.rollLast == Halfway::AfterRoll ? " and a roll" : c.rollLast == Halfway::AtChoice ? " at a choice" : "");
+}
 
 uint8_t OrderOfSeat(int players, int seat) { return static_cast<uint8_t>(players == 2 ? seat / 2 + 1 : seat + 1); }
 
