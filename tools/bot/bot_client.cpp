@@ -218,6 +218,8 @@ void BotClient::OnPacket(const HEADER& header, std::span<const uint8_t> packet) 
         m_step = Step::Playing;
         m_holding = true;
         m_player->OnLobby();
+        // Back, but the match it lost had ended meanwhile: no reconnect time to report.
+        if (!m_player->InMatch()) m_lostInMatch.reset();
         return;
       }
       Finish();
