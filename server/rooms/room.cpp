@@ -173,6 +173,7 @@ bool Room::Start(double now) {
   live.room = m_number;
   live.format = kStoredMatchFormat;
   live.startedAt = m_startedAt;
+  live.channel = context.options.channelId;
   for (const Player& p : m_players) {
     setup.seats.push_back({p.uid, p.order, p.color});
     live.stakes.push_back({p.uid, m_bet.stake});

@@ -115,7 +115,13 @@ void RoomService::RestoreMatches() {
       m_context.dice->Keep(kept.room, kept.json);
     }
   }
+  int othersRunning = 0;
   for (const LiveMatch& stored : m_context.storage.LoadLiveMatches()) {
+    // Another channel's process (on a shared database) plays its own matches on.
+    if (stored.channel != m_context.options.channelId) {
+      ++othersRunning;
+      continue;
+    }
     std::string why;
     std::unique_ptr<Room> room = Room::Restore(*this, stored, Now(), &why);
     if (!room) {
@@ -139,6 +145,7 @@ void RoomService::RestoreMatches() {
   }
   m_nextRoom = std::max(m_nextRoom, m_context.storage.HighestMatchNumber(kFriendNumbersFrom) + 1);
   if (m_matchesRestored > 0) LogInfo(std::to_string(m_matchesRestored) + " running matches restored");
+  if (othersRunning > 0) LogInfo(std::to_string(othersRunning) + " running matches left to their own channels");
 }
 
 void RoomService::Stop() {

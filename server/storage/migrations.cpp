@@ -114,13 +114,15 @@ constexpr Migration kMigrations[] = {
     )sql"},
     // 7: running online matches (their players, stakes and steps, so a restart plays them on), the
     // seats of each already paid, and the dice records of finished matches. The stakes keep the order
-    // they were taken in (SQLite's rowid; {rowid} gives PostgreSQL one).
+    // they were taken in (SQLite's rowid; {rowid} gives PostgreSQL one). A match belongs to the
+    // channel whose process plays it.
     {R"sql(
     CREATE TABLE live_matches(
       room INTEGER PRIMARY KEY,
       format INTEGER NOT NULL,
       setup TEXT NOT NULL,
-      started_at INTEGER NOT NULL);
+      started_at INTEGER NOT NULL,
+      channel INTEGER NOT NULL DEFAULT 0);
     CREATE TABLE live_match_stakes({rowid}
       room INTEGER NOT NULL REFERENCES live_matches(room),
       uid INTEGER NOT NULL REFERENCES accounts(uid),

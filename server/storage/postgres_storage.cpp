@@ -796,8 +796,8 @@ StoreStatus PostgresStorage::StartLiveMatch(const LiveMatch& match, std::string_
     status = StoreStatus::Failed;
     // All stakers locked up front in uid order (as ApplyMoneyAll), then the match with its stakes.
     if (LockAccounts(uids) < 0) return TxEnd::Rollback;
-    if (!Exec("INSERT INTO live_matches(room, format, setup, started_at) VALUES($1,$2,$3,$4)",
-              {match.room, match.format, match.setup, match.startedAt})
+    if (!Exec("INSERT INTO live_matches(room, format, setup, started_at, channel) VALUES($1,$2,$3,$4,$5)",
+              {match.room, match.format, match.setup, match.startedAt, match.channel})
              .ok()) {
       return TxEnd::Rollback;
     }
@@ -877,13 +877,14 @@ std::optional<Account> PostgresStorage::RecordLiveMatchFinish(int32_t room, uint
 
 std::vector<LiveMatch> PostgresStorage::LoadLiveMatches() {
   std::vector<LiveMatch> matches;
-  Result rows = Exec("SELECT room, format, setup, started_at FROM live_matches ORDER BY room");
+  Result rows = Exec("SELECT room, format, setup, started_at, channel FROM live_matches ORDER BY room");
   for (int i = 0; i < rows.rows(); ++i) {
     LiveMatch m;
     m.room = static_cast<int32_t>(rows.Int(i, 0));
     m.format = static_cast<int32_t>(rows.Int(i, 1));
     m.setup = rows.Text(i, 2);
     m.startedAt = rows.Int(i, 3);
+    m.channel = static_cast<int32_t>(rows.Int(i, 4));
     matches.push_back(std::move(m));
   }
   for (LiveMatch& m : matches) {

@@ -668,8 +668,9 @@ StoreStatus SqliteStorage::StartLiveMatch(const LiveMatch& match, std::string_vi
                                           std::span<MoneyResult> after) {
   Transaction tx(*this);
   if (!tx.ok()) return StoreStatus::Failed;
-  Statement insert(*this, "INSERT INTO live_matches(room, format, setup, started_at) VALUES(?1,?2,?3,?4)");
-  insert.Bind(1, match.room).Bind(2, match.format).Bind(3, match.setup).Bind(4, match.startedAt);
+  Statement insert(*this,
+                   "INSERT INTO live_matches(room, format, setup, started_at, channel) VALUES(?1,?2,?3,?4,?5)");
+  insert.Bind(1, match.room).Bind(2, match.format).Bind(3, match.setup).Bind(4, match.startedAt).Bind(5, match.channel);
   if (insert.Step() != SQLITE_DONE) {
     LogFailure("start live match");
     return StoreStatus::Failed;
@@ -734,13 +735,14 @@ std::optional<Account> SqliteStorage::RecordLiveMatchFinish(int32_t room, uint8_
 std::vector<LiveMatch> SqliteStorage::LoadLiveMatches() {
   std::vector<LiveMatch> matches;
   {
-    Statement s(*this, "SELECT room, format, setup, started_at FROM live_matches ORDER BY room");
+    Statement s(*this, "SELECT room, format, setup, started_at, channel FROM live_matches ORDER BY room");
     while (s.Step() == SQLITE_ROW) {
       LiveMatch m;
       m.room = static_cast<int32_t>(s.Int(0));
       m.format = static_cast<int32_t>(s.Int(1));
       m.setup = s.Text(2);
       m.startedAt = s.Int(3);
+      m.channel = static_cast<int32_t>(s.Int(4));
       matches.push_back(std::move(m));
     }
   }

@@ -192,6 +192,9 @@ struct LiveMatch {
   std::vector<LiveMatchStake> stakes;
   std::vector<LiveMatchStep> steps;
   int64_t startedAt = 0;  // unix seconds
+  // The channel id of the process playing it (0: a process without one). Several processes share a
+  // PostgreSQL database: each plays on, after a restart, only the matches of its own channel.
+  int32_t channel = 0;
 };
 
 // The dice record of a finished match, as served (JSON).
@@ -275,7 +278,7 @@ class Storage {
   virtual std::optional<Account> RecordLiveMatchFinish(int32_t room, uint8_t order, const MatchFinish& finish,
                                                        std::string_view reason,
                                                        const std::function<int16_t(int32_t)>& levelForExp) = 0;
-  // Every running match stored, in the order of their room numbers.
+  // Every running match stored (of every channel), in the order of their room numbers.
   virtual std::vector<LiveMatch> LoadLiveMatches() = 0;
   // The match is over: its running rows go and its dice record is kept, in one transaction.
   virtual StoreStatus EndLiveMatch(int32_t room, std::string_view diceRecordJson) = 0;

@@ -448,6 +448,7 @@ LiveMatch Live(int32_t room, const std::vector<int32_t>& uids, int32_t stake) {
   m.format = 1;
   m.setup = "players 'a';\"b\" -- room " + std::to_string(room);  // quotes stay text
   m.startedAt = 1700000000 + room;
+  m.channel = 4;
   for (int32_t uid : uids) m.stakes.push_back({uid, stake});
   return m;
 }
@@ -488,6 +489,7 @@ TEST_P(StorageBackends, ARunningMatchIsStoredPlayedOnAndEndsWithItsDiceRecord) {
     EXPECT_EQ(live[0].format, 1);
     EXPECT_EQ(live[0].setup, Live(1001, {}, 0).setup);
     EXPECT_EQ(live[0].startedAt, 1700001001);
+    EXPECT_EQ(live[0].channel, 4);
     EXPECT_EQ(live[0].stakes, (std::vector<LiveMatchStake>{{b, 200}, {a, 200}})) << "in the order taken";
     EXPECT_EQ(live[0].steps, (std::vector<LiveMatchStep>{{1, 1, 6}, {2, 1, 3}, {3, 2, 0}, {1, 2, 104}}));
   }

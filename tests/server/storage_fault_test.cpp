@@ -18,6 +18,7 @@
 #include "net/wire/packet_parser.h"
 #include "net/wire/stream_framer.h"
 #include "rooms/room_service.h"
+#include "rooms/stored_match.h"
 #include "session/session.h"
 #include "storage/sqlite_storage.h"
 
@@ -253,6 +254,50 @@ TEST(ServerStorageFault, APrizeWonWhileTheDiskIsFullIsPaidOnceTheDiskHasRoomAgai
   EXPECT_EQ(sqlite->LoadDiceRecords(10).size(), 1u) << "the dice record is kept";
   // Every step was stored in the end: the whole match replays from the database.
   EXPECT_EQ(b.All<SC_GAME_PLAYER_FINISH>().size(), 2u);
+}
+
+// Several processes share one PostgreSQL database: at start each plays on (or refunds) only the
+// running matches of its own channel; another channel's stay held for that channel's process.
+TEST(RestoreByChannel, AServerRestoresOnlyTheRunningMatchesOfItsOwnChannel) {
+  std::unique_ptr<SqliteStorage> storage = SqliteStorage::Open(":memory:", nullptr);
+  ASSERT_TRUE(storage);
+  NewAccount n;
+  n.nickname = n.nicknameKey = "ann";
+  n.login = {2, "h1"};
+  n.gameMoney = 1000;
+  const int32_t ann = storage->CreateAccount(n).uid;
+  ASSERT_GT(ann, 0);
+  MoneyResult after[1];
+  for (const auto& [room, channel] : {std::pair{11, 0}, std::pair{12, 3}}) {
+    LiveMatch m;
+    m.room = room;
+    m.format = kStoredMatchFormat;
+    m.setup = "a set-up that does not read";  // refunded by the channel that owns it
+    m.channel = channel;
+    m.stakes = {{ann, 100}};
+    ASSERT_EQ(storage->StartLiveMatch(m, "match stake", after), StoreStatus::Ok);
+  }
+  std::string error;
+  const auto tables = MatchTables::Load(std::string(LUDO_SOURCE_DIR) + "/resources", &error);
+  ASSERT_TRUE(tables) << error;
+  auto restoreAs = [&](int32_t channel) {
+    ServerOptions options;
+    options.channelId = channel;
+    asio::io_context io(1);
+    SessionContext context{*storage, Tables(), options, 1, [] { return kKey; }, [] { return int64_t{1700000000}; },
+                           {}, {}};
+    RoomService rooms(io, context, *tables);
+    rooms.RestoreMatches();
+  };
+  restoreAs(0);
+  std::vector<LiveMatch> left = storage->LoadLiveMatches();
+  ASSERT_EQ(left.size(), 1u) << "channel 0 refunded its own match only";
+  EXPECT_EQ(left[0].room, 12);
+  EXPECT_EQ(left[0].channel, 3);
+  EXPECT_EQ(storage->LoadAccount(ann)->gameMoney, 900);
+  restoreAs(3);
+  EXPECT_TRUE(storage->LoadLiveMatches().empty());
+  EXPECT_EQ(storage->LoadAccount(ann)->gameMoney, 1000);
 }
 
 }  // namespace
