@@ -16,9 +16,9 @@
 #include <string>
 #include <thread>
 
-#include "engine/http_client.h"
 #include "match/rules/dice_proof.h"
 #include "server/match_client.h"
+#include "server/served_config_fetch.h"
 #include "support/server_process.h"
 
 namespace {
@@ -43,16 +43,7 @@ Output RunCommand(const std::string& command) {
 }
 
 std::optional<std::string> GetRecord(uint16_t port, int32_t room) {
-  eng::HttpClient client;
-  std::optional<eng::HttpResponse> answer;
-  client.Get("http://127.0.0.1:" + std::to_string(port) + "/matches/" + std::to_string(room),
-             [&](const eng::HttpResponse& r) { answer = r; });
-  while (!answer) {
-    client.Poll();
-    if (!answer) std::this_thread::sleep_for(2ms);
-  }
-  if (!answer->ok()) return std::nullopt;
-  return answer->body;
+  return servertest::FetchServedPath(port, "/matches/" + std::to_string(room));
 }
 
 // Short turns; the wait for the turn ends is long, so devices that stop answering hold the match
