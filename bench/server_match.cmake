@@ -9,3 +9,9 @@ add_custom_target(bench_server_match_soak
           $<TARGET_FILE:ludo>
   DEPENDS ludo-server ludo-bot ludo
   USES_TERMINAL)
+# The fault soak: bots play while the server is killed with SIGKILL every 20-40 s (10 minutes).
+add_custom_target(bench_server_fault_soak
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/server_fault_soak.sh $<TARGET_FILE:ludo-server> $<TARGET_FILE:ludo-bot>
+          $<TARGET_FILE:ludo>
+  DEPENDS ludo-server ludo-bot ludo
+  USES_TERMINAL)

@@ -107,6 +107,8 @@ int Run(int argc, char** argv) {
   context.dice = &dice;
   server::RoomService rooms(io, context, *matchTables);
   context.rooms = &rooms;
+  // Before the first sign-in: a player of a running match is offered it again.
+  rooms.RestoreMatches();
   server::ChannelServer channel(io, context, options, loginTimes.get());
   if (!channel.Listen(&error)) {
     server::LogError(error);
@@ -152,6 +154,9 @@ int Run(int argc, char** argv) {
     if (ec) return;
     server::LogInfo(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
     if (link) link->Stop();  // off the channel list before the sessions close
+    // Running matches are stored as they go: they resume at the next start. Nothing here has to
+    // finish for that (a SIGKILL loses nothing either).
+    rooms.Stop();
     channel.Stop([&io] { io.stop(); });
   });
 

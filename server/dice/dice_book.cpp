@@ -28,6 +28,20 @@ void DiceBook::Finish(int64_t room, std::vector<rules::DiceRoll> rolls) {
   }
 }
 
+void DiceBook::Keep(int64_t room, std::string_view json) {
+  std::string error;
+  auto record = rules::DiceRecordFromJson(json, &error);
+  if (!record || !record->over || record->room != room) return;
+  std::lock_guard lock(m_mutex);
+  if (m_entries.count(room)) return;
+  m_entries[room] = Entry{std::move(*record)};
+  m_finished.push_back(room);
+  while (m_finished.size() > m_keepFinished) {
+    m_entries.erase(m_finished.front());
+    m_finished.pop_front();
+  }
+}
+
 void DiceBook::Abandon(int64_t room) {
   std::lock_guard lock(m_mutex);
   auto it = m_entries.find(room);

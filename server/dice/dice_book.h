@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "match/rules/dice_proof.h"
@@ -20,13 +21,17 @@ namespace server {
 
 class DiceBook {
  public:
+  static constexpr std::size_t kDefaultKeep = 4096;
   // Finished records beyond `keepFinished` are forgotten, oldest first.
-  explicit DiceBook(std::size_t keepFinished = 4096) : m_keepFinished(keepFinished) {}
+  explicit DiceBook(std::size_t keepFinished = kDefaultKeep) : m_keepFinished(keepFinished) {}
 
   // Publishes the commitment of a match about to start; returns it.
   std::string Begin(int64_t room, const rules::DiceMatchFacts& facts, const rules::DiceSeed& seed);
   // The match is over: seed, facts and rolls become visible.
   void Finish(int64_t room, std::vector<rules::DiceRoll> rolls);
+  // A finished match's record as stored (JSON), kept again after a restart; ignored when it does not
+  // read as a finished record.
+  void Keep(int64_t room, std::string_view json);
   // A match that ends without its result (its room closed): its record goes away unrevealed.
   void Abandon(int64_t room);
 

@@ -48,7 +48,11 @@ std::optional<EconomyState> Session::LoadFreshEconomy() {
     EconomyChange change;
     change.state = *state;
     change.at = m_context.unixNow();
-    if (m_context.storage.CommitEconomy(m_uid, change).status != StoreStatus::Ok) return std::nullopt;
+    // The refresh follows from the stored state and the clock alone: when it cannot be stored now
+    // (a full disk) it is made again next time, so answering never depends on the write.
+    if (m_context.storage.CommitEconomy(m_uid, change).status != StoreStatus::Ok) {
+      LogWarn("session " + std::to_string(m_id) + ": the day's economy refresh was not stored; it is made again");
+    }
   }
   return state;
 }

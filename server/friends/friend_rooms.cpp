@@ -28,7 +28,7 @@ bool Parse(std::span<const uint8_t> packet, M& message) {
 int32_t FriendRooms::FreshNumber(const RoomService& service) {
   for (;;) {
     const int32_t number = kFirstNumber + static_cast<int32_t>(randombytes_uniform(kNumberSpan));
-    if (!service.m_rooms.count(number)) return number;
+    if (service.NumberFree(number)) return number;  // nor a kept match's number
   }
 }
 

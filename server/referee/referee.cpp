@@ -136,6 +136,85 @@ void Referee::Start(double now) {
   m_deadline = now + m_config.loadSeconds;
 }
 
+bool Referee::Restore(std::span<const RefereeStep> steps, double now) {
+  Start(now);
+  m_replaying = true;
+  BeginTurn(now);
+  bool ok = true;
+  for (const RefereeStep& step : steps) {
+    if (m_phase == Phase::Over || !Replay(step, now)) {
+      ok = false;
+      break;
+    }
+  }
+  m_replaying = false;
+  if (!ok) return false;
+  if (m_phase == Phase::Over) return true;
+  // Every device counts as away until it comes back and loads the board again.
+  for (SeatState& s : m_seats) {
+    s.loaded = false;
+    s.awaitingNext = false;
+  }
+  m_restored = true;
+  m_phase = Phase::Loading;
+  m_deadline = now + m_config.loadSeconds;
+  return true;
+}
+
+bool Referee::Replay(const RefereeStep& step, double now) {
+  SeatState* s = Seat(step.order);
+  if (!s || s->seat < 0) return false;
+  const bool onTurn = step.order == m_turnOrder;
+  switch (step.kind) {
+    case RefereeStep::Kind::Roll: {
+      if (m_phase != Phase::AwaitRoll || !onTurn) return false;
+      const bool chance = step.value > 100;
+      const int face = chance ? step.value - 100 : step.value;
+      if (face < 1 || face > 6) return false;
+      if (!chance && m_die.Next() != face) return false;  // the die's seed does not give this face
+      m_chanceRoll = chance;
+      const bool applied = Act(rules::Action::Roll(s->seat, face), false, now);
+      m_chanceRoll = false;
+      return applied;
+    }
+    case RefereeStep::Kind::Choose:
+      if (m_phase != Phase::AwaitChoice || !onTurn) return false;
+      return Act(rules::Action::Choose(s->seat, step.value), false, now);
+    case RefereeStep::Kind::TimeOut:
+      if ((m_phase != Phase::AwaitRoll && m_phase != Phase::AwaitChoice) || !onTurn) return false;
+      TimeOut(now);
+      return true;
+    case RefereeStep::Kind::Leave:
+      if (m_match.Legal(rules::Action::GiveUp(s->seat)) != rules::Verdict::Ok) return false;
+      OnLeave(step.order, now);
+      return true;
+    case RefereeStep::Kind::Auto:
+      s->autoRoll = step.value != 0;
+      return true;
+  }
+  return false;
+}
+
+void Referee::Record(RefereeStep::Kind kind, uint8_t order, int32_t value) {
+  if (!m_replaying) m_host.Record({kind, order, value});
+}
+
+bool Referee::AwaitLoad(uint8_t order) const {
+  // A restored match waits for every seat still playing (all devices are away after a restart);
+  // otherwise only for the devices that follow the match.
+  return m_host.Connected(order) || (m_restored && Playing(order));
+}
+
+void Referee::FirstTurn(double now) {
+  if (m_restored && m_match.phase() == rules::Phase::Choose) {
+    // The die was thrown before the stop: the choice is offered again.
+    m_turnOrder = OrderOfSeat(m_match.turn());
+    OfferChoice(now);
+    return;
+  }
+  BeginTurn(now);
+}
+
 Referee::SeatState* Referee::Seat(uint8_t order) {
   if (order < 1 || order > m_config.playerCount) return nullptr;
   return &m_seats[order - 1u];
@@ -175,6 +254,7 @@ bool Referee::Playing(uint8_t order) const {
 }
 
 void Referee::Send(uint16_t pktId, const IXBinaryWritable& message) {
+  if (m_replaying) return;
   ++m_sent;
   m_host.Broadcast(pktId, message);
 }
@@ -188,7 +268,7 @@ void Referee::BeginTurn(double now) {
     SC_GAME_OVER over;
     over.iRoomNumber = m_config.roomNumber;
     Send(SC_GAME_OVER::kPacketId, over);
-    m_host.Over();
+    if (!m_replaying) m_host.Over();
     return;
   }
   m_turnOrder = OrderOfSeat(m_match.turn());
@@ -214,21 +294,22 @@ void Referee::SetTurnDeadline(double now) {
   }
 }
 
-void Referee::Act(const rules::Action& action, bool serverProc, double now) {
+bool Referee::Act(const rules::Action& action, bool serverProc, double now) {
   m_events->events.clear();
   m_turnEnded = false;
   const Phase before = m_phase;
-  if (m_match.Apply(action, m_events.get()) != rules::Verdict::Ok) return;
+  if (m_match.Apply(action, m_events.get()) != rules::Verdict::Ok) return false;
   SendEvents(serverProc);
   if (before != Phase::AwaitRoll && before != Phase::AwaitChoice) {
     // A give-up between turns: the turn exchange in progress goes on.
-    return;
+    return true;
   }
   if (m_turnEnded) {
     EndTurn(now);
   } else if (m_match.phase() == rules::Phase::Choose && before == Phase::AwaitRoll) {
     OfferChoice(now);
   }
+  return true;
 }
 
 void Referee::SendEvents(bool serverProc) {
@@ -319,7 +400,8 @@ void Referee::FinishOrder(uint8_t order, int rank, int score) {
   m.byRankOrder = static_cast<uint8_t>(std::clamp(rank, 0, 255));
   m.iScore = score;
   m_host.Finished(order, rank, score, m);
-  Send(SC_GAME_PLAYER_FINISH::kPacketId, m);
+  // A finish not stored yet is told by the host once it is.
+  if (m_replaying || m_host.FinishStored(order)) Send(SC_GAME_PLAYER_FINISH::kPacketId, m);
 }
 
 void Referee::OfferChoice(double now) {
@@ -393,9 +475,13 @@ void Referee::ServerPlays(double now) {
   const SeatState* s = Seat(m_turnOrder);
   if (!s) return;
   if (m_phase == Phase::AwaitRoll) {
-    Act(rules::Action::Roll(s->seat, m_die.Next()), true, now);
+    const int face = m_die.Next();
+    Record(RefereeStep::Kind::Roll, m_turnOrder, face);
+    Act(rules::Action::Roll(s->seat, face), true, now);
   } else {
-    Act(rules::Action::Choose(s->seat, m_match.ComputerChoice()), true, now);
+    const int marker = m_match.ComputerChoice();
+    Record(RefereeStep::Kind::Choose, m_turnOrder, marker);
+    Act(rules::Action::Choose(s->seat, marker), true, now);
   }
 }
 
@@ -404,7 +490,7 @@ void Referee::OnTimer(double now) {
   m_deadline = kNoDeadline;
   switch (m_phase) {
     case Phase::Loading:
-      BeginTurn(now);
+      FirstTurn(now);
       break;
     case Phase::AwaitRoll:
     case Phase::AwaitChoice: {
@@ -412,6 +498,7 @@ void Referee::OnTimer(double now) {
       if (s && s->autoRoll) {
         ServerPlays(now);
       } else {
+        Record(RefereeStep::Kind::TimeOut, m_turnOrder);
         TimeOut(now);
       }
       break;
@@ -434,10 +521,10 @@ bool Referee::OnLoadFin(uint8_t order, double now) {
   if (m_phase != Phase::Loading) return true;
   for (int i = 0; i < m_config.playerCount; ++i) {
     const SeatState& o = m_seats[static_cast<std::size_t>(i)];
-    if (!o.loaded && m_host.Connected(static_cast<uint8_t>(i + 1))) return true;
+    if (!o.loaded && AwaitLoad(static_cast<uint8_t>(i + 1))) return true;
   }
   m_deadline = kNoDeadline;
-  BeginTurn(now);
+  FirstTurn(now);
   return true;
 }
 
@@ -453,18 +540,22 @@ bool Referee::OnDiceRoll(uint8_t order, uint8_t gauge, double now) {
   if (m_phase != Phase::AwaitRoll || order != m_turnOrder) return false;
   SeatState* s = Seat(order);
   if (!s) return false;
-  if (gauge == wire::dice_gauge::kTimeOut) {
+  if (gauge == wire::dice_gauge::kTimeOut) {  // the device's time ran out
+    Record(RefereeStep::Kind::TimeOut, order);
     TimeOut(now);
     return true;
   }
   if (gauge == wire::dice_gauge::kRoll) {
-    Act(rules::Action::Roll(s->seat, m_die.Next()), false, now);
+    const int face = m_die.Next();
+    Record(RefereeStep::Kind::Roll, order, face);
+    Act(rules::Action::Roll(s->seat, face), false, now);
     return true;
   }
   if (wire::dice_gauge::IsChance(gauge)) {
     // A chance roll names the face, at the announced price; only POPULAR matches have it.
     if (m_config.mode != GameMode::Popular) return false;
     if (!m_host.PayChance(order, m_config.chancePriceGem)) return false;
+    Record(RefereeStep::Kind::Roll, order, gauge);  // 101-106: a chance roll
     m_chanceRoll = true;  // the dice record marks this roll's face as asked for
     Act(rules::Action::Roll(s->seat, wire::dice_gauge::ChanceFace(gauge)), false, now);
     m_chanceRoll = false;
@@ -479,6 +570,7 @@ bool Referee::OnSelectMarker(uint8_t order, uint8_t serverMarker, double now) {
   SeatState* s = Seat(order);
   if (!s) return false;
   if (serverMarker == 0) {  // the device's time ran out
+    Record(RefereeStep::Kind::TimeOut, order);
     TimeOut(now);
     return true;
   }
@@ -492,6 +584,7 @@ bool Referee::OnSelectMarker(uint8_t order, uint8_t serverMarker, double now) {
     Send(SC_GAME_SELECT_MARKER_ERR::kPacketId, err);
     return false;
   }
+  Record(RefereeStep::Kind::Choose, order, marker - 1);
   Act(choose, false, now);
   return true;
 }
@@ -516,6 +609,7 @@ bool Referee::OnTurnNext(uint8_t sender, uint8_t order, int32_t checkCode, doubl
 bool Referee::OnAutoRoll(uint8_t order, bool on, double now) {
   SeatState* s = Seat(order);
   if (!s || m_phase == Phase::Over) return false;
+  if (s->autoRoll != on) Record(RefereeStep::Kind::Auto, order, on ? 1 : 0);
   s->autoRoll = on;
   if (on && order == m_turnOrder && (m_phase == Phase::AwaitRoll || m_phase == Phase::AwaitChoice)) {
     m_deadline = std::min(m_deadline, now + m_config.autoSeconds);
@@ -527,6 +621,7 @@ void Referee::OnLeave(uint8_t order, double now) {
   SeatState* s = Seat(order);
   if (!s || s->finished || m_phase == Phase::Over) return;
   if (m_match.Legal(rules::Action::GiveUp(s->seat)) != rules::Verdict::Ok) return;
+  Record(RefereeStep::Kind::Leave, order);
   const bool onTurn = order == m_turnOrder && (m_phase == Phase::AwaitRoll || m_phase == Phase::AwaitChoice);
   if (onTurn) {
     Act(rules::Action::GiveUp(s->seat), true, now);
@@ -553,11 +648,11 @@ void Referee::OnDisconnected(uint8_t order, double now) {
     bool waiting = false;
     for (int i = 0; i < m_config.playerCount; ++i) {
       const SeatState& o = m_seats[static_cast<std::size_t>(i)];
-      if (!o.loaded && i + 1 != order && m_host.Connected(static_cast<uint8_t>(i + 1))) waiting = true;
+      if (!o.loaded && i + 1 != order && AwaitLoad(static_cast<uint8_t>(i + 1))) waiting = true;
     }
     if (!waiting) {
       m_deadline = kNoDeadline;
-      BeginTurn(now);
+      FirstTurn(now);
     }
     return;
   }

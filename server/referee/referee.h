@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "matchdata/die_source.h"
@@ -32,6 +33,22 @@
 #include "net/wire/messages.h"
 
 namespace server {
+
+// A step the referee took that changes the match: what a restarted server replays, in order, to play
+// the match on from where it stood (the die follows from its seed; a step's face is checked).
+struct RefereeStep {
+  enum class Kind : uint8_t {
+    Roll = 1,     // value: the face; above 100 a chance roll of face value - 100
+    Choose = 2,   // value: the marker (0-3)
+    TimeOut = 3,  // the player's time ran out (or the device said so)
+    Leave = 4,    // the player left the match
+    Auto = 5,     // value: auto-play on (1) or off (0)
+  };
+  Kind kind = Kind::Roll;
+  uint8_t order = 0;
+  int32_t value = 0;
+  bool operator==(const RefereeStep&) const = default;
+};
 
 class RefereeHost {
  public:
@@ -46,6 +63,11 @@ class RefereeHost {
   virtual bool PayChance(uint8_t order, int32_t price) = 0;
   // The match is over (GAME_OVER has been sent).
   virtual void Over() = 0;
+  // A step about to be taken (not called while a stored match is replayed).
+  virtual void Record(const RefereeStep& /*step*/) {}
+  // Whether the finish just reported to Finished is stored; when not, the host sends its message
+  // itself once it is, and the referee does not.
+  virtual bool FinishStored(uint8_t /*order*/) const { return true; }
 };
 
 struct RefereeConfig {
@@ -74,6 +96,13 @@ class Referee {
   // Sets up the seats (order k sits in zone k, or zones 1 and 3 with two players) and waits for the
   // devices to load.
   void Start(double now);
+  // Plays a stored match on: starts it and takes the stored steps again without sending anything,
+  // then waits for the devices to load; the turn that was interrupted then starts again with its
+  // full time. The wait ends when every seat still playing has loaded again, or at the loading
+  // time-out. False when a step does not fit (a face the die did not throw, a move the rules refuse,
+  // a step out of turn): the referee is then unusable. over() may be true afterwards (the match had
+  // ended before its end was stored); Over() is then left to the caller.
+  bool Restore(std::span<const RefereeStep> steps, double now);
 
   // --- messages of the players (orders 1..playerCount) ---
   bool OnLoadFin(uint8_t order, double now);
@@ -130,9 +159,16 @@ class Referee {
   int16_t ServerCell(rules::CellRef cell) const;
 
   void Send(uint16_t pktId, const IXBinaryWritable& message);
+  void Record(RefereeStep::Kind kind, uint8_t order, int32_t value = 0);
+  bool Replay(const RefereeStep& step, double now);
+  // Whether the loading wait goes on for this order's device.
+  bool AwaitLoad(uint8_t order) const;
+  // The end of the loading wait: the first turn, or the turn a restored match was in.
+  void FirstTurn(double now);
   void BeginTurn(double now);
   // Applies an action of the rules and sends what it caused; then offers a choice or ends the turn.
-  void Act(const rules::Action& action, bool serverProc, double now);
+  // False when the rules refuse the action.
+  bool Act(const rules::Action& action, bool serverProc, double now);
   void SendEvents(bool serverProc);
   void OfferChoice(double now);
   void EndTurn(double now);
@@ -163,6 +199,8 @@ class Referee {
   int m_leftCount = 0;
   double m_deadline = kNoDeadline;
   uint64_t m_sent = 0;
+  bool m_replaying = false;  // taking stored steps again: nothing is sent or recorded
+  bool m_restored = false;   // a stored match played on: its turn may stand at a choice
 };
 
 }  // namespace server

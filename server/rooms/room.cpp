@@ -32,7 +32,13 @@ USER_INFO_RECORD RecordOf(const Account& a) {
 }  // namespace
 
 Room::Room(RoomService& service, int32_t number, const BetRow& bet, int maxPlayers, GameMode mode)
-    : m_service(service), m_number(number), m_bet(bet), m_maxPlayers(maxPlayers), m_mode(mode), m_timer(service.io()) {}
+    : m_service(service),
+      m_number(number),
+      m_bet(bet),
+      m_maxPlayers(maxPlayers),
+      m_mode(mode),
+      m_timer(service.io()),
+      m_retryTimer(service.io()) {}
 
 Room::~Room() {
   if (DiceBook* dice = m_service.context().dice) dice->Abandon(m_number);
@@ -121,21 +127,8 @@ SC_ROOM_INFO_SND Room::Info() const {
   return info;
 }
 
-bool Room::Start(double now) {
-  SessionContext& context = m_service.context();
-  // A friend room plays with the players it has (two of four seats make a two-player match).
-  if (m_friendRoom) m_maxPlayers = static_cast<int>(m_players.size());
-  std::vector<MoneyChange> stakes;
-  for (const Player& p : m_players) stakes.push_back({p.uid, -m_bet.stake, 0});
-  std::vector<MoneyResult> after(stakes.size());
-  if (context.storage.ApplyMoneyAll(stakes, "match stake", after) != StoreStatus::Ok) return false;
-  for (std::size_t i = 0; i < m_players.size(); ++i) {
-    m_players[i].account.gameMoney = after[i].gameMoney;
-    m_players[i].account.cash = after[i].cash;
-    PushMoney(m_players[i], m_players[i].account);
-  }
-
-  const ServerOptions& o = context.options;
+RefereeConfig Room::Config() const {
+  const ServerOptions& o = m_service.context().options;
   const MatchTables& tables = m_service.tables();
   RefereeConfig config;
   config.playerCount = m_maxPlayers;
@@ -149,19 +142,58 @@ bool Room::Start(double now) {
   config.loadSeconds = o.loadSeconds;
   config.autoSeconds = o.autoSeconds;
   for (std::size_t i = 0; i < m_players.size() && i < config.uids.size(); ++i) config.uids[i] = m_players[i].uid;
-  if (!o.matchLog.empty()) {
-    m_logFile = open_memstream(&m_logBuffer, &m_logSize);
-    if (m_logFile) {
-      m_log = std::make_unique<rules::JsonLinesEventLog>(m_logFile);
-      config.log = m_log.get();
-    }
+  return config;
+}
+
+void Room::OpenLog(RefereeConfig& config) {
+  if (m_service.context().options.matchLog.empty()) return;
+  m_logFile = open_memstream(&m_logBuffer, &m_logSize);
+  if (m_logFile) {
+    m_log = std::make_unique<rules::JsonLinesEventLog>(m_logFile);
+    config.log = m_log.get();
   }
+}
+
+bool Room::Start(double now) {
+  SessionContext& context = m_service.context();
+  // A friend room plays with the players it has (two of four seats make a two-player match).
+  if (m_friendRoom) m_maxPlayers = static_cast<int>(m_players.size());
   DieSource die;
+  m_startedAt = context.unixNow ? context.unixNow() : 0;
+  // The stakes and the match's set-up are stored in one transaction: from then on a restarted
+  // server plays the match on.
+  StoredMatchSetup setup;
+  setup.betIndex = m_bet.index;
+  setup.maxPlayers = m_maxPlayers;
+  setup.mode = static_cast<uint8_t>(m_mode);
+  setup.friendRoom = m_friendRoom;
+  setup.start = m_startedAt;
+  setup.seed = die.seed();
+  LiveMatch live;
+  live.room = m_number;
+  live.format = kStoredMatchFormat;
+  live.startedAt = m_startedAt;
+  live.channel = context.options.channelId;
+  for (const Player& p : m_players) {
+    setup.seats.push_back({p.uid, p.order, p.color});
+    live.stakes.push_back({p.uid, m_bet.stake});
+  }
+  live.setup = EncodeMatchSetup(setup);
+  std::vector<MoneyResult> after(live.stakes.size());
+  if (context.storage.StartLiveMatch(live, "match stake", after) != StoreStatus::Ok) return false;
+  for (std::size_t i = 0; i < m_players.size(); ++i) {
+    m_players[i].account.gameMoney = after[i].gameMoney;
+    m_players[i].account.cash = after[i].cash;
+    PushMoney(m_players[i], m_players[i].account);
+  }
+
+  RefereeConfig config = Config();
+  OpenLog(config);
   if (m_log) m_log->SetMatch(m_number, die.SeedPrefix());
   if (context.dice) {
     // The commitment is public before the referee can offer the first roll.
     rules::DiceMatchFacts facts;
-    facts.start = context.unixNow ? context.unixNow() : 0;
+    facts.start = m_startedAt;
     for (const Player& p : m_players) facts.players.push_back({p.order, p.uid});
     context.dice->Begin(m_number, facts, die.seed());
   }
@@ -181,8 +213,59 @@ bool Room::Start(double now) {
   return true;
 }
 
+std::unique_ptr<Room> Room::Restore(RoomService& service, const LiveMatch& stored, double now, std::string* why) {
+  auto fail = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return std::unique_ptr<Room>();
+  };
+  if (stored.format != kStoredMatchFormat) return fail("stored in format " + std::to_string(stored.format));
+  const auto setup = DecodeMatchSetup(stored.setup);
+  if (!setup) return fail("its set-up does not read");
+  const auto steps = FromStoredSteps(stored.steps);
+  if (!steps) return fail("a step of an unknown kind");
+  const BetRow* bet = service.tables().Bet(setup->betIndex);
+  if (!bet) return fail("bet row " + std::to_string(setup->betIndex) + " is gone");
+  SessionContext& context = service.context();
+  auto room = std::make_unique<Room>(service, stored.room, *bet, setup->maxPlayers, static_cast<GameMode>(setup->mode));
+  room->m_friendRoom = setup->friendRoom;
+  room->m_startedAt = setup->start;
+  for (const StoredMatchSetup::Seat& seat : setup->seats) {
+    const auto account = context.storage.LoadAccount(seat.uid);
+    if (!account) return fail("account " + std::to_string(seat.uid) + " does not load");
+    Player p;
+    p.uid = seat.uid;
+    p.order = seat.order;
+    p.color = seat.color;
+    p.account = *account;
+    p.counters = context.storage.LoadLobbyCounters(seat.uid).value_or(LobbyCounters{});
+    room->m_players.push_back(std::move(p));
+  }
+  if (setup->friendRoom) room->m_maxPlayers = static_cast<int>(room->m_players.size());
+  RefereeConfig config = room->Config();
+  room->OpenLog(config);
+  DieSource die(setup->seed);
+  if (room->m_log) room->m_log->SetMatch(room->m_number, die.SeedPrefix());
+  if (context.dice) {
+    // The same facts and seed: the commitment published at the start.
+    rules::DiceMatchFacts facts;
+    facts.start = setup->start;
+    for (const Player& p : room->m_players) facts.players.push_back({p.order, p.uid});
+    context.dice->Begin(room->m_number, facts, die.seed());
+  }
+  room->m_referee = std::make_unique<Referee>(*room, config, die);
+  if (!room->m_referee->Restore(*steps, now)) return fail("its steps do not replay");
+  LogInfo("room " + std::to_string(room->m_number) + ": match restored after " + std::to_string(steps->size()) +
+          " steps");
+  return room;
+}
+
+void Room::Freeze() {
+  m_frozen = true;
+  m_timer.cancel();
+}
+
 void Room::Rearm() {
-  if (!m_referee) return;
+  if (!m_referee || m_frozen) return;
   const double deadline = m_referee->Deadline();
   if (deadline == Referee::kNoDeadline) {
     m_timer.cancel();
@@ -230,29 +313,49 @@ void Room::PushMoney(Player& p, const Account& a) {
 void Room::Finished(uint8_t order, int rank, int /*score*/, SC_GAME_PLAYER_FINISH& message) {
   Player* p = PlayerOfOrder(order);
   if (!p) return;
-  SessionContext& context = m_service.context();
   const MatchTables& tables = m_service.tables();
   // Each rank's prize is paid once per room: players sharing a rank do not create coins.
   int32_t reward = tables.Reward(m_bet, m_maxPlayers, rank);
   if (std::find(m_paidRanks.begin(), m_paidRanks.end(), rank) != m_paidRanks.end()) reward = 0;
   if (reward > 0) m_paidRanks.push_back(rank);
-  MatchFinish finish;
-  finish.uid = p->uid;
-  finish.rewardGameMoney = reward;
-  finish.rewardExp = tables.RewardExp(rank);
-  finish.won = rank == 1;
-  const ServerTables& levels = context.tables;
-  const auto account = context.storage.RecordMatchFinish(
-      finish, "match reward", [&levels](int32_t exp) { return levels.LevelForExp(exp); });
-  if (!account) {
-    LogError("room " + std::to_string(m_number) + ": the finish of account " + std::to_string(p->uid) +
-             " was not stored");
+  PendingFinish pending;
+  pending.order = order;
+  pending.finish.uid = p->uid;
+  pending.finish.rewardGameMoney = reward;
+  pending.finish.rewardExp = tables.RewardExp(rank);
+  pending.finish.won = rank == 1;
+  pending.message = message;
+  // Finishes are stored in the order they come, after every step before them.
+  if (m_pendingFinishes.empty() && StoreSteps() && StoreFinish(pending)) {
+    message = pending.message;
     return;
+  }
+  m_pendingFinishes.push_back(pending);
+  ArmRetry();
+}
+
+bool Room::FinishStored(uint8_t order) const {
+  return std::none_of(m_pendingFinishes.begin(), m_pendingFinishes.end(),
+                      [order](const PendingFinish& f) { return f.order == order; });
+}
+
+bool Room::StoreFinish(PendingFinish& pending) {
+  Player* p = PlayerOfOrder(pending.order);
+  if (!p) return true;
+  SessionContext& context = m_service.context();
+  const ServerTables& levels = context.tables;
+  const auto account = context.storage.RecordLiveMatchFinish(
+      m_number, pending.order, pending.finish, "match reward",
+      [&levels](int32_t exp) { return levels.LevelForExp(exp); });
+  if (!account) {
+    StoreFailed("the finish of account " + std::to_string(p->uid));
+    return false;
   }
   p->account = *account;
   const LevelRow& row = levels.Level(account->level);
-  message.iRewardGameMoney = reward;
-  message.iRewardExp = finish.rewardExp;
+  SC_GAME_PLAYER_FINISH& message = pending.message;
+  message.iRewardGameMoney = pending.finish.rewardGameMoney;
+  message.iRewardExp = pending.finish.rewardExp;
   message.sLevel = account->level;
   message.iExp = account->exp;
   message.iExpMinThisLevel = row.expMin;
@@ -260,6 +363,77 @@ void Room::Finished(uint8_t order, int rank, int /*score*/, SC_GAME_PLAYER_FINIS
   message.iWinCount = account->winCount;
   message.iLoseCount = account->loseCount;
   PushMoney(*p, *account);
+  return true;
+}
+
+void Room::Record(const RefereeStep& step) {
+  // Stored before it is taken: a device never sees a step a restarted server would not know.
+  m_unstored.push_back(ToStoredStep(step));
+  if (!StoreSteps()) ArmRetry();
+}
+
+bool Room::StoreSteps() {
+  if (m_unstored.empty()) return true;
+  if (m_service.context().storage.AppendLiveMatchSteps(m_number, m_unstored) != StoreStatus::Ok) {
+    StoreFailed(std::to_string(m_unstored.size()) + " match steps");
+    return false;
+  }
+  m_unstored.clear();
+  return true;
+}
+
+bool Room::StoreEnd() {
+  if (m_settled) return true;
+  std::string record;
+  if (DiceBook* dice = m_service.context().dice) record = dice->Json(m_number).value_or(std::string());
+  if (m_service.context().storage.EndLiveMatch(m_number, record) != StoreStatus::Ok) {
+    StoreFailed("the end of the match");
+    return false;
+  }
+  m_settled = true;
+  return true;
+}
+
+bool Room::StoreNow() {
+  if (!StoreSteps()) return false;
+  while (!m_pendingFinishes.empty()) {
+    PendingFinish& pending = m_pendingFinishes.front();
+    if (!StoreFinish(pending)) return false;
+    // Stored at last: now the players are told.
+    const SC_GAME_PLAYER_FINISH message = pending.message;
+    m_pendingFinishes.erase(m_pendingFinishes.begin());
+    Broadcast(SC_GAME_PLAYER_FINISH::kPacketId, message);
+  }
+  if (m_over && !StoreEnd()) return false;
+  if (m_over && !m_logText.empty()) {
+    // Written once the end is stored: a match replayed after a restart is not logged twice.
+    m_service.WriteMatchLog(m_logText);
+    m_logText.clear();
+  }
+  if (m_storeFailing) {
+    m_storeFailing = false;
+    LogInfo("room " + std::to_string(m_number) + ": storing works again; everything kept is stored");
+  }
+  return true;
+}
+
+void Room::StoreFailed(const std::string& what) {
+  if (m_storeFailing) return;
+  m_storeFailing = true;
+  LogError("room " + std::to_string(m_number) + ": " + what + " not stored (" +
+           m_service.context().storage.LastError() + "); kept and written again every second");
+}
+
+void Room::ArmRetry() {
+  m_retryTimer.expires_after(std::chrono::seconds(1));
+  m_retryTimer.async_wait([this, alive = std::weak_ptr<int>(m_alive)](const asio::error_code& ec) {
+    if (ec || alive.expired()) return;
+    if (!StoreNow()) {
+      ArmRetry();
+      return;
+    }
+    if (m_over) m_service.Settled(m_number);
+  });
 }
 
 bool Room::PayChance(uint8_t order, int32_t price) {
@@ -274,13 +448,15 @@ bool Room::PayChance(uint8_t order, int32_t price) {
 }
 
 void Room::Over() {
+  m_over = true;
   if (m_logFile) {
     m_log.reset();
     std::fclose(m_logFile);
     m_logFile = nullptr;
-    if (m_logBuffer) m_service.WriteMatchLog(std::string(m_logBuffer, m_logSize));
+    if (m_logBuffer) m_logText.assign(m_logBuffer, m_logSize);
   }
   if (DiceBook* dice = m_service.context().dice; dice && m_referee) dice->Finish(m_number, m_referee->die().rolls());
+  if (!StoreNow()) ArmRetry();
   LogInfo("room " + std::to_string(m_number) + ": match over");
   m_service.Retire(m_number);
 }

@@ -4,6 +4,11 @@
 // announced on every change) and, once full, its match: the stakes taken in one transaction, a
 // Referee playing it, the match messages sent to every device that follows it, rewards paid as each
 // player finishes, and the match's event log kept until the end.
+//
+// A running match is stored as it goes (stakes and set-up at the start, every referee step before it
+// is taken, each seat's finish with its prize), so a server that starts again plays it on
+// (Room::Restore). A step or a finish that cannot be stored is kept and written again every second;
+// a finish is told to the players only once stored, and the room stays until all of it is stored.
 
 #include <asio.hpp>
 
@@ -17,6 +22,7 @@
 #include "matchdata/match_tables.h"
 #include "match/rules/match_events.h"
 #include "referee/referee.h"
+#include "rooms/stored_match.h"
 #include "storage/storage.h"
 
 namespace server {
@@ -66,6 +72,17 @@ class Room final : public RefereeHost {
   void SendInfo(Session& session) const;
   // Takes the stakes and starts the match; false (nothing taken) when the stakes cannot be taken.
   bool Start(double now);
+  // A stored running match played on after a restart: none (with *why) when it cannot be (an
+  // unknown form, a missing account or bet row, a step that does not fit); its stakes are then the
+  // caller's to give back. Every seat starts away.
+  static std::unique_ptr<Room> Restore(RoomService& service, const LiveMatch& stored, double now, std::string* why);
+  // Everything of the finished match is stored (steps, finishes, its end and dice record).
+  bool settled() const { return m_settled; }
+  // Writes what could not be stored before; true when nothing is left unstored.
+  bool StoreNow();
+  // The server is stopping: the match takes no further step (its clock stops), so the position
+  // stored is the one the devices saw last.
+  void Freeze();
 
   // --- the match ---
   // Runs a referee call and then arms the timer for its next deadline.
@@ -85,10 +102,26 @@ class Room final : public RefereeHost {
   void Finished(uint8_t order, int rank, int score, SC_GAME_PLAYER_FINISH& message) override;
   bool PayChance(uint8_t order, int32_t price) override;
   void Over() override;
+  void Record(const RefereeStep& step) override;
+  bool FinishStored(uint8_t order) const override;
 
  private:
+  struct PendingFinish {
+    uint8_t order = 0;
+    MatchFinish finish;
+    SC_GAME_PLAYER_FINISH message;
+  };
   Player* PlayerOfOrder(uint8_t order);
   void PushMoney(Player& p, const Account& a);
+  RefereeConfig Config() const;
+  void OpenLog(RefereeConfig& config);
+  // Steps, then finishes (in order), then the end: false while some remain unstored.
+  bool StoreSteps();
+  bool StoreFinish(PendingFinish& pending);
+  bool StoreEnd();
+  void ArmRetry();
+  // Logged once per run of failures, and once when storing works again.
+  void StoreFailed(const std::string& what);
 
   RoomService& m_service;
   int32_t m_number;
@@ -103,9 +136,18 @@ class Room final : public RefereeHost {
   char* m_logBuffer = nullptr;
   std::size_t m_logSize = 0;
   std::FILE* m_logFile = nullptr;
+  std::string m_logText;  // the finished match's log, written once its end is stored
   std::unique_ptr<rules::JsonLinesEventLog> m_log;
   std::vector<int> m_paidRanks;
   bool m_friendRoom = false;
+  int64_t m_startedAt = 0;              // unix seconds
+  std::vector<LiveMatchStep> m_unstored;  // steps taken but not stored yet, in order
+  std::vector<PendingFinish> m_pendingFinishes;
+  bool m_over = false;
+  bool m_settled = false;
+  bool m_storeFailing = false;
+  bool m_frozen = false;
+  asio::steady_timer m_retryTimer;
 };
 
 }  // namespace server

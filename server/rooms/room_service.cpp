@@ -1,5 +1,6 @@
 #include "rooms/room_service.h"
 
+#include "dice/dice_book.h"
 #include "friends/friend_rooms.h"
 #include "log/log.h"
 #include "match/rules/board_rules.h"
@@ -29,6 +30,7 @@ constexpr double kLateAnswerSeconds = 60.0;
 bool GaugeADeviceSends(uint8_t gauge, GameMode mode) {
   return gauge == 0 || gauge == 1 || (mode == GameMode::Popular && gauge >= 101 && gauge <= 106);
 }
+constexpr int32_t kFriendNumbersFrom = 100000;  // friend rooms take random numbers from here up
 
 }  // namespace
 
@@ -42,6 +44,7 @@ RoomService::RoomService(asio::io_context& io, SessionContext& context, MatchTab
 
 RoomService::~RoomService() {
   m_rooms.clear();
+  m_unsettled.clear();
   m_retired.clear();
   if (m_matchLog) std::fclose(m_matchLog);
 }
@@ -82,10 +85,77 @@ void RoomService::Retire(int32_t roomNumber) {
   for (auto f = m_filling.begin(); f != m_filling.end();) {
     f = f->second == roomNumber ? m_filling.erase(f) : std::next(f);
   }
-  // Deleted after the handler that ended it has returned.
-  m_retired.push_back(std::move(it->second));
+  std::unique_ptr<Room> gone = std::move(it->second);
   m_rooms.erase(it);
+  if (gone->started() && gone->referee()->over() && !gone->settled()) {
+    // Its players are free; the room itself stays until what it keeps is stored.
+    m_unsettled[roomNumber] = std::move(gone);
+    return;
+  }
+  // Deleted after the handler that ended it has returned.
+  m_retired.push_back(std::move(gone));
   asio::post(m_io, [this] { m_retired.clear(); });
+}
+
+void RoomService::Settled(int32_t roomNumber) {
+  const auto it = m_unsettled.find(roomNumber);
+  if (it == m_unsettled.end()) return;
+  m_retired.push_back(std::move(it->second));
+  m_unsettled.erase(it);
+  asio::post(m_io, [this] { m_retired.clear(); });
+}
+
+bool RoomService::NumberFree(int32_t number) const {
+  return !m_rooms.count(number) && !m_unsettled.count(number) && !m_context.storage.MatchNumberKept(number);
+}
+
+void RoomService::RestoreMatches() {
+  if (m_context.dice) {
+    for (const KeptDiceRecord& kept : m_context.storage.LoadDiceRecords(DiceBook::kDefaultKeep)) {
+      m_context.dice->Keep(kept.room, kept.json);
+    }
+  }
+  int othersRunning = 0;
+  for (const LiveMatch& stored : m_context.storage.LoadLiveMatches()) {
+    // Another channel's process (on a shared database) plays its own matches on.
+    if (stored.channel != m_context.options.channelId) {
+      ++othersRunning;
+      continue;
+    }
+    std::string why;
+    std::unique_ptr<Room> room = Room::Restore(*this, stored, Now(), &why);
+    if (!room) {
+      room.reset();  // its unrevealed dice record goes with it
+      const StoreStatus refunded = m_context.storage.RefundLiveMatch(stored.room, "match refund");
+      LogError("room " + std::to_string(stored.room) + " cannot be played on (" + why + "): " +
+               (refunded == StoreStatus::Ok ? "every stake given back"
+                                            : "the stakes stay held until the next start (refund not stored)"));
+      continue;
+    }
+    const int32_t number = room->number();
+    for (const Room::Player& p : room->players()) m_roomOf[p.uid] = number;
+    Room* r = room.get();
+    m_rooms.emplace(number, std::move(room));
+    ++m_matchesRestored;
+    if (r->referee()->over()) {
+      r->Over();  // it had ended before its end was stored
+    } else {
+      r->Rearm();
+    }
+  }
+  m_nextRoom = std::max(m_nextRoom, m_context.storage.HighestMatchNumber(kFriendNumbersFrom) + 1);
+  if (m_matchesRestored > 0) LogInfo(std::to_string(m_matchesRestored) + " running matches restored");
+  if (othersRunning > 0) LogInfo(std::to_string(othersRunning) + " running matches left to their own channels");
+}
+
+void RoomService::Stop() {
+  m_stopping = true;
+  for (auto& [number, room] : m_rooms) {
+    if (!room->started()) continue;
+    room->Freeze();
+    room->StoreNow();
+  }
+  for (auto& [number, room] : m_unsettled) room->StoreNow();
 }
 
 bool RoomService::Offence(Session& session, const std::string& what) {
@@ -143,6 +213,7 @@ void RoomService::OnSessionClosed(Session& session) {
     return;
   }
   p->session = nullptr;
+  if (m_stopping) return;  // the match stands still until the next start
   const uint8_t order = p->order;
   room->WithReferee([&](Referee& r) {
     r.OnDisconnected(order, Now());
@@ -213,6 +284,7 @@ RoomService::Outcome RoomService::Dispatch(Session& session, uint16_t pktId, std
     case C2S::CS_GAME_SELECT_MARKER:
     case C2S::CS_GAME_TURN_NEXT:
     case C2S::CS_GAME_DICE_AUTO_ROLL:
+      if (m_stopping) return Outcome::Handled;  // the matches stand still until the next start
       return OnMatchMessage(session, pktId, packet);
     default:
       return Outcome::NotMine;
@@ -237,6 +309,7 @@ bool RoomService::OnMatchReq(Session& s, std::span<const uint8_t> packet) {
     return answer(codes::kRoomBadRequest);
   }
   if (RoomOf(s.uid())) return answer(codes::kRoomBusy);
+  if (m_stopping) return answer(codes::kStorageFailed);
   const auto account = m_context.storage.LoadAccount(s.uid());
   if (!account) return answer(codes::kStorageFailed);
   if (account->gameMoney < bet->stake) return answer(codes::kRoomLowMoney);
@@ -248,7 +321,7 @@ bool RoomService::OnMatchReq(Session& s, std::span<const uint8_t> packet) {
     if (const auto r = m_rooms.find(it->second); r != m_rooms.end()) room = r->second.get();
   }
   if (!room) {
-    while (m_rooms.count(m_nextRoom)) ++m_nextRoom;  // past a friend room's number
+    while (!NumberFree(m_nextRoom)) ++m_nextRoom;  // past a friend room's or a kept match's number
     const int32_t number = m_nextRoom++;
     auto created = std::make_unique<Room>(*this, number, *bet, m.byMaxPlayer, static_cast<GameMode>(m.byGameMode));
     room = created.get();

@@ -53,8 +53,18 @@ class RoomService {
   Session* SessionOf(int32_t uid) const;
   // Appends a finished match's log lines to the match log.
   void WriteMatchLog(const std::string& lines);
-  // A room whose match ended (or that emptied) is dropped once the current handler has returned.
+  // A room whose match ended (or that emptied) is dropped once the current handler has returned;
+  // one whose match is not all stored yet stays aside until it is (Settled).
   void Retire(int32_t roomNumber);
+  void Settled(int32_t roomNumber);
+  // At start: plays on every running match the database holds; one that cannot be played on gives
+  // its stakes back. Also loads the kept dice records and numbers new rooms past every kept one.
+  void RestoreMatches();
+  // The server is stopping: no new room is made; whatever is kept unstored is written once more.
+  void Stop();
+  // Whether a new room may take this number (no room has it, no stored match or dice record keeps it).
+  bool NumberFree(int32_t number) const;
+  uint64_t MatchesRestored() const { return m_matchesRestored; }
   uint64_t MatchesFinished() const { return m_matchesFinished; }
 
  private:
@@ -91,6 +101,9 @@ class RoomService {
   std::unordered_map<uint64_t, std::deque<double>> m_offences;      // session id -> times in the window
   std::unordered_map<int32_t, double> m_matchEndedAt;               // account -> when its last match ended
   std::vector<std::unique_ptr<Room>> m_retired;
+  std::unordered_map<int32_t, std::unique_ptr<Room>> m_unsettled;  // over, not all stored yet
+  bool m_stopping = false;
+  uint64_t m_matchesRestored = 0;
   int32_t m_nextRoom = 1001;
   uint64_t m_matchesFinished = 0;
   std::FILE* m_matchLog = nullptr;

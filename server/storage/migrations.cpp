@@ -112,6 +112,40 @@ constexpr Migration kMigrations[] = {
     UPDATE computer_matches SET paid=1 WHERE ended_at IS NOT NULL AND rank IS NOT NULL;
     CREATE INDEX computer_matches_paid ON computer_matches(uid, ended_at) WHERE paid=1;
     )sql"},
+    // 7: running online matches (their players, stakes and steps, so a restart plays them on), the
+    // seats of each already paid, and the dice records of finished matches. The stakes keep the order
+    // they were taken in (SQLite's rowid; {rowid} gives PostgreSQL one). A match belongs to the
+    // channel whose process plays it.
+    {R"sql(
+    CREATE TABLE live_matches(
+      room INTEGER PRIMARY KEY,
+      format INTEGER NOT NULL,
+      setup TEXT NOT NULL,
+      started_at INTEGER NOT NULL,
+      channel INTEGER NOT NULL DEFAULT 0);
+    CREATE TABLE live_match_stakes({rowid}
+      room INTEGER NOT NULL REFERENCES live_matches(room),
+      uid INTEGER NOT NULL REFERENCES accounts(uid),
+      game_money INTEGER NOT NULL CHECK(game_money >= 0),
+      UNIQUE(room, uid));
+    CREATE TABLE live_match_steps(
+      room INTEGER NOT NULL REFERENCES live_matches(room),
+      seq INTEGER NOT NULL,
+      kind INTEGER NOT NULL,
+      player_order INTEGER NOT NULL,
+      value INTEGER NOT NULL,
+      PRIMARY KEY(room, seq)) WITHOUT ROWID;
+    CREATE TABLE live_match_paid(
+      room INTEGER NOT NULL REFERENCES live_matches(room),
+      player_order INTEGER NOT NULL,
+      uid INTEGER NOT NULL,
+      PRIMARY KEY(room, player_order)) WITHOUT ROWID;
+    CREATE TABLE dice_records(
+      room INTEGER PRIMARY KEY,
+      record TEXT NOT NULL,
+      ended_at INTEGER NOT NULL);
+    CREATE INDEX dice_records_ended ON dice_records(ended_at, room);
+    )sql"},
 };
 
 constexpr std::string_view kRowidToken = "{rowid}";

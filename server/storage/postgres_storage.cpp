@@ -164,7 +164,12 @@ PostgresStorage::Result PostgresStorage::Exec(const char* sql, std::initializer_
       m_retry = true;
       LogDebug(std::string("storage: transaction will run again: ") + r.message());
     } else {
-      LogError(std::string("storage: ") + r.message());
+      std::string text = r.message();
+      while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+      if (text.empty()) text = PQerrorMessage(m_conn);
+      // A failure that repeats (a database that refuses while a change is written again) is logged once.
+      if (text != m_lastFailure) LogError("storage: " + text);
+      m_lastFailure = text;
     }
   }
   return r;
@@ -188,7 +193,10 @@ bool PostgresStorage::Command(const char* sql) { return Exec(sql).ok(); }
 
 PostgresStorage::TxOutcome PostgresStorage::Transact(const std::function<TxEnd()>& body) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (!Connected()) return TxOutcome::Failed;
+    if (!Connected()) {
+      m_lastFailure = "no connection to postgresql: " + std::string(PQerrorMessage(m_conn));
+      return TxOutcome::Failed;
+    }
     m_retry = false;
     // A connection the database closed while idle shows at the first statement: nothing of the
     // transaction has run yet, so it begins again on a new connection.
@@ -205,7 +213,10 @@ PostgresStorage::TxOutcome PostgresStorage::Transact(const std::function<TxEnd()
     if (end == TxEnd::Commit && !m_retry && !aborted) {
       const bool committed = Command("COMMIT");
       m_inTransaction = false;
-      if (committed && !m_retry) return TxOutcome::Committed;
+      if (committed && !m_retry) {
+        m_lastFailure.clear();
+        return TxOutcome::Committed;
+      }
       if (!m_retry) return TxOutcome::Failed;
       continue;  // the commit itself was refused for a serialization failure: nothing was stored
     }
@@ -213,7 +224,8 @@ PostgresStorage::TxOutcome PostgresStorage::Transact(const std::function<TxEnd()
     m_inTransaction = false;
     if (!m_retry) return end == TxEnd::Rollback ? TxOutcome::RolledBack : TxOutcome::Failed;
   }
-  LogError("storage: transaction gave up after " + std::to_string(kAttempts) + " attempts");
+  m_lastFailure = "transaction gave up after " + std::to_string(kAttempts) + " attempts";
+  LogError("storage: " + m_lastFailure);
   return TxOutcome::Failed;
 }
 
@@ -771,6 +783,209 @@ std::vector<FriendEntry> PostgresStorage::LoadFriends(int32_t uid) {
     if (auto account = LoadAccount(other)) entries.push_back({std::move(*account), isRequest});
   }
   return entries;
+}
+
+// --- running online matches ---
+
+StoreStatus PostgresStorage::StartLiveMatch(const LiveMatch& match, std::string_view reason,
+                                            std::span<MoneyResult> after) {
+  StoreStatus status = StoreStatus::Failed;
+  std::vector<int32_t> uids;
+  for (const LiveMatchStake& stake : match.stakes) uids.push_back(stake.uid);
+  const TxOutcome outcome = Transact([&] {
+    status = StoreStatus::Failed;
+    // All stakers locked up front in uid order (as ApplyMoneyAll), then the match with its stakes.
+    if (LockAccounts(uids) < 0) return TxEnd::Rollback;
+    if (!Exec("INSERT INTO live_matches(room, format, setup, started_at, channel) VALUES($1,$2,$3,$4,$5)",
+              {match.room, match.format, match.setup, match.startedAt, match.channel})
+             .ok()) {
+      return TxEnd::Rollback;
+    }
+    for (std::size_t i = 0; i < match.stakes.size(); ++i) {
+      const LiveMatchStake& stake = match.stakes[i];
+      MoneyResult r;
+      if (!ChangeMoney(stake.uid, -stake.gameMoney, 0, reason, r)) {
+        status = r.status;
+        return TxEnd::Rollback;
+      }
+      if (i < after.size()) after[i] = r;
+      if (!Exec("INSERT INTO live_match_stakes(room, uid, game_money) VALUES($1,$2,$3)",
+                {match.room, stake.uid, stake.gameMoney})
+               .ok()) {
+        return TxEnd::Rollback;
+      }
+    }
+    status = StoreStatus::Ok;
+    return TxEnd::Commit;
+  });
+  return outcome == TxOutcome::Failed ? StoreStatus::Failed : status;
+}
+
+bool PostgresStorage::LockLiveMatch(int32_t room, bool& found) {
+  Result r = Exec("SELECT room FROM live_matches WHERE room=$1 FOR UPDATE", {room});
+  found = r.rows() == 1;
+  return r.ok();
+}
+
+StoreStatus PostgresStorage::AppendLiveMatchSteps(int32_t room, std::span<const LiveMatchStep> steps) {
+  StoreStatus status = StoreStatus::Failed;
+  const TxOutcome outcome = Transact([&] {
+    status = StoreStatus::Failed;
+    // The match's row lock orders two writers of one room, so their sequence numbers never collide.
+    bool found = false;
+    if (!LockLiveMatch(room, found)) return TxEnd::Rollback;
+    if (!found) {
+      status = StoreStatus::NotFound;
+      return TxEnd::Rollback;
+    }
+    Result next = Exec("SELECT COALESCE(MAX(seq) + 1, 0) FROM live_match_steps WHERE room=$1", {room});
+    if (next.rows() != 1) return TxEnd::Rollback;
+    int64_t seq = next.Int(0, 0);
+    for (const LiveMatchStep& step : steps) {
+      if (!Exec("INSERT INTO live_match_steps(room, seq, kind, player_order, value) VALUES($1,$2,$3,$4,$5)",
+                {room, seq++, step.kind, step.order, step.value})
+               .ok()) {
+        return TxEnd::Rollback;
+      }
+    }
+    status = StoreStatus::Ok;
+    return TxEnd::Commit;
+  });
+  return outcome == TxOutcome::Failed ? StoreStatus::Failed : status;
+}
+
+std::optional<Account> PostgresStorage::RecordLiveMatchFinish(int32_t room, uint8_t order, const MatchFinish& finish,
+                                                              std::string_view reason,
+                                                              const std::function<int16_t(int32_t)>& levelForExp) {
+  const TxOutcome outcome = Transact([&] {
+    // The match's row first, then the account (the order a refund takes too): a finish and a refund
+    // of one room wait for each other, and a seat is either paid or refunded, once.
+    bool found = false;
+    if (!LockLiveMatch(room, found) || !found) return TxEnd::Rollback;
+    if (LockAccounts({finish.uid}) != 1) return TxEnd::Rollback;
+    Result mark = Exec(
+        "INSERT INTO live_match_paid(room, player_order, uid) VALUES($1,$2,$3) ON CONFLICT DO NOTHING",
+        {room, order, finish.uid});
+    if (!mark.ok()) return TxEnd::Rollback;
+    // A seat paid before (a replay after a restart) changes nothing more.
+    if (mark.changed() == 1 && !FinishOnAccount(finish, reason, levelForExp)) return TxEnd::Rollback;
+    return TxEnd::Commit;
+  });
+  if (outcome != TxOutcome::Committed) return std::nullopt;
+  return LoadAccount(finish.uid);
+}
+
+std::vector<LiveMatch> PostgresStorage::LoadLiveMatches() {
+  std::vector<LiveMatch> matches;
+  Result rows = Exec("SELECT room, format, setup, started_at, channel FROM live_matches ORDER BY room");
+  for (int i = 0; i < rows.rows(); ++i) {
+    LiveMatch m;
+    m.room = static_cast<int32_t>(rows.Int(i, 0));
+    m.format = static_cast<int32_t>(rows.Int(i, 1));
+    m.setup = rows.Text(i, 2);
+    m.startedAt = rows.Int(i, 3);
+    m.channel = static_cast<int32_t>(rows.Int(i, 4));
+    matches.push_back(std::move(m));
+  }
+  for (LiveMatch& m : matches) {
+    Result stakes = Exec("SELECT uid, game_money FROM live_match_stakes WHERE room=$1 ORDER BY rowid", {m.room});
+    for (int i = 0; i < stakes.rows(); ++i) {
+      m.stakes.push_back({static_cast<int32_t>(stakes.Int(i, 0)), static_cast<int32_t>(stakes.Int(i, 1))});
+    }
+    Result steps =
+        Exec("SELECT kind, player_order, value FROM live_match_steps WHERE room=$1 ORDER BY seq", {m.room});
+    for (int i = 0; i < steps.rows(); ++i) {
+      m.steps.push_back({static_cast<uint8_t>(steps.Int(i, 0)), static_cast<uint8_t>(steps.Int(i, 1)),
+                         static_cast<int32_t>(steps.Int(i, 2))});
+    }
+  }
+  return matches;
+}
+
+bool PostgresStorage::DropLiveMatch(int32_t room) {
+  static constexpr const char* kDrops[] = {
+      "DELETE FROM live_match_steps WHERE room=$1", "DELETE FROM live_match_paid WHERE room=$1",
+      "DELETE FROM live_match_stakes WHERE room=$1", "DELETE FROM live_matches WHERE room=$1"};
+  for (const char* sql : kDrops) {
+    if (!Exec(sql, {room}).ok()) return false;
+  }
+  return true;
+}
+
+StoreStatus PostgresStorage::EndLiveMatch(int32_t room, std::string_view diceRecordJson) {
+  const TxOutcome outcome = Transact([&] {
+    bool found = false;
+    if (!LockLiveMatch(room, found)) return TxEnd::Rollback;
+    if (!Exec("INSERT INTO dice_records(room, record, ended_at) VALUES($1,$2,$3) "
+              "ON CONFLICT (room) DO UPDATE SET record=EXCLUDED.record, ended_at=EXCLUDED.ended_at",
+              {room, diceRecordJson, Now()})
+             .ok() ||
+        !DropLiveMatch(room)) {
+      return TxEnd::Rollback;
+    }
+    return TxEnd::Commit;
+  });
+  return outcome == TxOutcome::Committed ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+StoreStatus PostgresStorage::RefundLiveMatch(int32_t room, std::string_view reason) {
+  StoreStatus status = StoreStatus::Failed;
+  const TxOutcome outcome = Transact([&] {
+    status = StoreStatus::Failed;
+    // The match's lock makes a refund and a finish of one seat (or two refunds) wait for each other:
+    // each stake goes back once, and never to a seat that was paid.
+    bool found = false;
+    if (!LockLiveMatch(room, found)) return TxEnd::Rollback;
+    Result back = Exec(
+        "SELECT uid, game_money FROM live_match_stakes WHERE room=$1 AND uid NOT IN "
+        "(SELECT uid FROM live_match_paid WHERE room=$1) ORDER BY rowid",
+        {room});
+    if (!back.ok()) return TxEnd::Rollback;
+    std::vector<LiveMatchStake> stakes;
+    std::vector<int32_t> uids;
+    for (int i = 0; i < back.rows(); ++i) {
+      stakes.push_back({static_cast<int32_t>(back.Int(i, 0)), static_cast<int32_t>(back.Int(i, 1))});
+      uids.push_back(stakes.back().uid);
+    }
+    if (LockAccounts(uids) < 0) return TxEnd::Rollback;
+    for (const LiveMatchStake& stake : stakes) {
+      MoneyResult r;
+      if (stake.gameMoney != 0 && !ChangeMoney(stake.uid, stake.gameMoney, 0, reason, r)) {
+        status = r.status;
+        return TxEnd::Rollback;
+      }
+    }
+    if (!DropLiveMatch(room)) return TxEnd::Rollback;
+    status = StoreStatus::Ok;
+    return TxEnd::Commit;
+  });
+  return outcome == TxOutcome::Failed ? StoreStatus::Failed : status;
+}
+
+std::vector<KeptDiceRecord> PostgresStorage::LoadDiceRecords(std::size_t count) {
+  std::vector<KeptDiceRecord> records;
+  Result r = Exec("SELECT room, record FROM dice_records ORDER BY ended_at DESC, room DESC LIMIT $1",
+                  {static_cast<int64_t>(std::min<std::size_t>(count, kInt32Max))});
+  for (int i = 0; i < r.rows(); ++i) records.push_back({static_cast<int32_t>(r.Int(i, 0)), r.Text(i, 1)});
+  std::reverse(records.begin(), records.end());
+  return records;
+}
+
+bool PostgresStorage::MatchNumberKept(int32_t room) {
+  Result r = Exec(
+      "SELECT CASE WHEN EXISTS(SELECT 1 FROM live_matches WHERE room=$1) OR "
+      "EXISTS(SELECT 1 FROM dice_records WHERE room=$1) THEN 1 ELSE 0 END",
+      {room});
+  // When the database does not answer, the number counts as taken: a new room takes another.
+  return r.rows() != 1 || r.Int(0, 0) != 0;
+}
+
+int32_t PostgresStorage::HighestMatchNumber(int32_t below) {
+  Result r = Exec(
+      "SELECT GREATEST(COALESCE((SELECT MAX(room) FROM live_matches WHERE room<$1), 0), "
+      "COALESCE((SELECT MAX(room) FROM dice_records WHERE room<$1), 0))",
+      {below});
+  return r.rows() == 1 ? static_cast<int32_t>(r.Int(0, 0)) : 0;
 }
 
 }  // namespace server

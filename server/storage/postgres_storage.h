@@ -68,6 +68,18 @@ class PostgresStorage final : public Storage {
   FriendStatus RemoveFriend(int32_t owner, int32_t other) override;
   bool AreFriends(int32_t a, int32_t b) override;
   std::vector<FriendEntry> LoadFriends(int32_t uid) override;
+  StoreStatus StartLiveMatch(const LiveMatch& match, std::string_view reason, std::span<MoneyResult> after) override;
+  StoreStatus AppendLiveMatchSteps(int32_t room, std::span<const LiveMatchStep> steps) override;
+  std::optional<Account> RecordLiveMatchFinish(int32_t room, uint8_t order, const MatchFinish& finish,
+                                               std::string_view reason,
+                                               const std::function<int16_t(int32_t)>& levelForExp) override;
+  std::vector<LiveMatch> LoadLiveMatches() override;
+  StoreStatus EndLiveMatch(int32_t room, std::string_view diceRecordJson) override;
+  StoreStatus RefundLiveMatch(int32_t room, std::string_view reason) override;
+  std::vector<KeptDiceRecord> LoadDiceRecords(std::size_t count) override;
+  bool MatchNumberKept(int32_t room) override;
+  int32_t HighestMatchNumber(int32_t below) override;
+  std::string LastError() const override { return m_lastFailure; }
 
  private:
   class Arg;
@@ -90,11 +102,17 @@ class PostgresStorage final : public Storage {
   bool FinishOnAccount(const MatchFinish& finish, std::string_view reason,
                        const std::function<int16_t(int32_t)>& levelForExp);
   int FriendCount(int32_t uid);
+  // Inside a transaction: locks the running match's row; false when there is no such match (or the
+  // database refused, then m_retry or the failure says which).
+  bool LockLiveMatch(int32_t room, bool& found);
+  // Inside a transaction: removes a running match's rows.
+  bool DropLiveMatch(int32_t room);
 
   pg_conn* m_conn = nullptr;
   std::unordered_map<std::string, std::string> m_prepared;  // SQL text -> statement name
   bool m_inTransaction = false;
   bool m_retry = false;  // a statement of the running transaction failed in a way a rerun can mend
+  std::string m_lastFailure;  // the last refusal, logged once until a transaction commits again
 };
 
 }  // namespace server

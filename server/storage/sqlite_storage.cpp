@@ -67,7 +67,10 @@ class SqliteStorage::Transaction {
   bool Commit() {
     if (!m_open) return false;
     m_open = false;
-    if (m_s.Exec("COMMIT")) return true;
+    if (m_s.Exec("COMMIT")) {
+      m_s.m_lastFailure.clear();
+      return true;
+    }
     m_s.Exec("ROLLBACK");
     return false;
   }
@@ -111,12 +114,16 @@ bool SqliteStorage::Exec(const char* sql, std::string* error) {
   const std::string text = message ? message : "unknown error";
   sqlite3_free(message);
   if (error) *error = text;
-  LogError(std::string("storage: ") + text);
+  // A failure that repeats (a full disk, while a change is written again) is logged once.
+  if (text != m_lastFailure) LogError(std::string("storage: ") + text);
+  m_lastFailure = text;
   return false;
 }
 
 void SqliteStorage::LogFailure(std::string_view what) {
-  LogError("storage: " + std::string(what) + ": " + sqlite3_errmsg(m_db));
+  const std::string text = std::string(what) + ": " + sqlite3_errmsg(m_db);
+  if (text != m_lastFailure) LogError("storage: " + text);
+  m_lastFailure = text;
 }
 
 std::optional<int64_t> SqliteStorage::QueryInt(const char* sql) {
@@ -653,6 +660,179 @@ std::vector<FriendEntry> SqliteStorage::LoadFriends(int32_t uid) {
     if (auto account = LoadAccount(other)) entries.push_back({std::move(*account), isRequest});
   }
   return entries;
+}
+
+// --- running online matches ---
+
+StoreStatus SqliteStorage::StartLiveMatch(const LiveMatch& match, std::string_view reason,
+                                          std::span<MoneyResult> after) {
+  Transaction tx(*this);
+  if (!tx.ok()) return StoreStatus::Failed;
+  Statement insert(*this,
+                   "INSERT INTO live_matches(room, format, setup, started_at, channel) VALUES(?1,?2,?3,?4,?5)");
+  insert.Bind(1, match.room).Bind(2, match.format).Bind(3, match.setup).Bind(4, match.startedAt).Bind(5, match.channel);
+  if (insert.Step() != SQLITE_DONE) {
+    LogFailure("start live match");
+    return StoreStatus::Failed;
+  }
+  for (std::size_t i = 0; i < match.stakes.size(); ++i) {
+    const LiveMatchStake& stake = match.stakes[i];
+    MoneyResult r;
+    if (!ChangeMoney(stake.uid, -stake.gameMoney, 0, reason, r)) return r.status;
+    if (i < after.size()) after[i] = r;
+    Statement held(*this, "INSERT INTO live_match_stakes(room, uid, game_money) VALUES(?1,?2,?3)");
+    held.Bind(1, match.room).Bind(2, stake.uid).Bind(3, stake.gameMoney);
+    if (held.Step() != SQLITE_DONE) {
+      LogFailure("start live match");
+      return StoreStatus::Failed;
+    }
+  }
+  return tx.Commit() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+StoreStatus SqliteStorage::AppendLiveMatchSteps(int32_t room, std::span<const LiveMatchStep> steps) {
+  Transaction tx(*this);
+  if (!tx.ok()) return StoreStatus::Failed;
+  Statement next(*this,
+                 "SELECT (SELECT COUNT(*) FROM live_matches WHERE room=?1), "
+                 "(SELECT COALESCE(MAX(seq) + 1, 0) FROM live_match_steps WHERE room=?1)");
+  next.Bind(1, room);
+  if (next.Step() != SQLITE_ROW) return StoreStatus::Failed;
+  if (next.Int(0) == 0) return StoreStatus::NotFound;
+  int64_t seq = next.Int(1);
+  next.Reset();
+  for (const LiveMatchStep& step : steps) {
+    Statement insert(*this,
+                     "INSERT INTO live_match_steps(room, seq, kind, player_order, value) VALUES(?1,?2,?3,?4,?5)");
+    insert.Bind(1, room).Bind(2, seq++).Bind(3, step.kind).Bind(4, step.order).Bind(5, step.value);
+    if (insert.Step() != SQLITE_DONE) {
+      LogFailure("store match steps");
+      return StoreStatus::Failed;
+    }
+  }
+  return tx.Commit() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+std::optional<Account> SqliteStorage::RecordLiveMatchFinish(int32_t room, uint8_t order, const MatchFinish& finish,
+                                                            std::string_view reason,
+                                                            const std::function<int16_t(int32_t)>& levelForExp) {
+  {
+    Transaction tx(*this);
+    if (!tx.ok()) return std::nullopt;
+    Statement mark(*this, "INSERT OR IGNORE INTO live_match_paid(room, player_order, uid) VALUES(?1,?2,?3)");
+    mark.Bind(1, room).Bind(2, order).Bind(3, finish.uid);
+    if (mark.Step() != SQLITE_DONE) {
+      LogFailure("record live match finish");
+      return std::nullopt;
+    }
+    // A seat paid before (a replay after a restart) changes nothing more.
+    if (sqlite3_changes(m_db) == 1 && !FinishOnAccount(finish, reason, levelForExp)) return std::nullopt;
+    if (!tx.Commit()) return std::nullopt;
+  }
+  return LoadAccount(finish.uid);
+}
+
+std::vector<LiveMatch> SqliteStorage::LoadLiveMatches() {
+  std::vector<LiveMatch> matches;
+  {
+    Statement s(*this, "SELECT room, format, setup, started_at, channel FROM live_matches ORDER BY room");
+    while (s.Step() == SQLITE_ROW) {
+      LiveMatch m;
+      m.room = static_cast<int32_t>(s.Int(0));
+      m.format = static_cast<int32_t>(s.Int(1));
+      m.setup = s.Text(2);
+      m.startedAt = s.Int(3);
+      m.channel = static_cast<int32_t>(s.Int(4));
+      matches.push_back(std::move(m));
+    }
+  }
+  for (LiveMatch& m : matches) {
+    Statement stakes(*this, "SELECT uid, game_money FROM live_match_stakes WHERE room=?1 ORDER BY rowid");
+    stakes.Bind(1, m.room);
+    while (stakes.Step() == SQLITE_ROW) {
+      m.stakes.push_back({static_cast<int32_t>(stakes.Int(0)), static_cast<int32_t>(stakes.Int(1))});
+    }
+    Statement steps(*this, "SELECT kind, player_order, value FROM live_match_steps WHERE room=?1 ORDER BY seq");
+    steps.Bind(1, m.room);
+    while (steps.Step() == SQLITE_ROW) {
+      m.steps.push_back({static_cast<uint8_t>(steps.Int(0)), static_cast<uint8_t>(steps.Int(1)),
+                         static_cast<int32_t>(steps.Int(2))});
+    }
+  }
+  return matches;
+}
+
+bool SqliteStorage::DropLiveMatch(int32_t room) {
+  static constexpr const char* kDrops[] = {
+      "DELETE FROM live_match_steps WHERE room=?1", "DELETE FROM live_match_paid WHERE room=?1",
+      "DELETE FROM live_match_stakes WHERE room=?1", "DELETE FROM live_matches WHERE room=?1"};
+  for (const char* sql : kDrops) {
+    Statement drop(*this, sql);
+    drop.Bind(1, room);
+    if (drop.Step() != SQLITE_DONE) {
+      LogFailure("drop live match");
+      return false;
+    }
+  }
+  return true;
+}
+
+StoreStatus SqliteStorage::EndLiveMatch(int32_t room, std::string_view diceRecordJson) {
+  Transaction tx(*this);
+  if (!tx.ok()) return StoreStatus::Failed;
+  Statement keep(*this, "INSERT OR REPLACE INTO dice_records(room, record, ended_at) VALUES(?1,?2,?3)");
+  keep.Bind(1, room).Bind(2, diceRecordJson).Bind(3, Now());
+  if (keep.Step() != SQLITE_DONE) {
+    LogFailure("end live match");
+    return StoreStatus::Failed;
+  }
+  if (!DropLiveMatch(room)) return StoreStatus::Failed;
+  return tx.Commit() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+StoreStatus SqliteStorage::RefundLiveMatch(int32_t room, std::string_view reason) {
+  Transaction tx(*this);
+  if (!tx.ok()) return StoreStatus::Failed;
+  std::vector<LiveMatchStake> back;
+  {
+    Statement s(*this,
+                "SELECT uid, game_money FROM live_match_stakes WHERE room=?1 AND uid NOT IN "
+                "(SELECT uid FROM live_match_paid WHERE room=?1) ORDER BY rowid");
+    s.Bind(1, room);
+    while (s.Step() == SQLITE_ROW) back.push_back({static_cast<int32_t>(s.Int(0)), static_cast<int32_t>(s.Int(1))});
+  }
+  for (const LiveMatchStake& stake : back) {
+    MoneyResult r;
+    if (stake.gameMoney != 0 && !ChangeMoney(stake.uid, stake.gameMoney, 0, reason, r)) return r.status;
+  }
+  if (!DropLiveMatch(room)) return StoreStatus::Failed;
+  return tx.Commit() ? StoreStatus::Ok : StoreStatus::Failed;
+}
+
+std::vector<KeptDiceRecord> SqliteStorage::LoadDiceRecords(std::size_t count) {
+  std::vector<KeptDiceRecord> records;
+  Statement s(*this, "SELECT room, record FROM dice_records ORDER BY ended_at DESC, room DESC LIMIT ?1");
+  s.Bind(1, static_cast<int64_t>(std::min<std::size_t>(count, std::numeric_limits<int32_t>::max())));
+  while (s.Step() == SQLITE_ROW) records.push_back({static_cast<int32_t>(s.Int(0)), s.Text(1)});
+  std::reverse(records.begin(), records.end());
+  return records;
+}
+
+bool SqliteStorage::MatchNumberKept(int32_t room) {
+  Statement s(*this,
+              "SELECT EXISTS(SELECT 1 FROM live_matches WHERE room=?1) OR "
+              "EXISTS(SELECT 1 FROM dice_records WHERE room=?1)");
+  s.Bind(1, room);
+  // When the database does not answer, the number counts as taken: a new room takes another.
+  return s.Step() != SQLITE_ROW || s.Int(0) != 0;
+}
+
+int32_t SqliteStorage::HighestMatchNumber(int32_t below) {
+  Statement s(*this,
+              "SELECT MAX(COALESCE((SELECT MAX(room) FROM live_matches WHERE room<?1), 0), "
+              "COALESCE((SELECT MAX(room) FROM dice_records WHERE room<?1), 0))");
+  s.Bind(1, below);
+  return s.Step() == SQLITE_ROW ? static_cast<int32_t>(s.Int(0)) : 0;
 }
 
 }  // namespace server

@@ -57,6 +57,18 @@ class SqliteStorage final : public Storage {
   FriendStatus RemoveFriend(int32_t owner, int32_t other) override;
   bool AreFriends(int32_t a, int32_t b) override;
   std::vector<FriendEntry> LoadFriends(int32_t uid) override;
+  StoreStatus StartLiveMatch(const LiveMatch& match, std::string_view reason, std::span<MoneyResult> after) override;
+  StoreStatus AppendLiveMatchSteps(int32_t room, std::span<const LiveMatchStep> steps) override;
+  std::optional<Account> RecordLiveMatchFinish(int32_t room, uint8_t order, const MatchFinish& finish,
+                                               std::string_view reason,
+                                               const std::function<int16_t(int32_t)>& levelForExp) override;
+  std::vector<LiveMatch> LoadLiveMatches() override;
+  StoreStatus EndLiveMatch(int32_t room, std::string_view diceRecordJson) override;
+  StoreStatus RefundLiveMatch(int32_t room, std::string_view reason) override;
+  std::vector<KeptDiceRecord> LoadDiceRecords(std::size_t count) override;
+  bool MatchNumberKept(int32_t room) override;
+  int32_t HighestMatchNumber(int32_t below) override;
+  std::string LastError() const override { return m_lastFailure; }
 
  private:
   explicit SqliteStorage(sqlite3* db) : m_db(db) {}
@@ -67,6 +79,8 @@ class SqliteStorage final : public Storage {
   void LogFailure(std::string_view what);
   int FriendCount(int32_t uid);
   bool AccountExists(int32_t uid);
+  // Inside an open transaction: removes a running match's rows.
+  bool DropLiveMatch(int32_t room);
   // Inside an open transaction: one money change with its ledger entry; false (out.status set) when
   // it cannot be made.
   bool ChangeMoney(int32_t uid, int32_t deltaGameMoney, int32_t deltaCash, std::string_view reason, MoneyResult& out);
@@ -76,6 +90,7 @@ class SqliteStorage final : public Storage {
 
   sqlite3* m_db = nullptr;
   std::unordered_map<const char*, sqlite3_stmt*> m_statements;  // by SQL text (string literals)
+  std::string m_lastFailure;  // logged once until a transaction commits again
 };
 
 }  // namespace server

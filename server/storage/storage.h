@@ -165,6 +165,44 @@ enum class FriendStatus {
   Failed,         // the database refused; nothing changed
 };
 
+// --- running online matches, stored as they go so that a restarted server plays them on ---
+
+// One step of a running match as its referee took it (a roll, a choice, a time-out ...): what kind,
+// whose (the player order) and its value. The match's stored format says what the kinds mean.
+struct LiveMatchStep {
+  uint8_t kind = 0;
+  uint8_t order = 0;
+  int32_t value = 0;
+  bool operator==(const LiveMatchStep&) const = default;
+};
+
+// A coin stake a running match holds for one account.
+struct LiveMatchStake {
+  int32_t uid = 0;
+  int32_t gameMoney = 0;
+  bool operator==(const LiveMatchStake&) const = default;
+};
+
+// A running match as stored: its room number, the version of its stored form, the room's own text
+// (its players and die), the stakes it holds and every step taken so far, in order.
+struct LiveMatch {
+  int32_t room = 0;
+  int32_t format = 0;
+  std::string setup;
+  std::vector<LiveMatchStake> stakes;
+  std::vector<LiveMatchStep> steps;
+  int64_t startedAt = 0;  // unix seconds
+  // The channel id of the process playing it (0: a process without one). Several processes share a
+  // PostgreSQL database: each plays on, after a restart, only the matches of its own channel.
+  int32_t channel = 0;
+};
+
+// The dice record of a finished match, as served (JSON).
+struct KeptDiceRecord {
+  int32_t room = 0;
+  std::string json;
+};
+
 class Storage {
  public:
   virtual ~Storage() = default;
@@ -225,6 +263,38 @@ class Storage {
   virtual bool AreFriends(int32_t a, int32_t b) = 0;
   // Confirmed friends and the requests waiting for this user's answer, oldest first.
   virtual std::vector<FriendEntry> LoadFriends(int32_t uid) = 0;
+
+  // Running online matches. Takes every stake (a ledger entry each, with `reason`) and stores the
+  // match with no steps, in one transaction: all or none (Insufficient when a balance would fall
+  // below 0). `after` receives the balances in the order of match.stakes.
+  virtual StoreStatus StartLiveMatch(const LiveMatch& match, std::string_view reason,
+                                     std::span<MoneyResult> after) = 0;
+  // Appends steps after those already stored for the room, in one transaction (NotFound: no such
+  // running match).
+  virtual StoreStatus AppendLiveMatchSteps(int32_t room, std::span<const LiveMatchStep> steps) = 0;
+  // Records the finish of the player of `order` in the running match `room` (as RecordMatchFinish)
+  // and marks that seat paid, in one transaction. Once per seat: a second call for a paid seat pays
+  // nothing and returns the account as it is. The account after, or none.
+  virtual std::optional<Account> RecordLiveMatchFinish(int32_t room, uint8_t order, const MatchFinish& finish,
+                                                       std::string_view reason,
+                                                       const std::function<int16_t(int32_t)>& levelForExp) = 0;
+  // Every running match stored (of every channel), in the order of their room numbers.
+  virtual std::vector<LiveMatch> LoadLiveMatches() = 0;
+  // The match is over: its running rows go and its dice record is kept, in one transaction.
+  virtual StoreStatus EndLiveMatch(int32_t room, std::string_view diceRecordJson) = 0;
+  // A running match that cannot be played on: every stake of a seat whose finish was not paid goes
+  // back to its account (a ledger entry each, with `reason`) and the match's rows go, in one
+  // transaction.
+  virtual StoreStatus RefundLiveMatch(int32_t room, std::string_view reason) = 0;
+  // The dice records of finished matches, the newest `count` of them, oldest first.
+  virtual std::vector<KeptDiceRecord> LoadDiceRecords(std::size_t count) = 0;
+  // Whether a running match or a kept dice record has this room number (so no new room takes it).
+  virtual bool MatchNumberKept(int32_t room) = 0;
+  // The highest room number below `below` that a running match or a kept dice record has (0: none).
+  virtual int32_t HighestMatchNumber(int32_t below) = 0;
+
+  // Why the last refused call failed, in plain words for the log (empty when unknown).
+  virtual std::string LastError() const { return {}; }
 };
 
 }  // namespace server

@@ -5,10 +5,14 @@
 // wire header of the protocol clients.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace servertest {
 
 std::string FetchServedConfig(uint16_t httpPort, const std::string& name = "Android_game_status.xml");
+
+// The body of a GET of `path` on a content server on 127.0.0.1; none unless it answers 200.
+std::optional<std::string> FetchServedPath(uint16_t httpPort, const std::string& path);
 
 }  // namespace servertest

@@ -30,7 +30,7 @@ TEST(ServerStorage, CreatesFindsAndLoadsAnAccount) {
   std::string error;
   auto s = SqliteStorage::Open(":memory:", &error);
   ASSERT_TRUE(s) << error;
-  EXPECT_EQ(s->SchemaVersion(), 6);
+  EXPECT_EQ(s->SchemaVersion(), 7);
   const CreateResult r = s->CreateAccount(Sample("ann", "h1"));
   ASSERT_EQ(r.status, StoreStatus::Ok);
   EXPECT_EQ(s->FindLogin({2, "h1"}), r.uid);
@@ -121,7 +121,7 @@ TEST(ServerStorage, ReopeningKeepsDataAndDoesNotMigrateAgain) {
   }
   auto s = SqliteStorage::Open(dir / "a.db", nullptr);
   ASSERT_TRUE(s);
-  EXPECT_EQ(s->SchemaVersion(), 6);
+  EXPECT_EQ(s->SchemaVersion(), 7);
   EXPECT_TRUE(s->FindLogin({2, "h1"}));
 }
 

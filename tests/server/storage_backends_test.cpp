@@ -442,6 +442,195 @@ TEST_P(StorageBackends, TwoServersRegisteringTheSameNameMakeOneAccount) {
   EXPECT_EQ(Number(kLedgerMismatches), 0);
 }
 
+LiveMatch Live(int32_t room, const std::vector<int32_t>& uids, int32_t stake) {
+  LiveMatch m;
+  m.room = room;
+  m.format = 1;
+  m.setup = "players 'a';\"b\" -- room " + std::to_string(room);  // quotes stay text
+  m.startedAt = 1700000000 + room;
+  m.channel = 4;
+  for (int32_t uid : uids) m.stakes.push_back({uid, stake});
+  return m;
+}
+
+MatchFinish Prize(int32_t uid, int32_t coins) { return {uid, coins, 30, true, false}; }
+
+// A running match: set-up and stakes in one transaction, steps appended in order, read back by
+// another instance (a restarted server), each seat paid once, the end keeps the dice record.
+TEST_P(StorageBackends, ARunningMatchIsStoredPlayedOnAndEndsWithItsDiceRecord) {
+  auto s = Open();
+  ASSERT_TRUE(s);
+  const int32_t a = s->CreateAccount(Sample("ann", "h1", 1000)).uid;
+  const int32_t b = s->CreateAccount(Sample("bob", "h2", 300)).uid;
+  MoneyResult after[2];
+  EXPECT_EQ(s->StartLiveMatch(Live(1001, {a, b}, 500), "match stake", after), StoreStatus::Insufficient);
+  EXPECT_EQ(s->LoadAccount(a)->gameMoney, 1000) << "all stakes or none";
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM live_matches"), 0);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM money_ledger WHERE reason='match stake'"), 0);
+  ASSERT_EQ(s->StartLiveMatch(Live(1001, {b, a}, 200), "match stake", after), StoreStatus::Ok);
+  EXPECT_EQ(after[0].gameMoney, 100);
+  EXPECT_EQ(after[1].gameMoney, 800);
+  // The same number twice is refused and leaves the first match and the balances as they were.
+  EXPECT_EQ(s->StartLiveMatch(Live(1001, {a}, 10), "match stake", after), StoreStatus::Failed);
+  EXPECT_FALSE(s->LastError().empty()) << "a refusal says why";
+  EXPECT_EQ(s->LoadAccount(a)->gameMoney, 800);
+
+  const std::vector<LiveMatchStep> first = {{1, 1, 6}, {2, 1, 3}}, second = {{3, 2, 0}, {1, 2, 104}};
+  ASSERT_EQ(s->AppendLiveMatchSteps(1001, first), StoreStatus::Ok);
+  EXPECT_TRUE(s->LastError().empty()) << "a stored change clears the last refusal";
+  ASSERT_EQ(s->AppendLiveMatchSteps(1001, second), StoreStatus::Ok);
+  EXPECT_EQ(s->AppendLiveMatchSteps(4242, second), StoreStatus::NotFound);
+  {
+    auto restarted = Open();
+    ASSERT_TRUE(restarted);
+    const std::vector<LiveMatch> live = restarted->LoadLiveMatches();
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0].room, 1001);
+    EXPECT_EQ(live[0].format, 1);
+    EXPECT_EQ(live[0].setup, Live(1001, {}, 0).setup);
+    EXPECT_EQ(live[0].startedAt, 1700001001);
+    EXPECT_EQ(live[0].channel, 4);
+    EXPECT_EQ(live[0].stakes, (std::vector<LiveMatchStake>{{b, 200}, {a, 200}})) << "in the order taken";
+    EXPECT_EQ(live[0].steps, (std::vector<LiveMatchStep>{{1, 1, 6}, {2, 1, 3}, {3, 2, 0}, {1, 2, 104}}));
+  }
+
+  // Each seat is paid once, however often its finish is reported (a replay after a restart).
+  for (int i = 0; i < 3; ++i) {
+    const auto paid = s->RecordLiveMatchFinish(1001, 2, Prize(a, 380), "match reward", LevelFor);
+    ASSERT_TRUE(paid);
+    EXPECT_EQ(paid->gameMoney, 1180);
+    EXPECT_EQ(paid->winCount, 1);
+  }
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM money_ledger WHERE reason='match reward'"), 1);
+  EXPECT_FALSE(s->RecordLiveMatchFinish(5555, 1, Prize(b, 10), "match reward", LevelFor)) << "no such match";
+  EXPECT_EQ(s->LoadAccount(b)->gameMoney, 100);
+
+  EXPECT_TRUE(s->MatchNumberKept(1001));
+  EXPECT_FALSE(s->MatchNumberKept(1002));
+  ASSERT_EQ(s->EndLiveMatch(1001, "{\"room\":1001,\"seed\":\"ab'c\"}"), StoreStatus::Ok);
+  EXPECT_TRUE(s->LoadLiveMatches().empty());
+  for (const char* table : {"live_matches", "live_match_stakes", "live_match_steps", "live_match_paid"}) {
+    EXPECT_EQ(Number(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
+  }
+  EXPECT_TRUE(s->MatchNumberKept(1001)) << "the dice record keeps the number";
+  ASSERT_EQ(s->StartLiveMatch(Live(250000, {b}, 10), "match stake", after), StoreStatus::Ok);
+  EXPECT_EQ(s->HighestMatchNumber(100000), 1001);
+  EXPECT_EQ(s->HighestMatchNumber(300000), 250000);
+  EXPECT_EQ(s->HighestMatchNumber(1001), 0);
+  EXPECT_EQ(Number(kLedgerMismatches), 0);
+}
+
+// The newest dice records, oldest first, as many as asked for.
+TEST_P(StorageBackends, DiceRecordsAreKeptAndTheNewestLoaded) {
+  auto s = Open();
+  ASSERT_TRUE(s);
+  const int32_t a = s->CreateAccount(Sample("ann", "h1")).uid;
+  MoneyResult after[1];
+  for (int32_t room : {30, 10, 20}) {
+    ASSERT_EQ(s->StartLiveMatch(Live(room, {a}, 1), "match stake", after), StoreStatus::Ok);
+    ASSERT_EQ(s->EndLiveMatch(room, "{\"room\":" + std::to_string(room) + "}"), StoreStatus::Ok);
+  }
+  // All three end within one second: the room number orders them then.
+  const std::vector<KeptDiceRecord> newest = s->LoadDiceRecords(2);
+  ASSERT_EQ(newest.size(), 2u);
+  EXPECT_EQ(newest[0].room, 20);
+  EXPECT_EQ(newest[1].room, 30);
+  EXPECT_EQ(newest[1].json, "{\"room\":30}");
+  auto restarted = Open();
+  ASSERT_TRUE(restarted);
+  EXPECT_EQ(restarted->LoadDiceRecords(4096).size(), 3u);
+  EXPECT_TRUE(restarted->MatchNumberKept(10));
+  EXPECT_EQ(restarted->HighestMatchNumber(25), 20);
+}
+
+// A match that cannot be played on: the stakes of the unpaid seats go back once, with the reason.
+TEST_P(StorageBackends, ARefundGivesBackTheStakesOfUnpaidSeatsOnce) {
+  auto s = Open();
+  ASSERT_TRUE(s);
+  const int32_t a = s->CreateAccount(Sample("ann", "h1")).uid;
+  const int32_t b = s->CreateAccount(Sample("bob", "h2")).uid;
+  const int32_t c = s->CreateAccount(Sample("cy", "h3")).uid;
+  MoneyResult after[3];
+  ASSERT_EQ(s->StartLiveMatch(Live(7, {a, b, c}, 400), "match stake", after), StoreStatus::Ok);
+  ASSERT_TRUE(s->RecordLiveMatchFinish(7, 2, Prize(b, 700), "match reward", LevelFor));
+  ASSERT_EQ(s->RefundLiveMatch(7, "match refund"), StoreStatus::Ok);
+  EXPECT_EQ(s->LoadAccount(a)->gameMoney, 1000);
+  EXPECT_EQ(s->LoadAccount(b)->gameMoney, 1300) << "a paid seat keeps its prize and is not refunded";
+  EXPECT_EQ(s->LoadAccount(c)->gameMoney, 1000);
+  EXPECT_TRUE(s->LoadLiveMatches().empty());
+  EXPECT_EQ(s->RefundLiveMatch(7, "match refund"), StoreStatus::Ok) << "a second refund gives nothing";
+  EXPECT_FALSE(s->RecordLiveMatchFinish(7, 1, Prize(a, 700), "match reward", LevelFor)) << "refunded, not paid";
+  EXPECT_EQ(s->LoadAccount(a)->gameMoney, 1000);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM money_ledger WHERE reason='match refund'"), 2);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM money_ledger WHERE reason='match refund' AND uid=" + std::to_string(b)), 0);
+  EXPECT_FALSE(s->MatchNumberKept(7)) << "a refunded match keeps no dice record";
+  EXPECT_EQ(Number(kLedgerMismatches), 0);
+}
+
+// Two servers settling the same running matches at once (a finish reported on both, a refund on
+// both, or one refunding while the other pays): every seat is paid or refunded, exactly once.
+TEST_P(StorageBackends, TwoServersSettlingOneMatchPayEachSeatOnce) {
+  constexpr int kRooms = 12;
+  constexpr int32_t kStake = 100, kPrize = 150;
+  int32_t ann = 0, bob = 0;
+  {
+    auto s = Open();
+    ASSERT_TRUE(s);
+    ann = s->CreateAccount(Sample("ann", "h1", 10000)).uid;
+    bob = s->CreateAccount(Sample("bob", "h2", 10000)).uid;
+    MoneyResult after[2];
+    for (int32_t room = 1; room <= kRooms; ++room) {
+      ASSERT_EQ(s->StartLiveMatch(Live(room, {ann, bob}, kStake), "match stake", after), StoreStatus::Ok);
+    }
+  }
+  std::atomic<int> failed{0};
+  auto server = [&](int which) {
+    auto s = OpenStorage(m_db, nullptr);
+    if (!s) {
+      failed += 1000;
+      return;
+    }
+    for (int i = 1; i <= kRooms; ++i) {
+      const int32_t room = which == 0 ? i : kRooms + 1 - i;  // the two meet in the middle
+      // Room kinds by number: both pay ann's seat, both refund, or one pays while the other refunds.
+      const int kind = room % 3;
+      const bool pays = kind == 0 || (kind == 2 && which == 0);
+      if (pays) {
+        // A finish of a match refunded meanwhile finds no match: that is not a failure here.
+        s->RecordLiveMatchFinish(room, 1, Prize(ann, kPrize), "match reward", LevelFor);
+      } else if (s->RefundLiveMatch(room, "match refund") != StoreStatus::Ok) {
+        ++failed;
+      }
+    }
+  };
+  std::thread first(server, 0), second(server, 1);
+  first.join();
+  second.join();
+  EXPECT_EQ(failed.load(), 0);
+  // Every refunded room gives back one stake per unpaid seat; every paid seat is paid once.
+  const int64_t rewards = Number("SELECT COUNT(*) FROM money_ledger WHERE reason='match reward'");
+  const int64_t annRefunds =
+      Number("SELECT COUNT(*) FROM money_ledger WHERE reason='match refund' AND uid=" + std::to_string(ann));
+  const int64_t bobRefunds =
+      Number("SELECT COUNT(*) FROM money_ledger WHERE reason='match refund' AND uid=" + std::to_string(bob));
+  // Both-pay rooms: one prize each, still running with their one paid seat. Both-refund rooms: one
+  // stake back per seat. Pay-and-refund rooms: paid then refunded (ann keeps her prize, bob gets his
+  // stake) or refunded first (both stakes back, the finish finds no match).
+  const int64_t mixedPaid = rewards - kRooms / 3;
+  EXPECT_GE(mixedPaid, 0);
+  EXPECT_LE(mixedPaid, kRooms / 3);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM live_matches"), kRooms / 3);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM live_matches WHERE room % 3 = 0"), kRooms / 3);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM live_match_paid"), kRooms / 3);
+  EXPECT_EQ(annRefunds, kRooms / 3 + (kRooms / 3 - mixedPaid));
+  EXPECT_EQ(bobRefunds, 2 * (kRooms / 3));
+  auto s = Open();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->LoadAccount(ann)->gameMoney, 10000 - kRooms * kStake + rewards * kPrize + annRefunds * kStake);
+  EXPECT_EQ(s->LoadAccount(bob)->gameMoney, 10000 - kRooms * kStake + bobRefunds * kStake);
+  EXPECT_EQ(Number(kLedgerMismatches), 0);
+}
+
 int64_t Number(test_support::PostgresCluster& pg, const std::string& sql) {
   EXPECT_EQ(pg.Psql("ludo_test_1", sql), 0) << pg.Output();
   return std::stoll(pg.Output());

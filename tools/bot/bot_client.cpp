@@ -1,5 +1,6 @@
 #include "bot_client.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "net/wire/messages.h"
@@ -212,16 +213,26 @@ void BotClient::OnPacket(const HEADER& header, std::span<const uint8_t> packet) 
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_started).count();
       if (m_report.signedIn) m_report.signedIn(ms, m_registered);
+      m_failStreak = 0;
       if (m_player) {
         m_step = Step::Playing;
         m_holding = true;
         m_player->OnLobby();
+        // Back, but the match it lost had ended meanwhile: no reconnect time to report.
+        if (!m_player->InMatch()) m_lostInMatch.reset();
         return;
       }
       Finish();
       return;
     }
     case Step::Playing:
+      if (header.pktId == SC_ROOM_PLAY_INFO::kPacketId && m_lostInMatch) {
+        if (m_report.reconnected) {
+          m_report.reconnected(
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *m_lostInMatch).count());
+        }
+        m_lostInMatch.reset();
+      }
       m_player->OnPacket(header, packet);
       return;
     default:
@@ -252,13 +263,15 @@ void BotClient::Finish() {
 
 void BotClient::Fail(const std::string& reason) {
   if (m_report.failed) m_report.failed(reason);
+  if (!m_lostInMatch && InMatch()) m_lostInMatch = std::chrono::steady_clock::now();
   m_step = Step::Idle;
   ++m_generation;
   asio::error_code ec;
   m_socket.close(ec);
   if (m_stopped) return;
-  // Try again a little later, so a refusing server is not hammered.
-  auto timer = std::make_shared<asio::steady_timer>(m_io, std::chrono::milliseconds(200));
+  // Try again a little later, so a refusing server is not hammered: 0.2 s, 0.4 s ... at most 5 s.
+  const int wait = std::min(5000, 200 << std::min(m_failStreak++, 5));
+  auto timer = std::make_shared<asio::steady_timer>(m_io, std::chrono::milliseconds(wait));
   timer->async_wait([this, timer](const asio::error_code&) { Start(); });
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
 // One bot: a guest that signs in over the real protocol (key exchange, login, registration the first
-// time, lobby enter) and either signs in again and again or stays signed in, idle.
+// time, lobby enter) and either signs in again and again or stays signed in, idle. A lost connection
+// or a refused sign-in is tried again by itself, with waits that grow from 0.2 s to 5 s; a bot that
+// was in a match rejoins it after signing in.
 
 #include <asio.hpp>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +35,9 @@ struct BotReport {
   std::function<void(double latencyMs, bool registered)> signedIn;
   // Called when a sign-in fails (the reason).
   std::function<void(const std::string& reason)> failed;
+  // A bot whose connection was lost in a match is back in it: milliseconds from the loss to the
+  // board of the match (SC_ROOM_PLAY_INFO).
+  std::function<void(double ms)> reconnected;
   PlayReport play;
 };
 
@@ -75,6 +81,8 @@ class BotClient {
   bool m_stopped = false;
   uint64_t m_generation = 0;  // completions of an earlier connection are ignored
   Step m_step = Step::Idle;
+  int m_failStreak = 0;  // failures since the last sign-in: the waits before a retry grow
+  std::optional<std::chrono::steady_clock::time_point> m_lostInMatch;
   std::chrono::steady_clock::time_point m_started;
   std::unique_ptr<MatchPlayer> m_player;
 };

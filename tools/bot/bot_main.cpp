@@ -110,6 +110,10 @@ int main(int argc, char** argv) {
   long long matchMessages = 0;
   long long playErrors = 0;
   std::map<std::string, int> errorReasons;
+  bot::LatencyStats reconnectStats;
+  long long rejoins = 0;
+  report.reconnected = [&](double ms) { reconnectStats.Add(ms); };
+  report.play.rejoined = [&] { ++rejoins; };
   report.play.matchFinished = [&] { ++matchesFinished; };
   report.play.turnLatency = [&](double ms) { turnStats.Add(ms); };
   report.play.message = [&] { ++matchMessages; };
@@ -174,6 +178,8 @@ int main(int argc, char** argv) {
                 matchesFinished, play.players, static_cast<double>(matchesFinished) / play.players, matchMessages,
                 static_cast<double>(matchMessages) / elapsed, playErrors);
     std::printf("in_match_at_end=%d\n", inMatch);
+    std::printf("rejoins=%lld reconnect_ms count=%zu p50=%.0f p90=%.0f max=%.0f\n", rejoins, reconnectStats.Count(),
+                reconnectStats.Percentile(0.5), reconnectStats.Percentile(0.9), reconnectStats.Max());
     std::printf("turn_latency_ms count=%zu p50=%.3f p90=%.3f p99=%.3f max=%.3f\n", turnStats.Count(),
                 turnStats.Percentile(0.5), turnStats.Percentile(0.9), turnStats.Percentile(0.99), turnStats.Max());
     for (const auto& [reason, count] : errorReasons) std::printf("error %dx: %s\n", count, reason.c_str());

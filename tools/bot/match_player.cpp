@@ -65,6 +65,44 @@ int MatchPlayer::SeatOfOrder(uint8_t order) const {
   return order < m_zoneOfOrder.size() && m_zoneOfOrder[order] > 0 ? SeatOfZone(m_zoneOfOrder[order]) : -1;
 }
 
+void MatchPlayer::Rebuild(const SC_ROOM_PLAY_INFO& info) {
+  m_playerCount = static_cast<int>(info.zoneInfoList.size());
+  if (m_playerCount < 2 || m_playerCount > 4) {
+    m_mirror.reset();
+    Unfollow();
+    return;
+  }
+  std::array<int, 4> ids{1, 2, 3, 4};
+  rules::MatchSetup setup;
+  setup.type = GameType::Online;
+  setup.playerCount = m_playerCount;
+  setup.seats = rules::PlanSeats(GameType::Online, m_playerCount,
+                                 std::span<const int>(ids.data(), static_cast<std::size_t>(m_playerCount)), -1, 0);
+  const rules::Board& board = rules::Board::ForAreaCount(4);
+  rules::StartPosition start;
+  for (const ROOM_MARKER_INFO& m : info.lstMarkerInfo) {
+    const int seat = SeatOfZone(rules::ZoneOfServerMarker(m.byMarkerIndex));
+    const int k = rules::MarkerIndexOfServerMarker(m.byMarkerIndex) - 1;
+    if (seat < 0 || seat >= rules::kMaxSeats || k < 0 || k > 3) continue;
+    rules::MarkerPos& pos = start.seats[static_cast<std::size_t>(seat)].markers[static_cast<std::size_t>(k)];
+    if (rules::IsServerHomeCell(m.sMapPos)) continue;  // at home (or captured: the board does not say)
+    const rules::CellId cell = board.CellAt(rules::ZoneOfServerCell(m.sMapPos), rules::CellIndexOfServerCell(m.sMapPos));
+    const int step = board.IsValid(cell) ? board.StepOf(seat + 1, cell) : -1;
+    if (step < 0) continue;
+    pos.step = static_cast<int16_t>(step);
+    pos.goal = step == board.pathLength();
+  }
+  for (const ROOM_PLAYER_INFO& p : info.lstPlayerInfo) {
+    const int seat = SeatOfOrder(p.byPlayerOrder);
+    if (seat >= 0 && p.byPlayerState != 0) start.seats[static_cast<std::size_t>(seat)].rank = 1;
+  }
+  start.firstTurn = SeatOfOrder(info.byCurTurnOrder);
+  m_mirror = std::make_unique<rules::Match>(board);
+  m_mirror->Start(setup, nullptr, &start);
+  m_exact = false;
+  m_rebuilt = true;
+}
+
 bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet) {
   switch (static_cast<S2C>(header.pktId)) {
     case S2C::SC_ROOM_MATCH_RES: {
@@ -107,6 +145,7 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
       m_mirror = std::make_unique<rules::Match>(rules::Board::ForAreaCount(4));
       m_mirror->Start(setup);
       m_exact = true;
+      m_rebuilt = false;
       m_inMatch = true;
       m_ownTurns = 0;
       m_send(CS_GAME_LOAD_FIN::kPacketId, CS_GAME_LOAD_FIN{});
@@ -122,13 +161,11 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
       for (const INGAME_USER_ZONE_INFO& z : m.zoneInfoList) {
         if (z.byPlayerOrder < m_zoneOfOrder.size()) m_zoneOfOrder[z.byPlayerOrder] = z.byZoneIndex;
       }
-      if (m_mirror && m_exact) {
-        // The board the server reports must be the one the bot followed until it dropped, less
-        // what happened while it was away; only the markers' count is checked here.
-        if (m.lstMarkerInfo.size() != static_cast<std::size_t>(4 * m_playerCount)) Error("rejoin board incomplete");
-      }
-      m_exact = false;  // turns played while away are not known to the mirror
+      if (m.lstMarkerInfo.size() != 4 * m.zoneInfoList.size()) Error("rejoin board incomplete");
+      Rebuild(m);
       m_inMatch = true;
+      ++m_epoch;
+      if (m_report.rejoined) m_report.rejoined();
       m_send(CS_GAME_LOAD_FIN::kPacketId, CS_GAME_LOAD_FIN{});
       return true;
     }
@@ -183,12 +220,12 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_rollAt).count());
       }
       m_rollSent = false;
-      if (m_exact && m_mirror) {
+      if (Following()) {
         const int seat = SeatOfOrder(m.byPlayerOrder);
         if (m_mirror->turn() != seat ||
             m_mirror->Apply(rules::Action::Roll(seat, m.byDiceEye)) != rules::Verdict::Ok) {
-          Error("die result for a seat not on turn by the rules");
-          m_exact = false;
+          if (m_exact) Error("die result for a seat not on turn by the rules");
+          Unfollow();
         }
       }
       return true;
@@ -198,18 +235,30 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
       if (!Parse(packet, m)) return Error("marker offer does not parse"), true;
       if (m.byPlayerOrder != m_myOrder) return true;
       int choice = 0;
-      if (m_exact && m_mirror && m_mirror->phase() == rules::Phase::Choose) {
+      if (Following() && m_mirror->phase() == rules::Phase::Choose) {
         const int seat = m_mirror->turn();
+        bool agrees = true;
         for (const MARKER_INFO& info : m.lstMarkers) {
           const int k = rules::MarkerIndexOfServerMarker(info.byMarkerIndex) - 1;
           const bool legal = k >= 0 && k < 4 && m_mirror->Legal(rules::Action::Choose(seat, k)) == rules::Verdict::Ok;
-          if (legal != (info.enableSelect != 0)) Error("offered markers differ from the rules");
-          if (k >= 0 && k < 4 && info.sMapPos != ServerCellOf(*m_mirror, seat, k)) Error("marker position differs");
+          if (legal != (info.enableSelect != 0)) {
+            if (m_exact) Error("offered markers differ from the rules");
+            agrees = false;
+          }
+          if (k >= 0 && k < 4 && info.sMapPos != ServerCellOf(*m_mirror, seat, k)) {
+            if (m_exact) Error("marker position differs");
+            agrees = false;
+          }
         }
-        const int k = rules::ChooseMove(m_settings.level, *m_mirror,
-                                        rules::ChoiceSeed(static_cast<std::uint64_t>(m_uid), seat, m_mirror->rolls()));
-        choice = rules::ServerMarkerIndex(m_zoneOfOrder[m_myOrder], k + 1);
-      } else {
+        if (agrees) {
+          const int k = rules::ChooseMove(m_settings.level, *m_mirror,
+                                          rules::ChoiceSeed(static_cast<std::uint64_t>(m_uid), seat, m_mirror->rolls()));
+          choice = rules::ServerMarkerIndex(m_zoneOfOrder[m_myOrder], k + 1);
+        } else {
+          Unfollow();
+        }
+      }
+      if (choice == 0) {
         for (const MARKER_INFO& info : m.lstMarkers) {
           if (info.enableSelect && choice == 0) choice = info.byMarkerIndex;
         }
@@ -227,17 +276,17 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
     case S2C::SC_GAME_MARKER_MOVE: {
       SC_GAME_MARKER_MOVE m;
       if (!Parse(packet, m)) return Error("marker move does not parse"), true;
-      if (m_exact && m_mirror) {
+      if (Following()) {
         const int seat = SeatOfZone(rules::ZoneOfServerMarker(m.byMarkerIndex));
         const int k = rules::MarkerIndexOfServerMarker(m.byMarkerIndex) - 1;
         if (m_mirror->phase() == rules::Phase::Choose &&
             m_mirror->Apply(rules::Action::Choose(seat, k)) != rules::Verdict::Ok) {
-          Error("a move the rules do not allow");
-          m_exact = false;
+          if (m_exact) Error("a move the rules do not allow");
+          Unfollow();
         } else if (k >= 0 && k < 4 && seat >= 0 && seat < 4 && m.sMapPosMove != ServerCellOf(*m_mirror, seat, k) &&
                    !m_mirror->Marker(seat, k).goal) {
-          Error("a move ends elsewhere than the rules say");
-          m_exact = false;
+          if (m_exact) Error("a move ends elsewhere than the rules say");
+          Unfollow();
         }
       }
       return true;
@@ -245,9 +294,9 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
     case S2C::SC_GAME_PLAYER_GIVEUP: {
       SC_GAME_PLAYER_GIVEUP m;
       if (!Parse(packet, m)) return Error("give-up does not parse"), true;
-      if (m_exact && m_mirror) {
+      if (Following()) {
         const int seat = SeatOfOrder(m.byPlayerOrder);
-        if (seat < 0 || m_mirror->Apply(rules::Action::GiveUp(seat)) != rules::Verdict::Ok) m_exact = false;
+        if (seat < 0 || m_mirror->Apply(rules::Action::GiveUp(seat)) != rules::Verdict::Ok) Unfollow();
       }
       return true;
     }

@@ -4,7 +4,9 @@
 // state machine the server referees with), plays its own turns with the computer player's choice,
 // answers every turn's end, and checks what the server sends against the mirror (offered markers,
 // move destinations). On request it plays slowly, lets its timer run out, or drops the connection
-// mid-match to sign in again and rejoin.
+// mid-match to sign in again and rejoin. After a rejoin (its own drop, or a server that restarted) it
+// rebuilds the mirror from the board the server sends (SC_ROOM_PLAY_INFO) and plays on with it; that
+// mirror cannot know which markers at home were captured for good, so it is checked no more.
 
 #include <chrono>
 #include <cstdint>
@@ -17,6 +19,8 @@
 #include "match/rules/match_state.h"
 #include "net/wire/binary_interfaces.h"
 #include "net/wire/header.h"
+
+struct SC_ROOM_PLAY_INFO;
 
 namespace bot {
 
@@ -36,6 +40,7 @@ struct PlayReport {
   std::function<void(double ms)> turnLatency;  // from its roll to the die result
   std::function<void(const std::string&)> error;
   std::function<void()> message;               // a match message received
+  std::function<void()> rejoined;              // the board of a running match arrived after a sign-in
 };
 
 class MatchPlayer {
@@ -58,6 +63,10 @@ class MatchPlayer {
   int SeatOfOrder(uint8_t order) const;
   int SeatOfZone(int zone) const { return zone - 1; }
   void Error(const std::string& what);
+  // The mirror is kept in step (exactly, or rebuilt after a rejoin).
+  bool Following() const { return m_mirror && (m_exact || m_rebuilt); }
+  void Unfollow() { m_exact = m_rebuilt = false; }
+  void Rebuild(const SC_ROOM_PLAY_INFO& info);
 
   const PlaySettings& m_settings;
   const PlayReport& m_report;
@@ -71,6 +80,7 @@ class MatchPlayer {
   bool m_inMatch = false;
   bool m_rejoinPending = false;
   bool m_exact = false;       // the mirror follows the server exactly (not after a rejoin)
+  bool m_rebuilt = false;     // the mirror was rebuilt from a rejoin's board
   bool m_rollSent = false;
   int m_ownTurns = 0;
   uint64_t m_epoch = 0;       // actions scheduled for an earlier turn are dropped
