@@ -4,11 +4,13 @@
 // overlay says so, the lobby plays offline and "Try again" signs in), a newer sign-in elsewhere (said
 // in plain words, never retried), and an online match against a bot whose connection drops (the
 // client rejoins the running match by itself) or that is played on Auto (the device sends nothing
-// for its seat).
+// for its seat), and a server stopped mid-match (SIGTERM or SIGKILL) and started again (the client and
+// the bot rejoin the stored match and play it to its result).
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +46,7 @@
 #include "match/player_controller.h"
 #include "match/online/online_match_driver.h"
 #include "net/network_handler.h"
+#include "support/child_process.h"
 #include "support/server_process.h"
 #include "ui/label.h"
 #include "util/constants.h"
@@ -505,3 +508,74 @@ TEST_F(ReconnectFlowTest, AWholeMatchOnAutoSendsNoRollOrChoiceForTheSeat) {
 }
 
 }  // namespace
+
+// The server stops in the middle of a match, gracefully (SIGTERM) or not (SIGKILL), and starts again
+// on the same database and ports: the client and the bot come back by themselves into the stored
+// match, which is played on to its result, and every coin is where the ledger says.
+class ServerStopMidMatch : public ReconnectFlowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ServerStopMidMatch, TheClientRejoinsTheRestoredMatchAndPlaysItToItsResult) {
+  StartServer({"--turn-seconds", "1", "--grace-seconds", "0", "--max-packets-per-second", "1000000"});
+  test_support::ChildProcess bot({LUDO_BOT_BINARY, "--server", "127.0.0.1:" + std::to_string(m_server->channelPort()),
+                                  "--bots", "1", "--players", "2", "--seconds", "300", "--id-prefix", "restart-bot"});
+  SignUp("Keeper Six");
+  QueueForTwoPlayers();
+  const Scene_Stage* before = Scene_Stage::Current();
+  int frame = 0;
+  auto play = [&] {
+    if (++frame % 3 == 0) CommandScript::Tap("Dice");
+    TapAMarkerToMove();
+  };
+  ASSERT_TRUE(StepUntil([&] {
+    play();
+    return frame > 120;
+  }));
+  ASSERT_FALSE(TotalResult() && TotalResult()->IsShown()) << "the match is still running";
+
+  if (GetParam() == SIGTERM) {
+    EXPECT_EQ(m_server->Stop(), 0) << "a graceful stop exits 0";
+  } else {
+    m_server->Kill();
+  }
+  ASSERT_TRUE(StepUntil([&] { return Keeper().OverlayShown(); }));
+  ExpectNoRawTextShown();
+  RestartServer();
+  // Back in the same match on a new stage; the player's own "Try again" if the retries gave up first.
+  ASSERT_TRUE(StepUntil([&] {
+    if (Keeper().phase() == ConnectionKeeper::Phase::GaveUp) CommandScript::Tap("ReconnectOverlay/Btn_ReconnectRetry");
+    return Scene_Stage::Current() && Scene_Stage::Current() != before && Driver() && Driver()->started();
+  }, 60.0)) << m_server->LogText();
+  EXPECT_FALSE(Keeper().OverlayShown());
+  ASSERT_TRUE(StepUntil([&] {
+    play();
+    return TotalResult() && TotalResult()->IsShown();
+  }, 120.0)) << m_server->LogText();
+  ExpectNoRawTextShown();
+  bot.Stop();
+  m_server->Stop();
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(m_server->databasePath().c_str(), &db), SQLITE_OK);
+  auto number = [&](const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    int64_t value = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+      value = sqlite3_column_int64(s, 0);
+    }
+    sqlite3_finalize(s);
+    return value;
+  };
+  EXPECT_EQ(number("SELECT COUNT(*) FROM accounts a WHERE game_money <> (SELECT COALESCE(SUM(delta_game_money), 0) "
+                   "FROM money_ledger l WHERE l.uid = a.uid)"),
+            0)
+      << "every balance equals its ledger";
+  EXPECT_EQ(number("SELECT COUNT(*) FROM money_ledger WHERE reason LIKE '%refund%'"), 0) << "the match resumed";
+  EXPECT_EQ(number("SELECT COUNT(*) FROM live_matches"), 0) << "no match left running";
+  EXPECT_EQ(number("SELECT COUNT(*) FROM dice_records"), 1) << "the finished match's dice record is kept";
+  sqlite3_close(db);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, ServerStopMidMatch, ::testing::Values(SIGTERM, SIGKILL),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM ? "Sigterm" : "Sigkill");
+                         });
