@@ -162,6 +162,10 @@ bool ChannelLink::Invite(int32_t uid, int32_t inviterUid, const FriendRoomInfo& 
   return m_directory->NotifyFriend(notice);
 }
 
+std::optional<bool> ChannelLink::ClaimRoomNumber(int32_t number) {
+  return m_directory->ClaimRoomNumber(m_owner, number, MaxAgeMs());
+}
+
 void ChannelLink::SyncPresence() {
   std::vector<PresenceEntry> here;
   const RoomService* rooms = m_channel.context().rooms;
@@ -170,6 +174,9 @@ void ChannelLink::SyncPresence() {
   }
   if (!m_directory->SyncPresence(m_owner, m_settings.self.id, here)) {
     LogWarn("presence of the accounts on this channel not stored");
+  }
+  if (rooms && !m_directory->SyncRoomNumbers(m_owner, FriendRooms::Numbers(*rooms))) {
+    LogWarn("friend room numbers of this channel not refreshed");
   }
 }
 

@@ -54,6 +54,7 @@ class ChannelLink : public FriendsElsewhere {
   std::unordered_map<int32_t, Presence> PresenceOf(const std::vector<int32_t>& uids) override;
   void PushBuddyList(int32_t uid) override;
   bool Invite(int32_t uid, int32_t inviterUid, const FriendRoomInfo& room) override;
+  std::optional<bool> ClaimRoomNumber(int32_t number) override;
 
  private:
   void WaitForNotices();

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include "friends/friends_elsewhere.h"
 #include "log/log.h"
 #include "net/wire/messages.h"
 #include "net/wire/packet_parser.h"
@@ -26,10 +27,22 @@ bool Parse(std::span<const uint8_t> packet, M& message) {
 }  // namespace
 
 int32_t FriendRooms::FreshNumber(const RoomService& service) {
+  FriendsElsewhere* elsewhere = service.m_context.friendsElsewhere;
   for (;;) {
     const int32_t number = kFirstNumber + static_cast<int32_t>(randombytes_uniform(kNumberSpan));
-    if (!service.m_rooms.count(number)) return number;
+    if (service.m_rooms.count(number)) continue;
+    // Unique across channels too; without an answer from the database, unique here is what is left.
+    const std::optional<bool> claimed = elsewhere ? elsewhere->ClaimRoomNumber(number) : std::optional<bool>(true);
+    if (claimed.value_or(true)) return number;
   }
+}
+
+std::vector<int32_t> FriendRooms::Numbers(const RoomService& service) {
+  std::vector<int32_t> numbers;
+  for (const auto& [number, room] : service.m_rooms) {
+    if (room->friendRoom()) numbers.push_back(number);
+  }
+  return numbers;
 }
 
 bool FriendRooms::OnMake(RoomService& service, Session& s, std::span<const uint8_t> packet) {

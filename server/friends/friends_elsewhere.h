@@ -5,6 +5,7 @@
 // the channel link on a shared database; a lone server has none and reaches only its own sessions.
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,9 @@ class FriendsElsewhere {
   // Hands the invitation to the account's session on another process; false when the account is not
   // signed in elsewhere or the notice could not be sent.
   virtual bool Invite(int32_t uid, int32_t inviterUid, const FriendRoomInfo& room) = 0;
+  // Takes a friend room number for this channel: true when it is this channel's now, false when a
+  // friend room on another channel has it, none when the database could not be asked.
+  virtual std::optional<bool> ClaimRoomNumber(int32_t number) = 0;
 };
 
 }  // namespace server

@@ -91,14 +91,17 @@ bool ChannelDirectory::Listen() {
 }
 
 bool ChannelDirectory::EnsurePresenceTable() {
-  // Unlogged: who is signed in where is the running processes' state, rebuilt by them within a
+  // Unlogged: who is signed in where, and which friend room numbers are taken, is the running processes' state, rebuilt by them within a
   // heartbeat; it need not survive a database crash nor go into backups. Made under a lock so two
   // processes starting together do not race on it.
   PGresult* r = PQexec(m_conn,
                        "BEGIN; SELECT pg_advisory_xact_lock(7301520); "
                        "CREATE UNLOGGED TABLE IF NOT EXISTS channel_presence(uid BIGINT PRIMARY KEY, owner TEXT NOT NULL, "
                        "channel_id INTEGER NOT NULL, in_match BOOLEAN NOT NULL, seen_ms BIGINT NOT NULL); "
-                       "CREATE INDEX IF NOT EXISTS channel_presence_owner ON channel_presence(owner); COMMIT;");
+                       "CREATE INDEX IF NOT EXISTS channel_presence_owner ON channel_presence(owner); "
+                       "CREATE UNLOGGED TABLE IF NOT EXISTS room_numbers(number BIGINT PRIMARY KEY, owner TEXT NOT NULL, "
+                       "seen_ms BIGINT NOT NULL); "
+                       "CREATE INDEX IF NOT EXISTS room_numbers_owner ON room_numbers(owner); COMMIT;");
   const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
   PQclear(r);
   if (!ok) {
@@ -246,7 +249,29 @@ bool ChannelDirectory::SetPresent(const std::string& owner, int32_t channelId, i
 }
 
 bool ChannelDirectory::ClearPresence(const std::string& owner) {
-  return Run("DELETE FROM channel_presence WHERE owner=$1", {owner});
+  return Run("DELETE FROM channel_presence WHERE owner=$1", {owner}) &&
+         Run("DELETE FROM room_numbers WHERE owner=$1", {owner});
+}
+
+std::optional<bool> ChannelDirectory::ClaimRoomNumber(const std::string& owner, int32_t number, int64_t maxAgeMs) {
+  // Taken over only from an owner that stopped refreshing it (a process that died).
+  int rows = 0;
+  if (!Run("INSERT INTO room_numbers(number, owner, seen_ms) VALUES($1, $2, " LUDO_DB_NOW_MS ") "
+           "ON CONFLICT (number) DO UPDATE SET owner=EXCLUDED.owner, seen_ms=EXCLUDED.seen_ms "
+           "WHERE room_numbers.owner = EXCLUDED.owner OR room_numbers.seen_ms < " LUDO_DB_NOW_MS " - $3::bigint",
+           {std::to_string(number), owner, std::to_string(maxAgeMs)}, &rows)) {
+    return std::nullopt;
+  }
+  return rows == 1;
+}
+
+bool ChannelDirectory::SyncRoomNumbers(const std::string& owner, const std::vector<int32_t>& numbers) {
+  const std::string list = ArrayText(numbers, [](int32_t n) { return std::to_string(n); });
+  return Run("WITH gone AS (DELETE FROM room_numbers WHERE owner=$1 AND NOT (number = ANY($2::bigint[]))) "
+             "INSERT INTO room_numbers(number, owner, seen_ms) SELECT n, $1, " LUDO_DB_NOW_MS
+             " FROM unnest($2::bigint[]) AS t(n) "
+             "ON CONFLICT (number) DO UPDATE SET owner=EXCLUDED.owner, seen_ms=EXCLUDED.seen_ms",
+             {owner, list});
 }
 
 std::vector<PresenceEntry> ChannelDirectory::PresenceOf(const std::vector<int32_t>& uids, const std::string& owner,

@@ -86,9 +86,17 @@ class ChannelDirectory {
   bool SyncPresence(const std::string& owner, int32_t channelId, const std::vector<PresenceEntry>& here);
   // Stores one account as signed in here (at its sign-in, before the next sync).
   bool SetPresent(const std::string& owner, int32_t channelId, int32_t uid);
+  // Lets go of the owner's presence rows and room numbers.
   bool ClearPresence(const std::string& owner);
   // The accounts among uids signed in on a process other than owner.
   std::vector<PresenceEntry> PresenceOf(const std::vector<int32_t>& uids, const std::string& owner, int64_t maxAgeMs);
+
+  // Friend room numbers, unique across the game: a number belongs to the process that claimed it
+  // while that process refreshes it within maxAgeMs. True when owner has it now, false when another
+  // owner does, none on a database failure.
+  std::optional<bool> ClaimRoomNumber(const std::string& owner, int32_t number, int64_t maxAgeMs);
+  // Keeps exactly `numbers` as owner's (and refreshes them); the rest of owner's are let go.
+  bool SyncRoomNumbers(const std::string& owner, const std::vector<int32_t>& numbers);
   // The connection's socket, readable when notices may have arrived; -1 without a connection.
   int Socket() const;
   // After a lost connection: connects again and listens again; true when connected.

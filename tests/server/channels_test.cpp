@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "cluster/channel_list.h"
+#include "storage/channel_directory.h"
 #include "server/served_config_fetch.h"
 #include "server/wire_client.h"
 #include "support/postgres_cluster.h"
@@ -383,6 +384,66 @@ TEST(ServerChannels, AFriendWhoLeavesAnotherChannelIsSeenDisconnected) {
   const auto refused = Next<SC_BUDDY_INVITE_RES>(*amber.client);
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->sErrorCode, 27);
+}
+
+// A friend room number belongs to one process of the game: taken by another only once the first
+// let it go or stopped refreshing it (it died).
+TEST(ChannelDirectory, AFriendRoomNumberBelongsToOneProcessUntilItLetsGoOrStopsRefreshing) {
+  PostgresCluster pg;
+  if (!pg.available()) GTEST_SKIP() << pg.skipReason();
+  const std::string db = pg.CreateDatabase();
+  std::string error;
+  const auto one = server::ChannelDirectory::Open(db, &error);
+  ASSERT_TRUE(one) << error;
+  const auto two = server::ChannelDirectory::Open(db, &error);
+  ASSERT_TRUE(two) << error;
+  constexpr int64_t kAge = 60000;
+  EXPECT_EQ(one->ClaimRoomNumber("one", 123456, kAge), std::optional<bool>(true));
+  EXPECT_EQ(one->ClaimRoomNumber("one", 123456, kAge), std::optional<bool>(true));  // its own again
+  EXPECT_EQ(two->ClaimRoomNumber("two", 123456, kAge), std::optional<bool>(false));
+  EXPECT_EQ(two->ClaimRoomNumber("two", 654321, kAge), std::optional<bool>(true));
+  // A sync keeps what it names and lets the rest go.
+  ASSERT_TRUE(one->SyncRoomNumbers("one", {111111}));
+  EXPECT_EQ(two->ClaimRoomNumber("two", 111111, kAge), std::optional<bool>(false));
+  EXPECT_EQ(two->ClaimRoomNumber("two", 123456, kAge), std::optional<bool>(true));
+  EXPECT_EQ(one->ClaimRoomNumber("one", 123456, kAge), std::optional<bool>(false));
+  // "two" stops refreshing (its rows age past the limit): its numbers are free again.
+  ASSERT_EQ(pg.Psql("ludo_test_1", "UPDATE room_numbers SET seen_ms = seen_ms - 120000 WHERE owner = 'two'"), 0)
+      << pg.Output();
+  EXPECT_EQ(one->ClaimRoomNumber("one", 123456, kAge), std::optional<bool>(true));
+  EXPECT_EQ(one->ClaimRoomNumber("one", 654321, kAge), std::optional<bool>(true));
+  // Letting go of everything at a stop.
+  ASSERT_TRUE(one->ClearPresence("one"));
+  EXPECT_EQ(two->ClaimRoomNumber("two", 111111, kAge), std::optional<bool>(true));
+}
+
+// A friend room made on a channel holds its number for the whole game while it lasts.
+TEST(ServerChannels, AFriendRoomNumberIsTakenOnEveryChannelWhileTheRoomLasts) {
+  PostgresCluster pg;
+  if (!pg.available()) GTEST_SKIP() << pg.skipReason();
+  const std::string db = pg.CreateDatabase();
+  ServerProcess a(Channel(pg, db, 1, "Alpha"));
+  Guest amber = NewGuest(a.channelPort(), "amber", "Amber");
+  const int32_t room = MakeRoom(amber, 4);
+  ASSERT_GE(room, 100000);
+  std::string error;
+  const auto elsewhere = server::ChannelDirectory::Open(db, &error);
+  ASSERT_TRUE(elsewhere) << error;
+  EXPECT_EQ(elsewhere->ClaimRoomNumber("elsewhere", room, 60000), std::optional<bool>(false));
+  // The channel's heartbeat keeps it fresh: aged by hand, it is refreshed again, and still held.
+  const std::string number = std::to_string(room);
+  ASSERT_EQ(pg.Psql("ludo_test_1", "UPDATE room_numbers SET seen_ms = seen_ms - 600000 WHERE number = " + number), 0)
+      << pg.Output();
+  EXPECT_TRUE(Eventually([&] {
+    return pg.Psql("ludo_test_1", "SELECT 1 FROM room_numbers WHERE number = " + number +
+                                      " AND seen_ms > (EXTRACT(EPOCH FROM clock_timestamp()) * 1000)::bigint - 300000") == 0 &&
+           pg.Output().find('1') != std::string::npos;
+  }));
+  EXPECT_EQ(elsewhere->ClaimRoomNumber("elsewhere", room, 60000), std::optional<bool>(false));
+  // The host leaves, the room closes, and the next heartbeat lets the number go.
+  ASSERT_TRUE(amber.client->Send(CS_ROOM_EXIT_REQ{}));
+  EXPECT_TRUE(Eventually([&] { return elsewhere->ClaimRoomNumber("elsewhere", room, 60000) == std::optional<bool>(true); }))
+      << a.LogText();
 }
 
 }  // namespace
