@@ -236,6 +236,13 @@ void ChannelServer::OnSignedIn(Session& session, int32_t uid) {
   if (onAccountSignedIn) onAccountSignedIn(uid);
 }
 
+std::vector<int32_t> ChannelServer::SignedInAccounts() const {
+  std::vector<int32_t> uids;
+  uids.reserve(m_byAccount.size());
+  for (const auto& [uid, connection] : m_byAccount) uids.push_back(uid);
+  return uids;
+}
+
 void ChannelServer::CloseAccount(int32_t uid, const std::string& reason) {
   const auto account = m_byAccount.find(uid);
   if (account == m_byAccount.end()) return;

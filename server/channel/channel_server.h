@@ -47,6 +47,9 @@ class ChannelServer {
   // The account signed in on another process of the game: its session here, if any, is closed as a
   // second sign-in on this channel closes it.
   void CloseAccount(int32_t uid, const std::string& reason);
+  // The accounts signed in here.
+  std::vector<int32_t> SignedInAccounts() const;
+  SessionContext& context() { return m_context; }
   // Called after every sign-in on this channel (set to tell the other processes of the game).
   std::function<void(int32_t uid)> onAccountSignedIn;
 

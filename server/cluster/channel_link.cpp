@@ -1,10 +1,15 @@
 #include "cluster/channel_link.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <random>
 
 #include "channel/channel_server.h"
 #include "cluster/channel_list.h"
+#include "friends/buddy_pages.h"
+#include "friends/friend_rooms.h"
 #include "http/content_server.h"
 #include "log/log.h"
 
@@ -17,11 +22,16 @@ ChannelLink::ChannelLink(asio::io_context& io, std::unique_ptr<ChannelDirectory>
       m_channel(channel),
       m_content(content),
       m_settings(std::move(settings)),
-      m_beat(io) {}
+      m_beat(io) {
+  std::random_device random;
+  m_owner = std::to_string(m_settings.self.id) + "-" + std::to_string(::getpid()) + "-" +
+            std::to_string((static_cast<uint64_t>(random()) << 32) | random());
+}
 
 ChannelLink::~ChannelLink() {
   Stop();
   m_channel.onAccountSignedIn = nullptr;
+  if (m_channel.context().friendsElsewhere == this) m_channel.context().friendsElsewhere = nullptr;
 }
 
 int64_t ChannelLink::MaxAgeMs() const {
@@ -46,8 +56,11 @@ bool ChannelLink::Start() {
     } else {
       LogWarn("sign-in of account " + std::to_string(uid) + " not announced to the other channels");
     }
+    // Friends on other channels see the account connected at once, not at the next heartbeat.
+    m_directory->SetPresent(m_owner, m_settings.self.id, uid);
     HandleNotices();
   };
+  m_channel.context().friendsElsewhere = this;
   PublishList();
   Rewatch();
   ScheduleBeat();
@@ -64,6 +77,7 @@ void ChannelLink::Stop() {
     m_socket.reset();
   }
   if (m_settings.self.id != 0) m_directory->Unregister(m_settings.self.id);
+  m_directory->ClearPresence(m_owner);  // friends elsewhere see these accounts gone at once
 }
 
 void ChannelLink::Rewatch() {
@@ -98,6 +112,72 @@ void ChannelLink::HandleNotices() {
     m_channel.CloseAccount(n.uid, "account " + std::to_string(n.uid) + " signed in on channel " +
                                       std::to_string(n.channelId));
   }
+  for (const FriendNotice& n : m_directory->TakeFriendNotices()) DeliverFriendNotice(n);
+}
+
+void ChannelLink::DeliverFriendNotice(const FriendNotice& n) {
+  SessionContext& context = m_channel.context();
+  Session* session = context.onlineSession ? context.onlineSession(n.uid) : nullptr;
+  if (!session || !session->SignedIn()) return;  // signed in on yet another process, or gone
+  if (n.kind == FriendNotice::Kind::List) {
+    session->SendBuddyList();
+    return;
+  }
+  FriendRoomInfo room;
+  room.roomNumber = n.roomNumber;
+  room.betIndex = n.betIndex;
+  room.maxPlayer = n.maxPlayer;
+  room.gameMode = n.gameMode;
+  if (const auto invite = MakeInvitation(context.storage, n.inviterUid, room)) {
+    session->Send(SC_BUDDY_INVITE_SND::kPacketId, *invite);
+  }
+}
+
+std::unordered_map<int32_t, FriendsElsewhere::Presence> ChannelLink::PresenceOf(const std::vector<int32_t>& uids) {
+  std::unordered_map<int32_t, Presence> found;
+  for (const PresenceEntry& e : m_directory->PresenceOf(uids, m_owner, MaxAgeMs())) {
+    found[e.uid] = Presence{e.channelId, e.inMatch};
+  }
+  return found;
+}
+
+void ChannelLink::PushBuddyList(int32_t uid) {
+  FriendNotice notice;
+  notice.uid = uid;
+  if (!m_directory->NotifyFriend(notice)) {
+    LogWarn("friends list of account " + std::to_string(uid) + " not sent to the other channels");
+  }
+}
+
+bool ChannelLink::Invite(int32_t uid, int32_t inviterUid, const FriendRoomInfo& room) {
+  if (PresenceOf({uid}).empty()) return false;
+  FriendNotice notice;
+  notice.kind = FriendNotice::Kind::Invite;
+  notice.uid = uid;
+  notice.inviterUid = inviterUid;
+  notice.roomNumber = room.roomNumber;
+  notice.betIndex = room.betIndex;
+  notice.maxPlayer = room.maxPlayer;
+  notice.gameMode = room.gameMode;
+  return m_directory->NotifyFriend(notice);
+}
+
+std::optional<bool> ChannelLink::ClaimRoomNumber(int32_t number) {
+  return m_directory->ClaimRoomNumber(m_owner, number, MaxAgeMs());
+}
+
+void ChannelLink::SyncPresence() {
+  std::vector<PresenceEntry> here;
+  const RoomService* rooms = m_channel.context().rooms;
+  for (const int32_t uid : m_channel.SignedInAccounts()) {
+    here.push_back({uid, m_settings.self.id, rooms && FriendRooms::InMatch(*rooms, uid)});
+  }
+  if (!m_directory->SyncPresence(m_owner, m_settings.self.id, here)) {
+    LogWarn("presence of the accounts on this channel not stored");
+  }
+  if (rooms && !m_directory->SyncRoomNumbers(m_owner, FriendRooms::Numbers(*rooms))) {
+    LogWarn("room numbers of this channel not refreshed");
+  }
 }
 
 void ChannelLink::ScheduleBeat() {
@@ -123,6 +203,7 @@ void ChannelLink::Beat() {
   if (m_settings.self.id != 0 && !m_directory->Heartbeat(m_settings.self)) {
     LogWarn("channel " + std::to_string(m_settings.self.id) + ": heartbeat not stored");
   }
+  SyncPresence();
   PublishList();
   HandleNotices();
 }

@@ -4,7 +4,11 @@
 // loop: registers the channel (with --channel-id) with its address and keeps its heartbeat, refreshes
 // the channel list of the served configuration from the live entries, and carries sign-ins across
 // processes with LISTEN/NOTIFY: a sign-in here is announced, and an announced sign-in elsewhere closes
-// this process's older session of the account, as a second sign-in on one channel does.
+// this process's older session of the account, as a second sign-in on one channel does. It also
+// carries the friends of the game across channels: each process keeps the presence of its signed-in
+// accounts (in a match or not) in the database, refreshed at every heartbeat and at each sign-in, and
+// friends-list changes and invitations for an account signed in elsewhere go out as notices that the
+// process holding the account delivers to its session.
 
 #include <asio.hpp>
 
@@ -14,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "friends/friends_elsewhere.h"
 #include "storage/channel_directory.h"
 
 namespace server {
@@ -28,11 +33,11 @@ struct ChannelLinkSettings {
   std::map<std::string, std::string, std::less<>> servedBase;
 };
 
-class ChannelLink {
+class ChannelLink : public FriendsElsewhere {
  public:
   ChannelLink(asio::io_context& io, std::unique_ptr<ChannelDirectory> directory, ChannelServer& channel,
               ContentServer* content, ChannelLinkSettings settings);
-  ~ChannelLink();
+  ~ChannelLink() override;
   ChannelLink(const ChannelLink&) = delete;
   ChannelLink& operator=(const ChannelLink&) = delete;
 
@@ -45,6 +50,12 @@ class ChannelLink {
   // A channel counts as live while its last heartbeat is younger than this.
   int64_t MaxAgeMs() const;
 
+  // FriendsElsewhere.
+  std::unordered_map<int32_t, Presence> PresenceOf(const std::vector<int32_t>& uids) override;
+  void PushBuddyList(int32_t uid) override;
+  bool Invite(int32_t uid, int32_t inviterUid, const FriendRoomInfo& room) override;
+  std::optional<bool> ClaimRoomNumber(int32_t number) override;
+
  private:
   void WaitForNotices();
   void HandleNotices();
@@ -52,6 +63,8 @@ class ChannelLink {
   void Beat();
   void PublishList();
   void Rewatch();
+  void SyncPresence();
+  void DeliverFriendNotice(const FriendNotice& notice);
 
   asio::io_context& m_io;
   std::unique_ptr<ChannelDirectory> m_directory;
@@ -64,6 +77,8 @@ class ChannelLink {
   // When (the database's clock) each account last signed in here: a notice older than that is about
   // an earlier sign-in elsewhere and leaves the newer session here open.
   std::unordered_map<int32_t, int64_t> m_signedInAt;
+  // Names this process's presence rows (unique per process start).
+  std::string m_owner;
   bool m_listed = false;
   bool m_stopped = false;
 };

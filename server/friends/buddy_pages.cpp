@@ -7,7 +7,7 @@ namespace {
 std::size_t TextBound(const std::string& text) { return 2 + 2 * text.size() + 2; }
 }  // namespace
 
-BUDDY_INFO MakeBuddyInfo(const FriendEntry& entry, bool connected, bool playing) {
+BUDDY_INFO MakeBuddyInfo(const FriendEntry& entry, bool connected, bool playing, int32_t serverId) {
   const Account& a = entry.account;
   BUDDY_INFO info;
   info.iUid = a.uid;
@@ -18,7 +18,7 @@ BUDDY_INFO MakeBuddyInfo(const FriendEntry& entry, bool connected, bool playing)
   info.byAvatarIcon = a.picUrl.empty() ? a.avatarIcon : 0;
   info.sLevel = a.level < 0 ? 0 : a.level;
   info.bIsBuddyReq = entry.isRequest ? 1 : 0;
-  info.iConnectServerId = connected ? kThisServerId : 0;
+  info.iConnectServerId = connected ? serverId : 0;
   info.byPlayingGame = connected && playing ? 1 : 0;
   return info;
 }

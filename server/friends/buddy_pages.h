@@ -4,17 +4,23 @@
 // presence of each friend, cut into SC_BUDDIES_LIST_INFO pages that each fit one packet (the first
 // page flagged as the start; an empty list is one empty start page).
 
+#include <optional>
 #include <vector>
 
 #include "net/wire/messages.h"
+#include "session/session.h"
 #include "storage/storage.h"
 
 namespace server {
 
-// The server id a connected friend reports (this server is the only one).
+// The server id a friend connected to this server reports when the server has no channel id.
 inline constexpr int32_t kThisServerId = 1;
 
-BUDDY_INFO MakeBuddyInfo(const FriendEntry& entry, bool connected, bool playing);
+// serverId: the channel the friend is connected to (reported only while connected).
+BUDDY_INFO MakeBuddyInfo(const FriendEntry& entry, bool connected, bool playing, int32_t serverId = kThisServerId);
+
+// The invitation to the friend room, from the inviter's stored account; none when it cannot be read.
+std::optional<SC_BUDDY_INVITE_SND> MakeInvitation(Storage& storage, int32_t inviterUid, const FriendRoomInfo& room);
 
 // Pages of at most maxRecords records whose bodies stay within maxBodyBytes.
 std::vector<SC_BUDDIES_LIST_INFO> PageBuddyList(const std::vector<BUDDY_INFO>& records, std::size_t maxRecords = 40,

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include "friends/friends_elsewhere.h"
 #include "log/log.h"
 #include "net/wire/messages.h"
 #include "net/wire/packet_parser.h"
@@ -25,11 +26,17 @@ bool Parse(std::span<const uint8_t> packet, M& message) {
 
 }  // namespace
 
-int32_t FriendRooms::FreshNumber(const RoomService& service) {
+int32_t FriendRooms::FreshNumber(RoomService& service) {
   for (;;) {
     const int32_t number = kFirstNumber + static_cast<int32_t>(randombytes_uniform(kNumberSpan));
-    if (service.NumberFree(number)) return number;  // nor a kept match's number
+    if (service.TakeNumber(number)) return number;  // free here, kept by no match, claimed for this channel
   }
+}
+
+std::vector<int32_t> FriendRooms::Numbers(const RoomService& service) {
+  std::vector<int32_t> numbers;
+  for (const auto& entry : service.m_rooms) numbers.push_back(entry.first);
+  return numbers;
 }
 
 bool FriendRooms::OnMake(RoomService& service, Session& s, std::span<const uint8_t> packet) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace server {
 
@@ -35,7 +36,11 @@ class FriendRooms {
   // Whether the account plays a match (any room that has started).
   static bool InMatch(const RoomService& service, int32_t uid);
   // A number for a new friend room: random, six or seven digits, not in use.
-  static int32_t FreshNumber(const RoomService& service);
+  // On a game of several channels the number is also unique across them.
+  static int32_t FreshNumber(RoomService& service);
+  // The numbers of every room on this channel (friend rooms and matchmaking rooms), renewed as this
+  // channel's claims at each heartbeat.
+  static std::vector<int32_t> Numbers(const RoomService& service);
 };
 
 }  // namespace server

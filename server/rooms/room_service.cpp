@@ -2,6 +2,7 @@
 
 #include "dice/dice_book.h"
 #include "friends/friend_rooms.h"
+#include "friends/friends_elsewhere.h"
 #include "log/log.h"
 #include "match/rules/board_rules.h"
 #include "net/wire/message_ids.h"
@@ -107,6 +108,12 @@ void RoomService::Settled(int32_t roomNumber) {
 
 bool RoomService::NumberFree(int32_t number) const {
   return !m_rooms.count(number) && !m_unsettled.count(number) && !m_context.storage.MatchNumberKept(number);
+}
+
+bool RoomService::TakeNumber(int32_t number) {
+  if (!NumberFree(number)) return false;
+  FriendsElsewhere* elsewhere = m_context.friendsElsewhere;
+  return !elsewhere || elsewhere->ClaimRoomNumber(number).value_or(true);
 }
 
 void RoomService::RestoreMatches() {
@@ -321,7 +328,7 @@ bool RoomService::OnMatchReq(Session& s, std::span<const uint8_t> packet) {
     if (const auto r = m_rooms.find(it->second); r != m_rooms.end()) room = r->second.get();
   }
   if (!room) {
-    while (!NumberFree(m_nextRoom)) ++m_nextRoom;  // past a friend room's or a kept match's number
+    while (!TakeNumber(m_nextRoom)) ++m_nextRoom;  // past a friend room's, a kept match's or another channel's
     const int32_t number = m_nextRoom++;
     auto created = std::make_unique<Room>(*this, number, *bet, m.byMaxPlayer, static_cast<GameMode>(m.byGameMode));
     room = created.get();

@@ -64,6 +64,9 @@ class RoomService {
   void Stop();
   // Whether a new room may take this number (no room has it, no stored match or dice record keeps it).
   bool NumberFree(int32_t number) const;
+  // Takes a free number for a new room: free here and, on a game of several channels, claimed for this
+  // channel in the database (when the database cannot be asked, free here is what is left).
+  bool TakeNumber(int32_t number);
   uint64_t MatchesRestored() const { return m_matchesRestored; }
   uint64_t MatchesFinished() const { return m_matchesFinished; }
 

@@ -46,6 +46,7 @@ struct CS_ACCESSORY_BUY;
 namespace server {
 
 class DiceBook;
+class FriendsElsewhere;
 class RoomService;
 class Session;
 class EconomyTables;
@@ -83,6 +84,8 @@ struct SessionContext {
   DiceBook* dice = nullptr;
   // The key of the sign-in id hashes; none: unkeyed (tests).
   const std::array<unsigned char, 32>* idSecret = nullptr;
+  // Friends signed in on the game's other channels; none: a lone server.
+  FriendsElsewhere* friendsElsewhere = nullptr;
 };
 
 class Session {

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <sstream>
 
 #include "log/log.h"
 
@@ -12,6 +13,7 @@ namespace server {
 namespace {
 
 constexpr const char* kSignInChannel = "ludo_sign_in";
+constexpr const char* kFriendChannel = "ludo_friends";
 // The database's clock in milliseconds, so servers on machines with different clocks agree.
 #define LUDO_DB_NOW_MS "(EXTRACT(EPOCH FROM clock_timestamp()) * 1000)::bigint"
 
@@ -22,6 +24,42 @@ int64_t ToInt(const char* text) {
 }
 
 void QuietNotice(void*, const char* message) { LogDebug(std::string("postgres: ") + message); }
+
+// "list <uid>" or "invite <uid> <inviter> <room> <bet> <max players> <game mode>"; none when malformed.
+std::optional<FriendNotice> ParseFriendNotice(const char* text) {
+  std::istringstream in(text);
+  std::string kind;
+  FriendNotice n;
+  in >> kind >> n.uid;
+  if (!in || n.uid <= 0) return std::nullopt;
+  if (kind == "list") return n;
+  if (kind != "invite") return std::nullopt;
+  int maxPlayer = 0;
+  int gameMode = 0;
+  in >> n.inviterUid >> n.roomNumber >> n.betIndex >> maxPlayer >> gameMode;
+  if (!in || maxPlayer < 0 || maxPlayer > 255 || gameMode < 0 || gameMode > 255) return std::nullopt;
+  n.kind = FriendNotice::Kind::Invite;
+  n.maxPlayer = static_cast<uint8_t>(maxPlayer);
+  n.gameMode = static_cast<uint8_t>(gameMode);
+  return n;
+}
+
+std::string FriendPayload(const FriendNotice& n) {
+  if (n.kind == FriendNotice::Kind::List) return "list " + std::to_string(n.uid);
+  return "invite " + std::to_string(n.uid) + " " + std::to_string(n.inviterUid) + " " + std::to_string(n.roomNumber) +
+         " " + std::to_string(n.betIndex) + " " + std::to_string(n.maxPlayer) + " " + std::to_string(n.gameMode);
+}
+
+// A PostgreSQL array literal of integers, e.g. {1,2,3}.
+template <typename T, typename F>
+std::string ArrayText(const std::vector<T>& items, F value) {
+  std::string text = "{";
+  for (const T& item : items) {
+    if (text.size() > 1) text += ',';
+    text += value(item);
+  }
+  return text + "}";
+}
 
 }  // namespace
 
@@ -34,6 +72,10 @@ std::unique_ptr<ChannelDirectory> ChannelDirectory::Open(const std::string& conn
   }
   PQsetNoticeProcessor(conn, QuietNotice, nullptr);
   std::unique_ptr<ChannelDirectory> directory(new ChannelDirectory(conn));
+  if (!directory->EnsurePresenceTable()) {
+    if (error) *error = std::string("channel directory: cannot make the presence table: ") + PQerrorMessage(conn);
+    return nullptr;
+  }
   if (!directory->Listen()) {
     if (error) *error = std::string("channel directory: cannot listen: ") + PQerrorMessage(conn);
     return nullptr;
@@ -43,7 +85,31 @@ std::unique_ptr<ChannelDirectory> ChannelDirectory::Open(const std::string& conn
 
 ChannelDirectory::~ChannelDirectory() { PQfinish(m_conn); }
 
-bool ChannelDirectory::Listen() { return Run((std::string("LISTEN ") + kSignInChannel).c_str(), {}); }
+bool ChannelDirectory::Listen() {
+  return Run((std::string("LISTEN ") + kSignInChannel).c_str(), {}) &&
+         Run((std::string("LISTEN ") + kFriendChannel).c_str(), {});
+}
+
+bool ChannelDirectory::EnsurePresenceTable() {
+  // Unlogged: who is signed in where, and which friend room numbers are taken, is the running processes' state, rebuilt by them within a
+  // heartbeat; it need not survive a database crash nor go into backups. Made under a lock so two
+  // processes starting together do not race on it.
+  PGresult* r = PQexec(m_conn,
+                       "BEGIN; SELECT pg_advisory_xact_lock(7301520); "
+                       "CREATE UNLOGGED TABLE IF NOT EXISTS channel_presence(uid BIGINT PRIMARY KEY, owner TEXT NOT NULL, "
+                       "channel_id INTEGER NOT NULL, in_match BOOLEAN NOT NULL, seen_ms BIGINT NOT NULL); "
+                       "CREATE INDEX IF NOT EXISTS channel_presence_owner ON channel_presence(owner); "
+                       "CREATE UNLOGGED TABLE IF NOT EXISTS room_numbers(number BIGINT PRIMARY KEY, owner TEXT NOT NULL, "
+                       "seen_ms BIGINT NOT NULL); "
+                       "CREATE INDEX IF NOT EXISTS room_numbers_owner ON room_numbers(owner); COMMIT;");
+  const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+  PQclear(r);
+  if (!ok) {
+    PGresult* rollback = PQexec(m_conn, "ROLLBACK");
+    PQclear(rollback);
+  }
+  return ok;
+}
 
 bool ChannelDirectory::Reconnect() {
   if (PQstatus(m_conn) == CONNECTION_OK) return true;
@@ -71,7 +137,9 @@ bool ChannelDirectory::Run(const char* sql, const std::vector<std::string>& args
 void ChannelDirectory::Gather() {
   for (PGnotify* n = PQnotifies(m_conn); n; n = PQnotifies(m_conn)) {
     // This process's own notices come back to it too.
-    if (n->be_pid != PQbackendPID(m_conn)) {
+    if (n->be_pid != PQbackendPID(m_conn) && std::strcmp(n->relname, kFriendChannel) == 0) {
+      if (const auto notice = ParseFriendNotice(n->extra)) m_friendNotices.push_back(*notice);
+    } else if (n->be_pid != PQbackendPID(m_conn)) {
       SignInNotice notice;
       const char* space = std::strchr(n->extra, ' ');
       const char* second = space ? std::strchr(space + 1, ' ') : nullptr;
@@ -149,6 +217,85 @@ std::vector<SignInNotice> ChannelDirectory::TakeNotices() {
   std::vector<SignInNotice> out;
   out.swap(m_notices);
   return out;
+}
+
+std::vector<FriendNotice> ChannelDirectory::TakeFriendNotices() {
+  std::vector<FriendNotice> out;
+  out.swap(m_friendNotices);
+  return out;
+}
+
+bool ChannelDirectory::NotifyFriend(const FriendNotice& notice) {
+  return Run("SELECT pg_notify($1, $2)", {kFriendChannel, FriendPayload(notice)});
+}
+
+bool ChannelDirectory::SyncPresence(const std::string& owner, int32_t channelId,
+                                    const std::vector<PresenceEntry>& here) {
+  const std::string uids = ArrayText(here, [](const PresenceEntry& e) { return std::to_string(e.uid); });
+  const std::string playing = ArrayText(here, [](const PresenceEntry& e) { return std::string(e.inMatch ? "t" : "f"); });
+  return Run("WITH gone AS (DELETE FROM channel_presence WHERE owner=$1 AND NOT (uid = ANY($2::bigint[]))) "
+             "INSERT INTO channel_presence(uid, owner, channel_id, in_match, seen_ms) "
+             "SELECT u, $1, $3, m, " LUDO_DB_NOW_MS " FROM unnest($2::bigint[], $4::boolean[]) AS t(u, m) "
+             "ON CONFLICT (uid) DO UPDATE SET owner=EXCLUDED.owner, channel_id=EXCLUDED.channel_id, "
+             "in_match=EXCLUDED.in_match, seen_ms=EXCLUDED.seen_ms",
+             {owner, uids, std::to_string(channelId), playing});
+}
+
+bool ChannelDirectory::SetPresent(const std::string& owner, int32_t channelId, int32_t uid) {
+  return Run("INSERT INTO channel_presence(uid, owner, channel_id, in_match, seen_ms) VALUES($1, $2, $3, false, " LUDO_DB_NOW_MS
+             ") ON CONFLICT (uid) DO UPDATE SET owner=EXCLUDED.owner, channel_id=EXCLUDED.channel_id, "
+             "in_match=false, seen_ms=EXCLUDED.seen_ms",
+             {std::to_string(uid), owner, std::to_string(channelId)});
+}
+
+bool ChannelDirectory::ClearPresence(const std::string& owner) {
+  return Run("DELETE FROM channel_presence WHERE owner=$1", {owner}) &&
+         Run("DELETE FROM room_numbers WHERE owner=$1", {owner});
+}
+
+std::optional<bool> ChannelDirectory::ClaimRoomNumber(const std::string& owner, int32_t number, int64_t maxAgeMs) {
+  // Taken over only from an owner that stopped refreshing it (a process that died).
+  int rows = 0;
+  if (!Run("INSERT INTO room_numbers(number, owner, seen_ms) VALUES($1, $2, " LUDO_DB_NOW_MS ") "
+           "ON CONFLICT (number) DO UPDATE SET owner=EXCLUDED.owner, seen_ms=EXCLUDED.seen_ms "
+           "WHERE room_numbers.owner = EXCLUDED.owner OR room_numbers.seen_ms < " LUDO_DB_NOW_MS " - $3::bigint",
+           {std::to_string(number), owner, std::to_string(maxAgeMs)}, &rows)) {
+    return std::nullopt;
+  }
+  return rows == 1;
+}
+
+bool ChannelDirectory::SyncRoomNumbers(const std::string& owner, const std::vector<int32_t>& numbers) {
+  const std::string list = ArrayText(numbers, [](int32_t n) { return std::to_string(n); });
+  return Run("WITH gone AS (DELETE FROM room_numbers WHERE owner=$1 AND NOT (number = ANY($2::bigint[]))) "
+             "INSERT INTO room_numbers(number, owner, seen_ms) SELECT n, $1, " LUDO_DB_NOW_MS
+             " FROM unnest($2::bigint[]) AS t(n) "
+             "ON CONFLICT (number) DO UPDATE SET owner=EXCLUDED.owner, seen_ms=EXCLUDED.seen_ms",
+             {owner, list});
+}
+
+std::vector<PresenceEntry> ChannelDirectory::PresenceOf(const std::vector<int32_t>& uids, const std::string& owner,
+                                                        int64_t maxAgeMs) {
+  std::vector<PresenceEntry> found;
+  if (uids.empty()) return found;
+  const std::string list = ArrayText(uids, [](int32_t uid) { return std::to_string(uid); });
+  const std::string age = std::to_string(maxAgeMs);
+  const char* values[] = {list.c_str(), owner.c_str(), age.c_str()};
+  PGresult* r = PQexecParams(m_conn,
+                             "SELECT uid, channel_id, in_match FROM channel_presence WHERE uid = ANY($1::bigint[]) "
+                             "AND owner <> $2 AND seen_ms >= " LUDO_DB_NOW_MS " - $3::bigint",
+                             3, nullptr, values, nullptr, nullptr, 0);
+  if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+    for (int i = 0; i < PQntuples(r); ++i) {
+      found.push_back({static_cast<int32_t>(ToInt(PQgetvalue(r, i, 0))),
+                       static_cast<int32_t>(ToInt(PQgetvalue(r, i, 1))), PQgetvalue(r, i, 2)[0] == 't'});
+    }
+  } else {
+    LogError(std::string("channel directory: ") + PQresultErrorMessage(r));
+  }
+  PQclear(r);
+  Gather();
+  return found;
 }
 
 #undef LUDO_DB_NOW_MS

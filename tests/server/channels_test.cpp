@@ -1,7 +1,8 @@
 // Several channels of one game on one PostgreSQL database, on the real ludo-server: each channel is
 // listed in the served configuration while its heartbeat lasts and leaves the list when it stops or
 // dies; one account is signed in once across channels (a sign-in on one closes the session on the
-// other). Skipped with a message when PostgreSQL's server binaries are not installed.
+// other); friends on different channels see requests, answers, removals and invitations at once and
+// each other's presence. Skipped with a message when PostgreSQL's server binaries are not installed.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,11 +10,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "cluster/channel_list.h"
+#include "storage/channel_directory.h"
 #include "server/served_config_fetch.h"
 #include "server/wire_client.h"
 #include "support/postgres_cluster.h"
@@ -183,6 +186,264 @@ TEST(ServerChannels, SignInsStillCrossChannelsAfterTheDatabaseDroppedTheConnecti
   ASSERT_EQ(onB.Login(kGuest, "survivor")->sErrorCode, 0);
   EXPECT_TRUE(onA.WaitClosed());
   EXPECT_TRUE(InLobby(onB));
+}
+
+// A guest signed in and in the lobby on one channel.
+struct Guest {
+  std::unique_ptr<WireClient> client;
+  int32_t uid = 0;
+};
+
+Guest NewGuest(uint16_t port, const std::string& id, const std::string& nickname) {
+  Guest g;
+  g.client = std::make_unique<WireClient>(port);
+  EXPECT_TRUE(g.client->KeyExchange());
+  const auto login = g.client->Login(kGuest, id);
+  EXPECT_TRUE(login && login->sErrorCode == 1);
+  const auto reg = g.client->Register(kGuest, id, nickname, "KR", 4);
+  EXPECT_TRUE(reg && reg->sErrorCode == 0);
+  if (reg) g.uid = reg->userBasicInfo.iUid;
+  EXPECT_TRUE(InLobby(*g.client));
+  return g;
+}
+
+// The next message of type M, reading past others; none in time.
+template <class M>
+std::optional<M> Next(WireClient& c) {
+  for (int i = 0; i < 30; ++i) {
+    const auto p = c.Receive();
+    if (!p) return std::nullopt;
+    if (p->header.pktId != M::kPacketId) continue;
+    M m;
+    if (!wire::ParseBody(p->bytes, m).ok) return std::nullopt;
+    return m;
+  }
+  return std::nullopt;
+}
+
+// A whole friends list (its pages up to the end message), reading past other messages before it.
+std::optional<std::vector<BUDDY_INFO>> NextList(WireClient& c) {
+  auto first = Next<SC_BUDDIES_LIST_INFO>(c);
+  if (!first || first->isPagingStart != 1) return std::nullopt;
+  std::vector<BUDDY_INFO> records(first->buddyInfoList.begin(), first->buddyInfoList.end());
+  for (;;) {
+    const auto p = c.Receive();
+    if (!p) return std::nullopt;
+    if (p->header.pktId == SC_BUDDIES_LIST_DONE::kPacketId) return records;
+    SC_BUDDIES_LIST_INFO page;
+    if (p->header.pktId != SC_BUDDIES_LIST_INFO::kPacketId || !wire::ParseBody(p->bytes, page).ok) return std::nullopt;
+    records.insert(records.end(), page.buddyInfoList.begin(), page.buddyInfoList.end());
+  }
+}
+
+std::optional<BUDDY_INFO> Record(const std::optional<std::vector<BUDDY_INFO>>& list, int32_t uid) {
+  if (!list) return std::nullopt;
+  for (const BUDDY_INFO& r : *list)
+    if (r.iUid == uid) return r;
+  return std::nullopt;
+}
+
+std::optional<std::vector<BUDDY_INFO>> AskList(Guest& g) {
+  if (!g.client->Send(CS_BUDDIES_LIST_REQ{})) return std::nullopt;
+  return NextList(*g.client);
+}
+
+// Makes a friend room; its number, 0 when refused.
+int32_t MakeRoom(Guest& host, uint8_t players) {
+  CS_ROOM_MAKE_REQ req;
+  req.iBetMoney = 2;
+  req.byMaxPlayer = players;
+  req.byMyColor = 1;
+  EXPECT_TRUE(host.client->Send(req));
+  const auto res = Next<SC_ROOM_MAKE_RES>(*host.client);
+  if (!res || res->sErrorCode != 0) return 0;
+  const auto info = Next<SC_ROOM_INFO_SND>(*host.client);
+  return info ? info->iRoomNumber : 0;
+}
+
+TEST(ServerChannels, FriendsOnTwoChannelsReachEachOtherAtOnceAndSeeEachOthersPresence) {
+  PostgresCluster pg;
+  if (!pg.available()) GTEST_SKIP() << pg.skipReason();
+  const std::string db = pg.CreateDatabase();
+  ServerProcess a(Channel(pg, db, 1, "Alpha"));
+  ServerProcess b(Channel(pg, db, 2, "Beta"));
+  Guest amber = NewGuest(a.channelPort(), "amber", "Amber");
+  Guest basil = NewGuest(b.channelPort(), "basil", "Basil");
+
+  // A request from A arrives on B at once, as B's fresh list, with the requester connected on 1.
+  CS_BUDDIES_REGIST_REQ ask;
+  ask.iTargetUid = basil.uid;
+  ASSERT_TRUE(amber.client->Send(ask));
+  const auto asked = Next<SC_BUDDIES_REGIST_RES>(*amber.client);
+  ASSERT_TRUE(asked);
+  ASSERT_EQ(asked->sErrorCode, 0);
+  const auto request = Record(NextList(*basil.client), amber.uid);
+  ASSERT_TRUE(request) << a.LogText() << b.LogText();
+  EXPECT_EQ(request->bIsBuddyReq, 1);
+  EXPECT_EQ(request->szNickname, "Amber");
+  EXPECT_EQ(request->iConnectServerId, 1);
+
+  // The answer on B reaches A at once: a friend, connected on channel 2, not playing.
+  CS_BUDDIES_ACCEPT_REQ accept;
+  accept.iTargetUid = amber.uid;
+  accept.byAccept = 1;
+  ASSERT_TRUE(basil.client->Send(accept));
+  ASSERT_EQ(Next<SC_BUDDIES_ACCEPT_RES>(*basil.client)->sErrorCode, 0);
+  const auto accepted = Record(NextList(*amber.client), basil.uid);
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(accepted->bIsBuddyReq, 0);
+  EXPECT_EQ(accepted->iConnectServerId, 2);
+  EXPECT_EQ(accepted->byPlayingGame, 0);
+
+  // An invitation from a friend room on A reaches the friend on B.
+  const int32_t room = MakeRoom(amber, 4);
+  ASSERT_GE(room, 100000);
+  CS_BUDDY_INVITE_REQ invite;
+  invite.iTargetUid = basil.uid;
+  ASSERT_TRUE(amber.client->Send(invite));
+  const auto invited = Next<SC_BUDDY_INVITE_RES>(*amber.client);
+  ASSERT_TRUE(invited);
+  EXPECT_EQ(invited->sErrorCode, 0);
+  const auto card = Next<SC_BUDDY_INVITE_SND>(*basil.client);
+  ASSERT_TRUE(card) << b.LogText();
+  EXPECT_EQ(card->iInviteUid, amber.uid);
+  EXPECT_EQ(card->szNickname, "Amber");
+  EXPECT_EQ(card->iRoomNumber, room);
+  EXPECT_EQ(card->iBetIndex, 2);
+  EXPECT_EQ(card->byMaxPlayer, 4);
+
+  // The friend plays a match on B: A sees the friend in a match.
+  Guest cedar = NewGuest(b.channelPort(), "cedar", "Cedar");
+  const int32_t game = MakeRoom(basil, 2);
+  ASSERT_GE(game, 100000);
+  CS_ROOM_JOIN_REQ join;
+  join.iRoomNumber = game;
+  ASSERT_TRUE(cedar.client->Send(join));
+  ASSERT_EQ(Next<SC_ROOM_JOIN_RES>(*cedar.client)->sErrorCode, 0);
+  ASSERT_TRUE(basil.client->Send(CS_ROOM_GAME_START_REQ{}));
+  ASSERT_TRUE(Next<SC_ROOM_GAME_START>(*basil.client)) << b.LogText();
+  EXPECT_TRUE(Eventually([&] {
+    const auto r = Record(AskList(amber), basil.uid);
+    return r && r->byPlayingGame == 1 && r->iConnectServerId == 2;
+  }));
+
+  // A removal on A reaches B at once.
+  CS_BUDDIES_DELETE_REQ remove;
+  remove.iTargetUid = basil.uid;
+  ASSERT_TRUE(amber.client->Send(remove));
+  ASSERT_EQ(Next<SC_BUDDIES_DELETE_RES>(*amber.client)->sErrorCode, 0);
+  const auto after = NextList(*basil.client);
+  ASSERT_TRUE(after);
+  EXPECT_FALSE(Record(after, amber.uid));
+}
+
+TEST(ServerChannels, AFriendWhoLeavesAnotherChannelIsSeenDisconnected) {
+  PostgresCluster pg;
+  if (!pg.available()) GTEST_SKIP() << pg.skipReason();
+  const std::string db = pg.CreateDatabase();
+  ServerProcess a(Channel(pg, db, 1, "Alpha"));
+  ServerProcess b(Channel(pg, db, 2, "Beta"));
+  Guest amber = NewGuest(a.channelPort(), "amber", "Amber");
+  Guest basil = NewGuest(b.channelPort(), "basil", "Basil");
+  CS_BUDDIES_REGIST_REQ ask;
+  ask.iTargetUid = amber.uid;
+  ASSERT_TRUE(basil.client->Send(ask));
+  ASSERT_EQ(Next<SC_BUDDIES_REGIST_RES>(*basil.client)->sErrorCode, 0);
+  ASSERT_TRUE(NextList(*amber.client));
+  CS_BUDDIES_ACCEPT_REQ accept;
+  accept.iTargetUid = basil.uid;
+  accept.byAccept = 1;
+  ASSERT_TRUE(amber.client->Send(accept));
+  ASSERT_EQ(Next<SC_BUDDIES_ACCEPT_RES>(*amber.client)->sErrorCode, 0);
+  ASSERT_EQ(Record(NextList(*basil.client), amber.uid)->iConnectServerId, 1);
+
+  // The friend closes the connection on B, then B itself is killed with the friend signed in again:
+  // in both cases A's list soon shows the friend not connected.
+  basil.client.reset();
+  EXPECT_TRUE(Eventually([&] {
+    const auto r = Record(AskList(amber), basil.uid);
+    return r && r->iConnectServerId == 0;
+  }));
+  WireClient again(b.channelPort());
+  ASSERT_TRUE(again.KeyExchange());
+  ASSERT_EQ(again.Login(kGuest, "basil")->sErrorCode, 0);
+  EXPECT_TRUE(Eventually([&] {
+    const auto r = Record(AskList(amber), basil.uid);
+    return r && r->iConnectServerId == 2;
+  }));
+  b.Kill();
+  EXPECT_TRUE(Eventually([&] {
+    const auto r = Record(AskList(amber), basil.uid);
+    return r && r->iConnectServerId == 0;
+  }));
+  // Invitations to a friend who is nowhere are refused as before.
+  ASSERT_GE(MakeRoom(amber, 2), 100000);
+  CS_BUDDY_INVITE_REQ invite;
+  invite.iTargetUid = basil.uid;
+  ASSERT_TRUE(amber.client->Send(invite));
+  const auto refused = Next<SC_BUDDY_INVITE_RES>(*amber.client);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->sErrorCode, 27);
+}
+
+// A friend room number belongs to one process of the game: taken by another only once the first
+// let it go or stopped refreshing it (it died).
+TEST(ChannelDirectory, AFriendRoomNumberBelongsToOneProcessUntilItLetsGoOrStopsRefreshing) {
+  PostgresCluster pg;
+  if (!pg.available()) GTEST_SKIP() << pg.skipReason();
+  const std::string db = pg.CreateDatabase();
+  std::string error;
+  const auto one = server::ChannelDirectory::Open(db, &error);
+  ASSERT_TRUE(one) << error;
+  const auto two = server::ChannelDirectory::Open(db, &error);
+  ASSERT_TRUE(two) << error;
+  constexpr int64_t kAge = 60000;
+  EXPECT_EQ(one->ClaimRoomNumber("one", 123456, kAge), std::optional<bool>(true));
+  EXPECT_EQ(one->ClaimRoomNumber("one", 123456, kAge), std::optional<bool>(true));  // its own again
+  EXPECT_EQ(two->ClaimRoomNumber("two", 123456, kAge), std::optional<bool>(false));
+  EXPECT_EQ(two->ClaimRoomNumber("two", 654321, kAge), std::optional<bool>(true));
+  // A sync keeps what it names and lets the rest go.
+  ASSERT_TRUE(one->SyncRoomNumbers("one", {111111}));
+  EXPECT_EQ(two->ClaimRoomNumber("two", 111111, kAge), std::optional<bool>(false));
+  EXPECT_EQ(two->ClaimRoomNumber("two", 123456, kAge), std::optional<bool>(true));
+  EXPECT_EQ(one->ClaimRoomNumber("one", 123456, kAge), std::optional<bool>(false));
+  // "two" stops refreshing (its rows age past the limit): its numbers are free again.
+  ASSERT_EQ(pg.Psql("ludo_test_1", "UPDATE room_numbers SET seen_ms = seen_ms - 120000 WHERE owner = 'two'"), 0)
+      << pg.Output();
+  EXPECT_EQ(one->ClaimRoomNumber("one", 123456, kAge), std::optional<bool>(true));
+  EXPECT_EQ(one->ClaimRoomNumber("one", 654321, kAge), std::optional<bool>(true));
+  // Letting go of everything at a stop.
+  ASSERT_TRUE(one->ClearPresence("one"));
+  EXPECT_EQ(two->ClaimRoomNumber("two", 111111, kAge), std::optional<bool>(true));
+}
+
+// A friend room made on a channel holds its number for the whole game while it lasts.
+TEST(ServerChannels, AFriendRoomNumberIsTakenOnEveryChannelWhileTheRoomLasts) {
+  PostgresCluster pg;
+  if (!pg.available()) GTEST_SKIP() << pg.skipReason();
+  const std::string db = pg.CreateDatabase();
+  ServerProcess a(Channel(pg, db, 1, "Alpha"));
+  Guest amber = NewGuest(a.channelPort(), "amber", "Amber");
+  const int32_t room = MakeRoom(amber, 4);
+  ASSERT_GE(room, 100000);
+  std::string error;
+  const auto elsewhere = server::ChannelDirectory::Open(db, &error);
+  ASSERT_TRUE(elsewhere) << error;
+  EXPECT_EQ(elsewhere->ClaimRoomNumber("elsewhere", room, 60000), std::optional<bool>(false));
+  // The channel's heartbeat keeps it fresh: aged by hand, it is refreshed again, and still held.
+  const std::string number = std::to_string(room);
+  ASSERT_EQ(pg.Psql("ludo_test_1", "UPDATE room_numbers SET seen_ms = seen_ms - 600000 WHERE number = " + number), 0)
+      << pg.Output();
+  EXPECT_TRUE(Eventually([&] {
+    return pg.Psql("ludo_test_1", "SELECT 1 FROM room_numbers WHERE number = " + number +
+                                      " AND seen_ms > (EXTRACT(EPOCH FROM clock_timestamp()) * 1000)::bigint - 300000") == 0 &&
+           pg.Output().find('1') != std::string::npos;
+  }));
+  EXPECT_EQ(elsewhere->ClaimRoomNumber("elsewhere", room, 60000), std::optional<bool>(false));
+  // The host leaves, the room closes, and the next heartbeat lets the number go.
+  ASSERT_TRUE(amber.client->Send(CS_ROOM_EXIT_REQ{}));
+  EXPECT_TRUE(Eventually([&] { return elsewhere->ClaimRoomNumber("elsewhere", room, 60000) == std::optional<bool>(true); }))
+      << a.LogText();
 }
 
 }  // namespace
