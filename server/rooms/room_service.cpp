@@ -342,6 +342,8 @@ bool RoomService::OnMatchReq(Session& s, std::span<const uint8_t> packet) {
     m_filling.erase(key);
     if (!room->Start(Now())) {
       // The stakes could not be taken: nobody pays, the room closes.
+      LogWarn("room " + std::to_string(room->number()) + ": match not started, stakes and set-up not stored (" +
+              m_context.storage.LastError() + ")");
       SC_ROOM_GAME_START_ERR err;
       err.sErrorCode = codes::kRoomLowMoney;
       room->Broadcast(SC_ROOM_GAME_START_ERR::kPacketId, err);

@@ -166,4 +166,39 @@ TEST(ServerOnPostgres, TwoServersShareOneGameAndEveryBalanceMatchesItsLedger) {
   EXPECT_GE(number("SELECT MIN(game_money) FROM money_ledger"), 0);
 }
 
+// Two channels of one game count their matchmaking rooms from the same first number: each room's
+// number is claimed for its channel, so both play matches at once and every match start is stored.
+TEST(ServerOnPostgres, TwoChannelsPlayMatchesAtOnceWithoutSharingARoomNumber) {
+  PostgresCluster pg;
+  if (!pg.available()) GTEST_SKIP() << pg.skipReason();
+  const std::string db = pg.CreateDatabase();
+  auto flags = [&](int id) {
+    std::vector<std::string> f = Flags(pg, db);
+    f.insert(f.end(), {"--channel-id", std::to_string(id), "--channel-heartbeat-seconds", "0.2"});
+    return f;
+  };
+  ServerProcess a(flags(1));
+  ServerProcess b(flags(2));
+  const auto bot = [](uint16_t port, const std::string& prefix) {
+    return RunCommand(std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(port) +
+                      " --bots 4 --players 2 --seconds 3 --id-prefix " + prefix);
+  };
+  std::string reportA, reportB;
+  std::thread botsA([&] { reportA = bot(a.channelPort(), "cha"); });
+  std::thread botsB([&] { reportB = bot(b.channelPort(), "chb"); });
+  botsA.join();
+  botsB.join();
+  EXPECT_EQ(a.Stop(), 0);
+  EXPECT_EQ(b.Stop(), 0);
+  EXPECT_EQ(Field(reportA, "errors"), 0) << reportA;
+  EXPECT_EQ(Field(reportB, "errors"), 0) << reportB;
+  EXPECT_GT(Field(reportA, "matches_finished"), 0) << reportA;
+  EXPECT_GT(Field(reportB, "matches_finished"), 0) << reportB;
+  for (const ServerProcess* server : {&a, &b}) {
+    EXPECT_EQ(server->LogText().find("not stored"), std::string::npos) << server->LogText();
+  }
+  EXPECT_EQ(pg.Psql("ludo_test_1", "SELECT COUNT(*) FROM dice_records"), 0) << pg.Output();
+  EXPECT_GE(std::stoll(pg.Output()), 2) << "both channels' matches kept their dice records";
+}
+
 }  // namespace
