@@ -140,7 +140,7 @@ rules::MatchSetup IngameManager::SetupFromSeats() const {
 
 rules::StartPosition IngameManager::PositionFromBoard() const {
   rules::StartPosition pos;
-  const BoardManager* board = BoardManager::Instance();
+  const BoardManager* board = this->board();
   const rules::Board& topology = m_rules.board();
   if (board) pos.goalCounter = board->m_totalGoalScore;
   for (const auto& p : playerController->playerList) {
@@ -174,7 +174,7 @@ rules::StartPosition IngameManager::PositionFromBoard() const {
 }
 
 void IngameManager::StartGame_Local() {
-  const BoardManager* board = BoardManager::Instance();
+  const BoardManager* board = this->board();
   m_rules = rules::Match(board ? board->board() : rules::Board::ForPlayerCount(roomInfo.playerCount));
   m_pending.clear();
   m_waitDie = false;
@@ -275,7 +275,7 @@ void IngameManager::Present(const PendingEvent& e) {
       break;
     case PendingEvent::Kind::Move: {
       MarkerCom* marker = MarkerOf(e.marker);
-      const BoardManager* board = BoardManager::Instance();
+      const BoardManager* board = this->board();
       CellCom* end = marker && board ? board->GetCell(IngameVariables::AreaFromNumber(e.to.area), e.to.index, marker) : nullptr;
       if (!p || !marker || !end) {
         DebugUtil::Error("IngameManager: a move of the rules names no marker or cell on the board");
@@ -288,7 +288,7 @@ void IngameManager::Present(const PendingEvent& e) {
     }
     case PendingEvent::Kind::Goal:
       if (MarkerCom* marker = MarkerOf(e.marker)) marker->m_goalScore = e.value;
-      if (BoardManager* board = BoardManager::Instance()) board->m_totalGoalScore = e.value - 1;
+      if (BoardManager* board = this->board()) board->m_totalGoalScore = e.value - 1;
       break;
     case PendingEvent::Kind::Home:
     case PendingEvent::Kind::ExtraRoll:
@@ -298,7 +298,7 @@ void IngameManager::Present(const PendingEvent& e) {
       for (auto& seat : playerController->playerList) seat->SetGameScore();
       p->rank = e.value;
       playerController->endPlayerList.push_back(p);
-      if (BoardManager* board = BoardManager::Instance()) {
+      if (BoardManager* board = this->board()) {
         if (BoardArea* area = board->Area(p->ownArea)) area->SetRank(p->rank);
       }
       p->ChangeState(PlayerState::PlayEnd);
@@ -500,7 +500,7 @@ MarkerCom* IngameManager::GetClientMarker(int serverMarkerIndex) const {
 
 CellCom* IngameManager::GetClientCell(int serverCellIndex, const MarkerCom& marker) const {
   if (rules::IsServerHomeCell(serverCellIndex)) return marker.spawnCell.Get();
-  const BoardManager* board = BoardManager::Instance();
+  const BoardManager* board = this->board();
   if (!board) return nullptr;
   const int area = board->areaMap.AreaOf(rules::ZoneOfServerCell(serverCellIndex));
   if (area == 0) return nullptr;

@@ -142,6 +142,10 @@ class IngameManager : public eng::TrackedObject {
   int rollCount() const { return m_rules.phase() == rules::Phase::NotStarted ? m_rolls : m_rules.rolls(); }
   // The rules of a local match (the position is ahead of what the board shows while events play).
   const rules::Match& rulesMatch() const { return m_rules; }
+  // The board this match is played on (set by BoardManager::Init; none headless before it, or once the
+  // stage's board is gone).
+  BoardManager* board() const { return m_board.Get(); }
+  void SetBoard(eng::Handle<BoardManager> board) { m_board = std::move(board); }
   bool AnyMarkerMoving() const;
   // Final ranks and scores of every seat: the final standings, every seat ranked by its final score.
   void FinalResult(std::vector<int>& ranks, std::vector<int>& scores) const;
@@ -194,6 +198,7 @@ class IngameManager : public eng::TrackedObject {
   void EndMatch(bool endedForUser);
 
   std::unique_ptr<match::IngameOnlineDriver> m_onlineDriver;
+  eng::Handle<BoardManager> m_board;
   rules::Match m_rules;
   RulesEvents m_rulesEvents{*this};
   std::deque<PendingEvent> m_pending;
