@@ -470,6 +470,28 @@ bool IngameManager::CheckMovable(const Player& player) const {
   return !(dice && dice->RollAniPlaying());
 }
 
+const rules::MarkerOption* IngameManager::ChoiceOption(const MarkerCom& marker, const rules::MarkerPos** pos) const {
+  if (!isLocalPlay() || m_matchOver || !marker.ownPlayer || !m_pending.empty() || m_waitDie) return nullptr;
+  const int seat = marker.ownPlayer->listIndex;
+  const int k = marker.markerIndex - 1;
+  if (m_rules.phase() != rules::Phase::Choose || m_rules.turn() != seat || k < 0 || k > 3) return nullptr;
+  if (pos) *pos = &m_rules.Marker(seat, k);
+  return &m_rules.moves().options[static_cast<std::size_t>(k)];
+}
+
+std::optional<bool> IngameManager::RulesMovable(const MarkerCom& marker) const {
+  const rules::MarkerPos* pos = nullptr;
+  const rules::MarkerOption* o = ChoiceOption(marker, &pos);
+  if (!o) return std::nullopt;
+  return o->playable && pos->step >= 0 && o->destination != rules::kNoCell && o->stop.allowed;
+}
+
+std::optional<bool> IngameManager::RulesStartable(const MarkerCom& marker) const {
+  const rules::MarkerOption* o = ChoiceOption(marker, nullptr);
+  if (!o) return std::nullopt;
+  return o->startable;
+}
+
 void IngameManager::OnMarkerChosenOnline(MarkerCom& marker) {
   if (m_onlineDriver) m_onlineDriver->OnMarkerChosen(*this, marker);
 }

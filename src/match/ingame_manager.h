@@ -113,6 +113,11 @@ class IngameManager : public eng::TrackedObject {
   void PlayerMoveStart(Player& player, MarkerCom& marker);
   void PlayerMoveEnd(Player& player, bool isGoalIn, bool isDie, bool opponentBackHome);
   bool CheckMovable(const Player& player) const;
+  // What the rules say of a marker while its seat must choose and the board shows the rules' position
+  // (every event shown): whether it may move along the track, or leave home. None when the rules are
+  // not the ones to ask (online, before the choice, or while events are still being shown).
+  std::optional<bool> RulesMovable(const MarkerCom& marker) const;
+  std::optional<bool> RulesStartable(const MarkerCom& marker) const;
   // A local match: the player on turn chose this marker (a tap or the computer); false when the rules
   // do not allow it now.
   bool ChooseMarker(MarkerCom& marker);
@@ -193,6 +198,8 @@ class IngameManager : public eng::TrackedObject {
   void Present(const PendingEvent& e);
   void SettleChoice();
   MarkerCom* MarkerOf(rules::MarkerRef ref) const;
+  // The rules' option for the marker while its seat must choose and every event is shown (else none).
+  const rules::MarkerOption* ChoiceOption(const MarkerCom& marker, const rules::MarkerPos** pos) const;
   rules::MatchSetup SetupFromSeats() const;
   rules::StartPosition PositionFromBoard() const;
   void EndMatch(bool endedForUser);

@@ -1,6 +1,7 @@
 #include "match/marker_com.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -70,12 +71,21 @@ void EntityResInfo::SetDie(MoveDirType dir) {
 
 // --- derived tests ---
 
+// While its seat must choose in a local match, the match's rules answer; otherwise (online, or while
+// the board still shows events the rules have already made) what the board shows does.
 bool MarkerCom::isStartable() const {
-  return !_isDie && state == MarkerState::Wait && CurrentDie(match.Get()) == IngameVariables::StartableDiceValue;
+  if (_isDie || state != MarkerState::Wait) return false;
+  if (const IngameManager* manager = match.Get()) {
+    if (std::optional<bool> rules = manager->RulesStartable(*this)) return *rules;
+  }
+  return CurrentDie(match.Get()) == IngameVariables::StartableDiceValue;
 }
 
 bool MarkerCom::isMovable() const {
   if (_isDie || state != MarkerState::Idle || !ownPlayer) return false;
+  if (const IngameManager* manager = match.Get()) {
+    if (std::optional<bool> rules = manager->RulesMovable(*this)) return *rules;
+  }
   const BoardManager* board = BoardOf(match.Get());
   if (!board) return false;
   const CellCom* dest = board->GetMoveOnCell(onCell.Get(), *ownPlayer);
