@@ -10,27 +10,6 @@
 #include "match/player.h"
 #include "util/debug_util.h"
 
-namespace {
-eng::Handle<BoardManager> g_board;
-}  // namespace
-
-BoardManager* BoardManager::Instance() {
-  if (BoardManager* b = g_board.Get(); b && !b->isDestroying()) return b;
-  if (!eng::World::Current()) return nullptr;
-  BoardManager* found = eng::GameObject::FindObjectOfType<BoardManager>();
-  g_board = eng::HandleOf(found);
-  return found;
-}
-
-void BoardManager::Awake() {
-  // The newest board is the running stage's (an old one may still wait for its destruction).
-  g_board = eng::HandleOf(this);
-}
-
-void BoardManager::OnDestroy() {
-  if (g_board.Get() == this) g_board.Reset();
-}
-
 void BoardManager::RegisterCell(rules::CellId id, CellCom* cell) {
   if (id < 0) return;
   if (static_cast<std::size_t>(id) >= m_cells.size()) m_cells.resize(static_cast<std::size_t>(id) + 1);
@@ -50,6 +29,7 @@ BoardArea* BoardManager::Area(IngameVariables::BoardArea area) const {
 
 void BoardManager::Init(IngameManager& match) {
   m_match = eng::HandleOf(&match);
+  match.SetBoard(eng::HandleOf(this));
   IngameManager* manager = &match;
   SetColor();
   CreateMarkers();

@@ -23,9 +23,6 @@ class GameObject;
 
 class BoardManager : public eng::Component {
  public:
-  // The board of the running stage scene (none outside it).
-  static BoardManager* Instance();
-
   std::vector<eng::Handle<BoardArea>> areaList;  // in area order
   eng::Handle<eng::GameObject> markerParent;     // markers are placed here (same frame as the cells)
   rules::AreaMapping areaMap;                    // server zone -> local area (online)
@@ -38,9 +35,6 @@ class BoardManager : public eng::Component {
   // Whether created markers take taps through an eng::TapTarget.
   bool markerTapTargets = true;
   float markerTapSize = 48.0f;
-
-  void Awake() override;
-  void OnDestroy() override;
 
   // Per-match set-up for the match it belongs to: area colours, markers of every seat, zone mapping
   // (online), goal-score counter.

@@ -140,7 +140,7 @@ rules::MatchSetup IngameManager::SetupFromSeats() const {
 
 rules::StartPosition IngameManager::PositionFromBoard() const {
   rules::StartPosition pos;
-  const BoardManager* board = BoardManager::Instance();
+  const BoardManager* board = this->board();
   const rules::Board& topology = m_rules.board();
   if (board) pos.goalCounter = board->m_totalGoalScore;
   for (const auto& p : playerController->playerList) {
@@ -174,7 +174,7 @@ rules::StartPosition IngameManager::PositionFromBoard() const {
 }
 
 void IngameManager::StartGame_Local() {
-  const BoardManager* board = BoardManager::Instance();
+  const BoardManager* board = this->board();
   m_rules = rules::Match(board ? board->board() : rules::Board::ForPlayerCount(roomInfo.playerCount));
   m_pending.clear();
   m_waitDie = false;
@@ -275,7 +275,7 @@ void IngameManager::Present(const PendingEvent& e) {
       break;
     case PendingEvent::Kind::Move: {
       MarkerCom* marker = MarkerOf(e.marker);
-      const BoardManager* board = BoardManager::Instance();
+      const BoardManager* board = this->board();
       CellCom* end = marker && board ? board->GetCell(IngameVariables::AreaFromNumber(e.to.area), e.to.index, marker) : nullptr;
       if (!p || !marker || !end) {
         DebugUtil::Error("IngameManager: a move of the rules names no marker or cell on the board");
@@ -288,7 +288,7 @@ void IngameManager::Present(const PendingEvent& e) {
     }
     case PendingEvent::Kind::Goal:
       if (MarkerCom* marker = MarkerOf(e.marker)) marker->m_goalScore = e.value;
-      if (BoardManager* board = BoardManager::Instance()) board->m_totalGoalScore = e.value - 1;
+      if (BoardManager* board = this->board()) board->m_totalGoalScore = e.value - 1;
       break;
     case PendingEvent::Kind::Home:
     case PendingEvent::Kind::ExtraRoll:
@@ -298,7 +298,7 @@ void IngameManager::Present(const PendingEvent& e) {
       for (auto& seat : playerController->playerList) seat->SetGameScore();
       p->rank = e.value;
       playerController->endPlayerList.push_back(p);
-      if (BoardManager* board = BoardManager::Instance()) {
+      if (BoardManager* board = this->board()) {
         if (BoardArea* area = board->Area(p->ownArea)) area->SetRank(p->rank);
       }
       p->ChangeState(PlayerState::PlayEnd);
@@ -470,6 +470,28 @@ bool IngameManager::CheckMovable(const Player& player) const {
   return !(dice && dice->RollAniPlaying());
 }
 
+const rules::MarkerOption* IngameManager::ChoiceOption(const MarkerCom& marker, const rules::MarkerPos** pos) const {
+  if (!isLocalPlay() || m_matchOver || !marker.ownPlayer || !m_pending.empty() || m_waitDie) return nullptr;
+  const int seat = marker.ownPlayer->listIndex;
+  const int k = marker.markerIndex - 1;
+  if (m_rules.phase() != rules::Phase::Choose || m_rules.turn() != seat || k < 0 || k > 3) return nullptr;
+  if (pos) *pos = &m_rules.Marker(seat, k);
+  return &m_rules.moves().options[static_cast<std::size_t>(k)];
+}
+
+std::optional<bool> IngameManager::RulesMovable(const MarkerCom& marker) const {
+  const rules::MarkerPos* pos = nullptr;
+  const rules::MarkerOption* o = ChoiceOption(marker, &pos);
+  if (!o) return std::nullopt;
+  return o->playable && pos->step >= 0 && o->destination != rules::kNoCell && o->stop.allowed;
+}
+
+std::optional<bool> IngameManager::RulesStartable(const MarkerCom& marker) const {
+  const rules::MarkerOption* o = ChoiceOption(marker, nullptr);
+  if (!o) return std::nullopt;
+  return o->startable;
+}
+
 void IngameManager::OnMarkerChosenOnline(MarkerCom& marker) {
   if (m_onlineDriver) m_onlineDriver->OnMarkerChosen(*this, marker);
 }
@@ -500,7 +522,7 @@ MarkerCom* IngameManager::GetClientMarker(int serverMarkerIndex) const {
 
 CellCom* IngameManager::GetClientCell(int serverCellIndex, const MarkerCom& marker) const {
   if (rules::IsServerHomeCell(serverCellIndex)) return marker.spawnCell.Get();
-  const BoardManager* board = BoardManager::Instance();
+  const BoardManager* board = this->board();
   if (!board) return nullptr;
   const int area = board->areaMap.AreaOf(rules::ZoneOfServerCell(serverCellIndex));
   if (area == 0) return nullptr;

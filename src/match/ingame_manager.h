@@ -113,6 +113,11 @@ class IngameManager : public eng::TrackedObject {
   void PlayerMoveStart(Player& player, MarkerCom& marker);
   void PlayerMoveEnd(Player& player, bool isGoalIn, bool isDie, bool opponentBackHome);
   bool CheckMovable(const Player& player) const;
+  // What the rules say of a marker while its seat must choose and the board shows the rules' position
+  // (every event shown): whether it may move along the track, or leave home. None when the rules are
+  // not the ones to ask (online, before the choice, or while events are still being shown).
+  std::optional<bool> RulesMovable(const MarkerCom& marker) const;
+  std::optional<bool> RulesStartable(const MarkerCom& marker) const;
   // A local match: the player on turn chose this marker (a tap or the computer); false when the rules
   // do not allow it now.
   bool ChooseMarker(MarkerCom& marker);
@@ -142,6 +147,10 @@ class IngameManager : public eng::TrackedObject {
   int rollCount() const { return m_rules.phase() == rules::Phase::NotStarted ? m_rolls : m_rules.rolls(); }
   // The rules of a local match (the position is ahead of what the board shows while events play).
   const rules::Match& rulesMatch() const { return m_rules; }
+  // The board this match is played on (set by BoardManager::Init; none headless before it, or once the
+  // stage's board is gone).
+  BoardManager* board() const { return m_board.Get(); }
+  void SetBoard(eng::Handle<BoardManager> board) { m_board = std::move(board); }
   bool AnyMarkerMoving() const;
   // Final ranks and scores of every seat: the final standings, every seat ranked by its final score.
   void FinalResult(std::vector<int>& ranks, std::vector<int>& scores) const;
@@ -189,11 +198,14 @@ class IngameManager : public eng::TrackedObject {
   void Present(const PendingEvent& e);
   void SettleChoice();
   MarkerCom* MarkerOf(rules::MarkerRef ref) const;
+  // The rules' option for the marker while its seat must choose and every event is shown (else none).
+  const rules::MarkerOption* ChoiceOption(const MarkerCom& marker, const rules::MarkerPos** pos) const;
   rules::MatchSetup SetupFromSeats() const;
   rules::StartPosition PositionFromBoard() const;
   void EndMatch(bool endedForUser);
 
   std::unique_ptr<match::IngameOnlineDriver> m_onlineDriver;
+  eng::Handle<BoardManager> m_board;
   rules::Match m_rules;
   RulesEvents m_rulesEvents{*this};
   std::deque<PendingEvent> m_pending;

@@ -1,6 +1,7 @@
 #include "match/marker_com.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -26,6 +27,7 @@ constexpr int kMaxHopsPerFrame = 256;  // more than any move or walk home has
 int CurrentDie(const IngameManager* manager) { return manager ? manager->diceValue : 0; }
 
 match::IngameView* View(const IngameManager* manager) { return manager ? manager->view.Get() : nullptr; }
+BoardManager* BoardOf(const IngameManager* manager) { return manager ? manager->board() : nullptr; }
 
 }  // namespace
 
@@ -69,13 +71,22 @@ void EntityResInfo::SetDie(MoveDirType dir) {
 
 // --- derived tests ---
 
+// While its seat must choose in a local match, the match's rules answer; otherwise (online, or while
+// the board still shows events the rules have already made) what the board shows does.
 bool MarkerCom::isStartable() const {
-  return !_isDie && state == MarkerState::Wait && CurrentDie(match.Get()) == IngameVariables::StartableDiceValue;
+  if (_isDie || state != MarkerState::Wait) return false;
+  if (const IngameManager* manager = match.Get()) {
+    if (std::optional<bool> rules = manager->RulesStartable(*this)) return *rules;
+  }
+  return CurrentDie(match.Get()) == IngameVariables::StartableDiceValue;
 }
 
 bool MarkerCom::isMovable() const {
   if (_isDie || state != MarkerState::Idle || !ownPlayer) return false;
-  const BoardManager* board = BoardManager::Instance();
+  if (const IngameManager* manager = match.Get()) {
+    if (std::optional<bool> rules = manager->RulesMovable(*this)) return *rules;
+  }
+  const BoardManager* board = BoardOf(match.Get());
   if (!board) return false;
   const CellCom* dest = board->GetMoveOnCell(onCell.Get(), *ownPlayer);
   int captures = 0;
@@ -130,7 +141,7 @@ void MarkerCom::SetOnCell(CellCom* cell) {
   cell->EnterCell(this);
   if (cell->isGoal()) {
     state = MarkerState::Goal;
-    if (BoardManager* board = BoardManager::Instance()) m_goalScore = board->TakeGoalScore();
+    if (BoardManager* board = BoardOf(match.Get())) m_goalScore = board->TakeGoalScore();
   } else if (cell->type == CellType::Spawn) {
     state = MarkerState::Wait;
   } else {
@@ -143,7 +154,7 @@ void MarkerCom::SetOnCell(CellCom* cell) {
 void MarkerCom::PasteData(MarkerState savedState, int savedMarkerIndex, int area, int cellIndex) {
   state = savedState;
   markerIndex = savedMarkerIndex;
-  const BoardManager* board = BoardManager::Instance();
+  const BoardManager* board = BoardOf(match.Get());
   SetOnCell(board ? board->GetCell(IngameVariables::AreaFromNumber(area), cellIndex, this) : nullptr);
 }
 
@@ -230,7 +241,7 @@ void MarkerCom::Move() {
   CellCom* target = nullptr;
   if (_backHome) {
     CellCom* current = onCell.Get();
-    const BoardManager* board = BoardManager::Instance();
+    const BoardManager* board = BoardOf(match.Get());
     CellCom* start = nullptr;
     if (board && ownPlayer) {
       if (BoardArea* area = board->Area(ownPlayer->ownArea)) start = area->startCell.Get();
@@ -287,7 +298,7 @@ void MarkerCom::Move() {
     playingCellAni = true;
   } else {
     moveStartPos = gameObject()->localPosition;
-    const BoardManager* board = BoardManager::Instance();
+    const BoardManager* board = BoardOf(match.Get());
     if (board && ownPlayer) {
       if (BoardArea* area = board->Area(IngameVariables::AreaFromNumber(ownPlayer->listIndex + 1))) {
         target = area->startCell.Get();
@@ -357,7 +368,7 @@ void MarkerCom::MoveEnd() {
   if (end && end->isGoal()) {
     state = MarkerState::Goal;
     if (match::IngameView* view = View(match.Get())) view->PlaySound(kGoalInSound);
-    if (BoardManager* board = BoardManager::Instance()) m_goalScore = board->TakeGoalScore();
+    if (BoardManager* board = BoardOf(match.Get())) m_goalScore = board->TakeGoalScore();
   } else {
     state = wasBackHome ? MarkerState::Wait : MarkerState::Idle;
   }

@@ -93,14 +93,14 @@ void Player::ChangeState(PlayerState newState) {
       break;
     case PlayerState::PlayEnd:
       if (rank > 0) {
-        if (BoardManager* board = BoardManager::Instance()) {
+        if (BoardManager* board = manager ? manager->board() : nullptr) {
           if (BoardArea* area = board->Area(ownArea)) area->SetRank(rank);
         }
       }
       DisableSelect();
       break;
     case PlayerState::GiveUp:
-      if (BoardManager* board = BoardManager::Instance()) board->PlayerEscape(*this);
+      if (BoardManager* board = manager ? manager->board() : nullptr) board->PlayerEscape(*this);
       DisableSelect();
       break;
     default:
@@ -160,7 +160,7 @@ void Player::Notify_MarkerMovingEnd(bool isGoalIn, bool isDie, bool opponentBack
   if (isDie) ++dieMarkerCount;
   // In a local match the rules rank a seat that has finished (the controller shows it).
   if (isGoalIn && !manager->isLocalPlay() && userId == manager->signedInUserId) {
-    if (BoardManager* board = BoardManager::Instance()) board->PlayGoalInGemEffect();
+    if (BoardManager* board = manager->board()) board->PlayGoalInGemEffect();
   }
   manager->PlayerMoveEnd(*this, isGoalIn, isDie, opponentBackHome);
 }

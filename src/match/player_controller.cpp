@@ -125,7 +125,7 @@ void PlayerController::SetPlayerListIndex() {
 }
 
 void PlayerController::LoadGame_Player(const match::MatchRestore& data) {
-  const BoardManager* board = BoardManager::Instance();
+  const BoardManager* board = m_manager.board();
   for (std::size_t i = 0; i < data.playerList.size() && i < playerList.size(); ++i) {
     const match::PlayerRestore& saved = data.playerList[i];
     Player& seat = *playerList[i];

@@ -351,3 +351,73 @@ TEST_F(MarkerTest, PlacingOnNoCellLeavesTheMarkerWhereItIs) {
 }
 
 }  // namespace
+
+// While a seat of a local match must choose, what its markers say they may do is what the rules'
+// moves say, marker by marker; and when the board's picture disagrees with the rules' position, the
+// rules answer.
+TEST_F(MarkerTest, MarkersOfALocalMatchAskTheRulesWhatMayMove) {
+  Build(GameType::Local, 4);
+  manager().StartGame();
+  std::vector<int> dice;
+  std::uint32_t x = 12345;
+  for (int i = 0; i < 600; ++i) {
+    x = x * 1103515245u + 12345u;
+    dice.push_back(static_cast<int>((x >> 16) % 6) + 1);
+  }
+  manager().ScriptDice(dice);
+  const rules::Match& rules = manager().rulesMatch();
+  int choices = 0, movable = 0, startable = 0;
+  for (int frame = 0; frame < 60000 && !manager().matchOver() && choices < 150; ++frame) {
+    Player* turn = manager().TurnPlayer();
+    if (turn && turn->isRollable() && !dice.empty()) manager().RollingDice(false);
+    if (turn && turn->isMovable() && rules.phase() == rules::Phase::Choose) {
+      ++choices;
+      MarkerCom* pick = nullptr;
+      for (int k = 1; k <= 4; ++k) {
+        MarkerCom& m = marker(turn->listIndex, k);
+        const rules::MarkerOption& o = rules.moves().options[static_cast<std::size_t>(k - 1)];
+        const rules::MarkerPos& pos = rules.Marker(turn->listIndex, k - 1);
+        const bool rulesMovable = o.playable && pos.step >= 0 && o.destination != rules::kNoCell && o.stop.allowed;
+        EXPECT_EQ(m.isMovable(), rulesMovable) << "seat " << turn->listIndex << " marker " << k;
+        EXPECT_EQ(m.isStartable(), o.startable) << "seat " << turn->listIndex << " marker " << k;
+        movable += m.isMovable() ? 1 : 0;
+        startable += m.isStartable() ? 1 : 0;
+        if (!pick && (m.isMovable() || m.isStartable())) pick = &m;
+      }
+      ASSERT_NE(pick, nullptr);
+      ASSERT_TRUE(manager().ChooseMarker(*pick));
+    }
+    Step();
+  }
+  EXPECT_GE(choices, 20);
+  EXPECT_GT(movable, 0);
+  EXPECT_GT(startable, 0);
+}
+
+TEST_F(MarkerTest, TheRulesNotTheBoardsPictureSayWhetherAMarkerMayMove) {
+  Build(GameType::Local, 2);
+  Place(0, 1, 1, 4);
+  Place(0, 2, 1, 6);
+  for (int k = 3; k <= 4; ++k) Kill(0, k);
+  manager().StartGame();
+  // Two markers out (cells 4 and 6 of area 1), a throw of 2: both may move, so the seat must choose.
+  manager().ScriptDice({2});
+  manager().RollingDice(false);
+  ASSERT_TRUE(RunUntil([&] { return seat(0).isMovable(); }));
+  ASSERT_TRUE(marker(0, 1).isMovable());
+  // The picture of marker 1 put just before the goal (not a placement the rules are told of), where a
+  // 2 would overshoot: the board alone would say it cannot move; the rules, whose position did not
+  // change, still let it.
+  const std::span<const rules::CellId> path = board->board().Path(1);
+  const int last = board->board().pathLength() - 1;
+  marker(0, 1).onCell = eng::HandleOf(board->CellById(path[static_cast<std::size_t>(last)]));
+  EXPECT_TRUE(marker(0, 1).isMovable());
+  ASSERT_TRUE(manager().ChooseMarker(marker(0, 2)));
+  // The move of marker 2 shown, the turn passes on (a 2 gives no extra roll).
+  ASSERT_TRUE(RunUntil([&] {
+    const Player* turn = manager().TurnPlayer();
+    return turn && turn != &seat(0) && turn->isRollable();
+  }));
+  // No choice is pending now: the board's picture is what is asked.
+  EXPECT_FALSE(marker(0, 1).isMovable());
+}

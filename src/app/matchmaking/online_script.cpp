@@ -35,7 +35,7 @@ using CommandScript::Result;
 // The marker's place in the server's numbering: zone * 100 + cell index, 0 at home.
 int ServerCell(const MarkerCom& marker) {
   const CellCom* cell = marker.onCell.Get();
-  const BoardManager* board = BoardManager::Instance();
+  const BoardManager* board = Scene_Stage::CurrentBoard();
   if (!cell || !board || cell->type == CellType::Spawn || marker.state == MarkerState::Wait) return 0;
   const rules::CellRef at = marker.CellRefOf(cell);
   return board->areaMap.ZoneOf(at.area) * 100 + at.index;

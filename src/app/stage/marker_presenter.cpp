@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/stage/accessory_look.h"
+#include "app/stage/scene_stage.h"
 #include "app/stage/stage_widgets.h"
 #include "engine/game_object.h"
 #include "match/board_area.h"
@@ -65,7 +66,7 @@ void MarkerPresenter::OnDestroy() {
 const CellCom* MarkerPresenter::LandingCell(const MarkerCom& m) {
   if (m.isMoving()) return m._isDie || m._backHome ? nullptr : m.moveEndCell.Get();
   if (m.clipName != MarkerCom::kClipChoose || !m.ownPlayer || !m.ownPlayer->isMovable()) return nullptr;
-  const BoardManager* board = BoardManager::Instance();
+  const BoardManager* board = Scene_Stage::CurrentBoard();
   if (!board) return nullptr;
   if (m.isStartable()) {
     const BoardArea* area = board->Area(m.ownPlayer->ownArea);

@@ -17,7 +17,6 @@ class BoardManager;
 class DiceCom;
 class IngameManager;
 class IngameUIHandler;
-class IngameManager;
 
 namespace match {
 class IngameOnlineDriver;
@@ -31,6 +30,11 @@ class Scene_Stage : public IBaseScene {
  public:
   // The stage scene controller of the running scene, or none.
   static Scene_Stage* Current();
+  // The board of the running stage scene, or none.
+  static BoardManager* CurrentBoard() {
+    Scene_Stage* stage = Current();
+    return stage ? stage->board.Get() : nullptr;
+  }
 
   eng::Handle<BoardManager> board;
   eng::Handle<IngameUIHandler> uiHandler;

@@ -150,7 +150,7 @@ void StageDemo::ArrangeOnline() {
 
 void StageDemo::ArrangeCapture() {
   IngameManager* m = StageMatch();
-  BoardManager* board = BoardManager::Instance();
+  BoardManager* board = Scene_Stage::CurrentBoard();
   PlayerController& seats = *m->playerController;
   using IngameVariables::BoardArea;
   // A busy board: markers out on the track for every seat, one of them about to be captured.
@@ -173,7 +173,7 @@ void StageDemo::ArrangeCapture() {
 
 void StageDemo::ArrangeChoice() {
   IngameManager* m = StageMatch();
-  BoardManager* board = BoardManager::Instance();
+  BoardManager* board = Scene_Stage::CurrentBoard();
   PlayerController& seats = *m->playerController;
   using IngameVariables::BoardArea;
   // The first seat has two markers out and throws a six: the two and a marker at home may move.
@@ -193,7 +193,7 @@ void StageDemo::ArrangeChoice() {
 
 void StageDemo::FinishMatch() {
   IngameManager* m = StageMatch();
-  BoardManager* board = BoardManager::Instance();
+  BoardManager* board = Scene_Stage::CurrentBoard();
   PlayerController& seats = *m->playerController;
   // Goal-ins in finishing order: seat 2 first, then 1, then 4 (on six seats then 6 and 5); seat 3 is
   // left playing.
@@ -217,7 +217,7 @@ void StageDemo::FinishMatch() {
 
 void StageDemo::KnockOutUser() {
   IngameManager* m = StageMatch();
-  BoardManager* board = BoardManager::Instance();
+  BoardManager* board = Scene_Stage::CurrentBoard();
   PlayerController& seats = *m->playerController;
   // Seat 2 has brought two markers home; every marker of the user was captured.
   Player* me = seats.SeatAt(0);

@@ -10,6 +10,7 @@
 #include "match/board_manager.h"
 #include "match/headless_match.h"
 #include "app/stage/result_ui.h"
+#include "app/stage/scene_stage.h"
 #include "app/stage/stage_test_support.h"
 #include "ui/label.h"
 #include "ui/sprite.h"
@@ -91,7 +92,7 @@ TEST_F(StageTest, AComputerMatchEndsWhenTheUserIsCapturedOutOnTheComputersTurn) 
   Player* computer = seats().SeatAt(2);
   ASSERT_TRUE(me && computer && computer->isAI);
   ASSERT_EQ(match().TurnPlayer(), computer);
-  BoardManager* board = BoardManager::Instance();
+  BoardManager* board = Scene_Stage::CurrentBoard();
   // The user keeps one marker, on (1,12); the computer one, three cells behind it on (1,9).
   auto place = [&](Player& p, int marker, BoardArea area, int cell, bool dead) {
     MarkerCom* m = p.Markers()[static_cast<std::size_t>(marker - 1)];

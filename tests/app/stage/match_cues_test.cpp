@@ -13,6 +13,7 @@
 #include "app/stage/player_ui.h"
 #include "app/stage/result_ui.h"
 #include "app/stage/save_game_popup.h"
+#include "app/stage/scene_stage.h"
 #include "app/stage/seat_status.h"
 #include "app/stage/stage_tables.h"
 #include "app/stage/stage_widgets.h"
@@ -113,7 +114,7 @@ TEST_F(MatchCuesTest, MarkersThatMayMoveStandOutAndShowWhereTheyLand) {
     Player& first = *match().TurnPlayer();
     ASSERT_TRUE(PlayUntil([&] { return first.isMovable() && !dice().RollAniPlaying() && match().rollCount() == 2; }));
     runner.Step(1);
-    const CellCom* start = BoardManager::Instance()->Area(first.ownArea)->startCell.Get();
+    const CellCom* start = Scene_Stage::CurrentBoard()->Area(first.ownArea)->startCell.Get();
     ASSERT_NE(start, nullptr);
     MarkerCom* out = nullptr;
     int selectable = 0;

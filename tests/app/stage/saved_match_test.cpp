@@ -10,6 +10,7 @@
 #include "match/cell_com.h"
 #include "app/stage/player_ui.h"
 #include "app/stage/save_game_popup.h"
+#include "app/stage/scene_stage.h"
 #include "app/stage/stage_test_support.h"
 #include "ui/controls.h"
 #include "ui/label.h"
@@ -50,7 +51,7 @@ class SavedMatchTest : public StageTest {
 
   void Arrange(int seat, int marker, BoardArea area, int cell) {
     MarkerCom* m = seats().SeatAt(seat)->Markers()[static_cast<std::size_t>(marker - 1)];
-    m->SetOnCell(BoardManager::Instance()->GetCell(area, cell, m));
+    m->SetOnCell(Scene_Stage::CurrentBoard()->GetCell(area, cell, m));
   }
   MarkerCom* MarkerOf(int seat, int marker) {
     return seats().SeatAt(seat)->Markers()[static_cast<std::size_t>(marker - 1)];
@@ -249,7 +250,7 @@ TEST_F(SavedMatchTest, AFivePlayerSaveContinuesOnTheFiveSeatBoard) {
   RestartRun();
   ContinueNewestSave();
   EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "Scene_Stage_5player");
-  EXPECT_EQ(BoardManager::Instance()->board().areaCount(), 5);
+  EXPECT_EQ(Scene_Stage::CurrentBoard()->board().areaCount(), 5);
   EXPECT_EQ(Where(), before);
 }
 

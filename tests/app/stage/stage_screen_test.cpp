@@ -11,6 +11,7 @@
 #include "app/stage/player_ui.h"
 #include "app/stage/result_ui.h"
 #include "app/stage/save_game_popup.h"
+#include "app/stage/scene_stage.h"
 #include "app/stage/stage_widgets.h"
 #include "stage_test_support.h"
 #include "ui/art/views.h"
@@ -141,7 +142,7 @@ TEST_F(StageTest, ACaptureZoomsTheCameraAndThrowsTenCoins) {
   Player* a = seats().SeatAt(0);
   Player* b = seats().SeatAt(2);
   ASSERT_EQ(match().TurnPlayer(), a);
-  BoardManager* board = BoardManager::Instance();
+  BoardManager* board = Scene_Stage::CurrentBoard();
   // a's marker 1 on its start cell, b's marker 1 three cells ahead of it; a throws a 3.
   MarkerCom* hunter = a->Markers()[0];
   MarkerCom* victim = b->Markers()[0];
