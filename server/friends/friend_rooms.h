@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
+
+struct CS_ROOM_MAKE_REQ;
+struct CS_ROOM_JOIN_REQ;
 
 namespace server {
 
@@ -26,9 +28,9 @@ inline constexpr int16_t kFriendRoomNoRoom = 36;    // starting without being in
 
 class FriendRooms {
  public:
-  // Each returns false when the session was cut (a body that does not parse).
-  static bool OnMake(RoomService& service, Session& session, std::span<const uint8_t> packet);
-  static bool OnJoin(RoomService& service, Session& session, std::span<const uint8_t> packet);
+  // Each answers the request; true: the session is kept.
+  static bool OnMake(RoomService& service, Session& session, const CS_ROOM_MAKE_REQ& m);
+  static bool OnJoin(RoomService& service, Session& session, const CS_ROOM_JOIN_REQ& m);
   static bool OnStart(RoomService& service, Session& session);
   // The waiting friend room of the account, for invitations; none outside one.
   static std::optional<FriendRoomInfo> WaitingRoomOf(const RoomService& service, int32_t uid);
