@@ -5,7 +5,6 @@
 #include "friends/friends_elsewhere.h"
 #include "log/log.h"
 #include "net/wire/messages.h"
-#include "net/wire/packet_parser.h"
 #include "rooms/room.h"
 #include "rooms/room_codes.h"
 #include "rooms/room_service.h"
@@ -18,11 +17,6 @@ namespace {
 
 constexpr int32_t kFirstNumber = 100000;
 constexpr uint32_t kNumberSpan = 9900000;  // 100000 .. 9999999
-
-template <class M>
-bool Parse(std::span<const uint8_t> packet, M& message) {
-  return wire::ParseBody(packet, message).ok;
-}
 
 }  // namespace
 
@@ -39,12 +33,7 @@ std::vector<int32_t> FriendRooms::Numbers(const RoomService& service) {
   return numbers;
 }
 
-bool FriendRooms::OnMake(RoomService& service, Session& s, std::span<const uint8_t> packet) {
-  CS_ROOM_MAKE_REQ m;
-  if (!Parse(packet, m)) {
-    s.Cut("CS_ROOM_MAKE_REQ body does not parse");
-    return false;
-  }
+bool FriendRooms::OnMake(RoomService& service, Session& s, const CS_ROOM_MAKE_REQ& m) {
   SC_ROOM_MAKE_RES res;
   auto answer = [&](int16_t code) {
     res.sErrorCode = code;
@@ -70,12 +59,7 @@ bool FriendRooms::OnMake(RoomService& service, Session& s, std::span<const uint8
   return true;
 }
 
-bool FriendRooms::OnJoin(RoomService& service, Session& s, std::span<const uint8_t> packet) {
-  CS_ROOM_JOIN_REQ m;
-  if (!Parse(packet, m)) {
-    s.Cut("CS_ROOM_JOIN_REQ body does not parse");
-    return false;
-  }
+bool FriendRooms::OnJoin(RoomService& service, Session& s, const CS_ROOM_JOIN_REQ& m) {
   SC_ROOM_JOIN_RES res;
   auto answer = [&](int16_t code) {
     res.sErrorCode = code;

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <vector>
+
+struct CS_ROOM_MAKE_REQ;
+struct CS_ROOM_JOIN_REQ;
 
 namespace server {
 
@@ -27,9 +29,9 @@ inline constexpr int16_t kFriendRoomNoRoom = 36;    // starting without being in
 
 class FriendRooms {
  public:
-  // Each returns false when the session was cut (a body that does not parse).
-  static bool OnMake(RoomService& service, Session& session, std::span<const uint8_t> packet);
-  static bool OnJoin(RoomService& service, Session& session, std::span<const uint8_t> packet);
+  // Each answers the request; true: the session is kept.
+  static bool OnMake(RoomService& service, Session& session, const CS_ROOM_MAKE_REQ& m);
+  static bool OnJoin(RoomService& service, Session& session, const CS_ROOM_JOIN_REQ& m);
   static bool OnStart(RoomService& service, Session& session);
   // The waiting friend room of the account, for invitations; none outside one.
   static std::optional<FriendRoomInfo> WaitingRoomOf(const RoomService& service, int32_t uid);

@@ -17,11 +17,6 @@ namespace server {
 
 namespace {
 
-template <class M>
-bool Parse(std::span<const uint8_t> packet, M& message) {
-  return wire::ParseBody(packet, message).ok;
-}
-
 constexpr uint8_t kChatPhrase = 0;
 constexpr uint8_t kChatEmoticon = 1;
 // How long after its match a device's last answers to it are taken as late rather than out of place.
@@ -253,58 +248,15 @@ void RoomService::Leave(Session& session) {
   if (room->empty()) Retire(number);
 }
 
-// --- dispatch ---
+// --- room requests ---
 
-RoomService::Outcome RoomService::Dispatch(Session& session, uint16_t pktId, std::span<const uint8_t> packet) {
-  bool keep = true;
-  switch (static_cast<C2S>(pktId)) {
-    case C2S::CS_ROOM_MATCH_REQ:
-      keep = OnMatchReq(session, packet);
-      break;
-    case C2S::CS_ROOM_MAKE_REQ:
-      keep = FriendRooms::OnMake(*this, session, packet);
-      break;
-    case C2S::CS_ROOM_JOIN_REQ:
-      keep = FriendRooms::OnJoin(*this, session, packet);
-      break;
-    case C2S::CS_ROOM_GAME_START_REQ:
-      keep = FriendRooms::OnStart(*this, session);
-      break;
-    case C2S::CS_ROOM_EXIT_REQ:
-      keep = OnExitReq(session);
-      break;
-    case C2S::CS_ROOM_PLAY_INFO_ALL_REQ:
-      keep = OnPlayInfoAll(session);
-      break;
-    case C2S::CS_ROOM_CHAT_REQ:
-      keep = OnChat(session, packet);
-      break;
-    case C2S::CS_PLAY_COM_START_REQ:
-      keep = OnComStart(session);
-      break;
-    case C2S::CS_PLAY_COM_END_REQ:
-      keep = OnComEnd(session, packet);
-      break;
-    case C2S::CS_GAME_LOAD_FIN:
-    case C2S::CS_GAME_GAUGE_ACTION:
-    case C2S::CS_GAME_DICE_ROLL:
-    case C2S::CS_GAME_SELECT_MARKER:
-    case C2S::CS_GAME_TURN_NEXT:
-    case C2S::CS_GAME_DICE_AUTO_ROLL:
-      if (m_stopping) return Outcome::Handled;  // the matches stand still until the next start
-      return OnMatchMessage(session, pktId, packet);
-    default:
-      return Outcome::NotMine;
-  }
-  return keep ? Outcome::Handled : Outcome::Cut;
-}
+bool RoomService::OnMakeReq(Session& s, const CS_ROOM_MAKE_REQ& m) { return FriendRooms::OnMake(*this, s, m); }
 
-bool RoomService::OnMatchReq(Session& s, std::span<const uint8_t> packet) {
-  CS_ROOM_MATCH_REQ m;
-  if (!Parse(packet, m)) {
-    s.Cut("CS_ROOM_MATCH_REQ body does not parse");
-    return false;
-  }
+bool RoomService::OnJoinReq(Session& s, const CS_ROOM_JOIN_REQ& m) { return FriendRooms::OnJoin(*this, s, m); }
+
+bool RoomService::OnStartReq(Session& s, const CS_ROOM_GAME_START_REQ&) { return FriendRooms::OnStart(*this, s); }
+
+bool RoomService::OnMatchReq(Session& s, const CS_ROOM_MATCH_REQ& m) {
   SC_ROOM_MATCH_RES res;
   auto answer = [&](int16_t code) {
     res.sErrorCode = code;
@@ -353,7 +305,7 @@ bool RoomService::OnMatchReq(Session& s, std::span<const uint8_t> packet) {
   return true;
 }
 
-bool RoomService::OnExitReq(Session& s) {
+bool RoomService::OnExitReq(Session& s, const CS_ROOM_EXIT_REQ&) {
   SC_ROOM_MATCH_EXIT_RES res;
   res.sErrorCode = RoomOf(s.uid()) ? codes::kOk : codes::kRoomNotInRoom;
   Leave(s);
@@ -361,7 +313,7 @@ bool RoomService::OnExitReq(Session& s) {
   return true;
 }
 
-bool RoomService::OnPlayInfoAll(Session& s) {
+bool RoomService::OnPlayInfoAll(Session& s, const CS_ROOM_PLAY_INFO_ALL&) {
   Room* room = RoomOf(s.uid());
   if (!room || !room->started() || room->referee()->over()) {
     // Asked as the match ended: late, not hostile.
@@ -379,12 +331,7 @@ bool RoomService::OnPlayInfoAll(Session& s) {
   return true;
 }
 
-bool RoomService::OnChat(Session& s, std::span<const uint8_t> packet) {
-  CS_ROOM_CHAT m;
-  if (!Parse(packet, m)) {
-    s.Cut("CS_ROOM_CHAT_REQ body does not parse");
-    return false;
-  }
+bool RoomService::OnChat(Session& s, const CS_ROOM_CHAT& m) {
   Room* room = RoomOf(s.uid());
   Room::Player* sender = room ? room->PlayerOfSession(s) : nullptr;
   if (!sender) return MatchJustEnded(s.uid()) || Offence(s, "chat outside a room");
@@ -411,109 +358,113 @@ bool RoomService::OnChat(Session& s, std::span<const uint8_t> packet) {
   return true;
 }
 
-RoomService::Outcome RoomService::OnMatchMessage(Session& s, uint16_t pktId, std::span<const uint8_t> packet) {
+// --- match messages, played by the room's referee ---
+
+Room* RoomService::MatchRoomOf(Session& s, uint8_t& order) const {
   Room* room = RoomOf(s.uid());
   Room::Player* p = room && room->started() ? room->PlayerOfSession(s) : nullptr;
+  if (!p) return nullptr;
+  order = p->order;
+  return room;
+}
+
+RoomService::Outcome RoomService::Judge(Session& s, bool accepted, const char* what) {
+  if (accepted) return Outcome::Handled;
+  return Offence(s, what) ? Outcome::Handled : Outcome::Cut;
+}
+
+RoomService::Outcome RoomService::OutsideMatch(Session& s, const char* what) {
+  return Judge(s, MatchJustEnded(s.uid()), what);
+}
+
+RoomService::Outcome RoomService::OnLoadFin(Session& s, const CS_GAME_LOAD_FIN&) {
+  if (m_stopping) return Outcome::Handled;  // the matches stand still until the next start
+  uint8_t order = 0;
+  Room* room = MatchRoomOf(s, order);
+  if (!room) return OutsideMatch(s, "load finished outside a match");
   const double now = Now();
-  auto outcome = [&](bool accepted, const char* what) {
-    if (accepted) return Outcome::Handled;
-    return Offence(s, what) ? Outcome::Handled : Outcome::Cut;
-  };
-  // Outside a match that has just ended, the device is still playing its last messages: late.
-  const bool late = !p && MatchJustEnded(s.uid());
-  auto parsed = [&](auto& m) {
-    if (Parse(packet, m)) return true;
-    s.Cut(std::string(wire::C2SName(pktId)) + " body does not parse");
-    return false;
-  };
-  switch (static_cast<C2S>(pktId)) {
-    case C2S::CS_GAME_LOAD_FIN: {
-      CS_GAME_LOAD_FIN m;
-      if (!parsed(m)) return Outcome::Cut;
-      if (!p) return outcome(late, "load finished outside a match");
-      const uint8_t order = p->order;
-      return outcome(room->WithReferee([&](Referee& r) { return r.OnLoadFin(order, now); }), "load finished twice");
-    }
-    case C2S::CS_GAME_GAUGE_ACTION: {
-      CS_GAME_GAUGE_ACTION m;
-      if (!parsed(m)) return Outcome::Cut;
-      if (!p) return outcome(late, "timer outside a match");
-      return outcome(room->referee()->OnGaugeAction(p->order), "timer out of turn");
-    }
-    case C2S::CS_GAME_DICE_ROLL: {
-      CS_GAME_DICE_ROLL m;
-      if (!parsed(m)) return Outcome::Cut;
-      if (!p) return outcome(late, "roll outside a match");
-      const uint8_t order = p->order;
-      // On auto-play the server throws for the seat: a tap the device still sends is dropped.
-      if (room->referee()->AutoRoll(order)) return Outcome::Handled;
-      const bool accepted = room->WithReferee([&](Referee& r) { return r.OnDiceRoll(order, m.byDiceGague, now); });
-      // A roll the referee refuses is late (the server played the turn) or unpaid; only a gauge no
-      // device sends is hostile.
-      return outcome(accepted || GaugeADeviceSends(m.byDiceGague, room->mode()), "roll with a gauge no device sends");
-    }
-    case C2S::CS_GAME_SELECT_MARKER: {
-      CS_GAME_SELECT_MARKER m;
-      if (!parsed(m)) return Outcome::Cut;
-      if (!p) return outcome(late, "marker choice outside a match");
-      const uint8_t order = p->order;
-      if (room->referee()->AutoRoll(order)) return Outcome::Handled;
-      const bool accepted =
-          room->WithReferee([&](Referee& r) { return r.OnSelectMarker(order, m.byMarkerIndex, now); });
-      // One of the player's own markers that is not (or no longer) offered is a late choice; a marker
-      // of another zone or no marker at all is hostile.
-      const int zone = Referee::ZoneOfOrder(room->maxPlayers(), order);
-      const int marker = rules::MarkerIndexOfServerMarker(m.byMarkerIndex);
-      const bool own = m.byMarkerIndex == 0 ||
-                       (rules::ZoneOfServerMarker(m.byMarkerIndex) == zone && marker >= 1 && marker <= 4);
-      return outcome(accepted || own, "marker of another player or none");
-    }
-    case C2S::CS_GAME_TURN_NEXT: {
-      CS_GAME_TURN_NEXT m;
-      if (!parsed(m)) return Outcome::Cut;
-      if (!p) return outcome(late, "end of turn outside a match");
-      const uint8_t order = p->order;
-      return outcome(
-          room->WithReferee([&](Referee& r) { return r.OnTurnNext(order, m.byPlayerOrder, m.iCheckCode, now); }),
-          "end of turn with a wrong order or check code");
-    }
-    case C2S::CS_GAME_DICE_AUTO_ROLL: {
-      CS_GAME_DICE_AUTO_ROLL m;
-      if (!parsed(m)) return Outcome::Cut;
-      SC_GAME_DICE_AUTO_ROLL res;
-      res.byOnOff = m.byOnOff ? 1 : 0;
-      bool accepted = false;
-      if (p) {
-        const uint8_t order = p->order;
-        accepted = room->WithReferee([&](Referee& r) { return r.OnAutoRoll(order, m.byOnOff != 0, now); });
-        res.iCash = p->account.cash;
-        res.iGameMoney = p->account.gameMoney;
-      }
-      res.byError = accepted ? 0 : 1;
-      if (!accepted) res.byOnOff = 0;
-      s.Send(SC_GAME_DICE_AUTO_ROLL::kPacketId, res);
-      return outcome(accepted || late, "auto-play outside a match");
-    }
-    default:
-      return Outcome::NotMine;
+  return Judge(s, room->WithReferee([&](Referee& r) { return r.OnLoadFin(order, now); }), "load finished twice");
+}
+
+RoomService::Outcome RoomService::OnGaugeAction(Session& s, const CS_GAME_GAUGE_ACTION&) {
+  if (m_stopping) return Outcome::Handled;
+  uint8_t order = 0;
+  Room* room = MatchRoomOf(s, order);
+  if (!room) return OutsideMatch(s, "timer outside a match");
+  return Judge(s, room->referee()->OnGaugeAction(order), "timer out of turn");
+}
+
+RoomService::Outcome RoomService::OnDiceRoll(Session& s, const CS_GAME_DICE_ROLL& m) {
+  if (m_stopping) return Outcome::Handled;
+  uint8_t order = 0;
+  Room* room = MatchRoomOf(s, order);
+  if (!room) return OutsideMatch(s, "roll outside a match");
+  // On auto-play the server throws for the seat: a tap the device still sends is dropped.
+  if (room->referee()->AutoRoll(order)) return Outcome::Handled;
+  const double now = Now();
+  const bool accepted = room->WithReferee([&](Referee& r) { return r.OnDiceRoll(order, m.byDiceGague, now); });
+  // A roll the referee refuses is late (the server played the turn) or unpaid; only a gauge no
+  // device sends is hostile.
+  return Judge(s, accepted || GaugeADeviceSends(m.byDiceGague, room->mode()), "roll with a gauge no device sends");
+}
+
+RoomService::Outcome RoomService::OnSelectMarker(Session& s, const CS_GAME_SELECT_MARKER& m) {
+  if (m_stopping) return Outcome::Handled;
+  uint8_t order = 0;
+  Room* room = MatchRoomOf(s, order);
+  if (!room) return OutsideMatch(s, "marker choice outside a match");
+  if (room->referee()->AutoRoll(order)) return Outcome::Handled;
+  const double now = Now();
+  const bool accepted = room->WithReferee([&](Referee& r) { return r.OnSelectMarker(order, m.byMarkerIndex, now); });
+  // One of the player's own markers that is not (or no longer) offered is a late choice; a marker
+  // of another zone or no marker at all is hostile.
+  const int zone = Referee::ZoneOfOrder(room->maxPlayers(), order);
+  const int marker = rules::MarkerIndexOfServerMarker(m.byMarkerIndex);
+  const bool own =
+      m.byMarkerIndex == 0 || (rules::ZoneOfServerMarker(m.byMarkerIndex) == zone && marker >= 1 && marker <= 4);
+  return Judge(s, accepted || own, "marker of another player or none");
+}
+
+RoomService::Outcome RoomService::OnTurnNext(Session& s, const CS_GAME_TURN_NEXT& m) {
+  if (m_stopping) return Outcome::Handled;
+  uint8_t order = 0;
+  Room* room = MatchRoomOf(s, order);
+  if (!room) return OutsideMatch(s, "end of turn outside a match");
+  const double now = Now();
+  return Judge(s, room->WithReferee([&](Referee& r) { return r.OnTurnNext(order, m.byPlayerOrder, m.iCheckCode, now); }),
+               "end of turn with a wrong order or check code");
+}
+
+RoomService::Outcome RoomService::OnAutoRoll(Session& s, const CS_GAME_DICE_AUTO_ROLL& m) {
+  if (m_stopping) return Outcome::Handled;
+  uint8_t order = 0;
+  Room* room = MatchRoomOf(s, order);
+  const Room::Player* p = room ? room->PlayerOfSession(s) : nullptr;
+  SC_GAME_DICE_AUTO_ROLL res;
+  res.byOnOff = m.byOnOff ? 1 : 0;
+  bool accepted = false;
+  if (p) {
+    const double now = Now();
+    accepted = room->WithReferee([&](Referee& r) { return r.OnAutoRoll(order, m.byOnOff != 0, now); });
+    res.iCash = p->account.cash;
+    res.iGameMoney = p->account.gameMoney;
   }
+  res.byError = accepted ? 0 : 1;
+  if (!accepted) res.byOnOff = 0;
+  s.Send(SC_GAME_DICE_AUTO_ROLL::kPacketId, res);
+  return Judge(s, accepted || (!p && MatchJustEnded(s.uid())), "auto-play outside a match");
 }
 
 // --- matches against the computer ---
 
-bool RoomService::OnComStart(Session& s) {
+bool RoomService::OnComStart(Session& s, const CS_PLAY_COM_START&) {
   SC_PLAY_COM_START_RES res;
   res.sErrorCode = m_context.storage.StartComputerMatch(s.uid()) > 0 ? codes::kOk : codes::kStorageFailed;
   s.Send(SC_PLAY_COM_START_RES::kPacketId, res);
   return true;
 }
 
-bool RoomService::OnComEnd(Session& s, std::span<const uint8_t> packet) {
-  CS_PLAY_COM_END m;
-  if (!Parse(packet, m)) {
-    s.Cut("CS_PLAY_COM_END_REQ body does not parse");
-    return false;
-  }
+bool RoomService::OnComEnd(Session& s, const CS_PLAY_COM_END& m) {
   SC_PLAY_COM_END_RES res;
   if (m.byPlayerCount < 2 || m.byPlayerCount > 6 || m.byRank < 1 || m.byRank > m.byPlayerCount) {
     res.sErrorCode = codes::kRoomBadRequest;

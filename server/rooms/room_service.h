@@ -5,7 +5,7 @@
 // the match itself (a Referee per room), chat and emoticons, leaving, dropping out and rejoining; and
 // the records of matches against the computer.
 //
-// Sessions hand it every room and match message they receive while signed in (Dispatch). A message
+// Sessions hand it every room and match message they receive while signed in, parsed. A message
 // that breaks the exchange (a match message outside a match or out of turn, a wrong check code, a
 // chat flood) changes nothing and counts against the session; past the bound the session is cut off.
 
@@ -23,6 +23,22 @@
 #include "matchdata/match_tables.h"
 #include "net/wire/header.h"
 
+struct CS_ROOM_MATCH_REQ;
+struct CS_ROOM_MAKE_REQ;
+struct CS_ROOM_JOIN_REQ;
+struct CS_ROOM_GAME_START_REQ;
+struct CS_ROOM_EXIT_REQ;
+struct CS_ROOM_PLAY_INFO_ALL;
+struct CS_ROOM_CHAT;
+struct CS_PLAY_COM_START;
+struct CS_PLAY_COM_END;
+struct CS_GAME_LOAD_FIN;
+struct CS_GAME_GAUGE_ACTION;
+struct CS_GAME_DICE_ROLL;
+struct CS_GAME_SELECT_MARKER;
+struct CS_GAME_TURN_NEXT;
+struct CS_GAME_DICE_AUTO_ROLL;
+
 namespace server {
 
 class Room;
@@ -38,8 +54,24 @@ class RoomService {
   RoomService(const RoomService&) = delete;
   RoomService& operator=(const RoomService&) = delete;
 
-  // A message of a signed-in session: NotMine for ids the room service does not serve.
-  Outcome Dispatch(Session& session, uint16_t pktId, std::span<const uint8_t> packet);
+  // The room and match requests of a signed-in session, parsed once by the session's dispatch table
+  // (server/session/session.cpp). false or Outcome::Cut: the session was cut off.
+  bool OnMatchReq(Session& s, const CS_ROOM_MATCH_REQ& m);
+  bool OnMakeReq(Session& s, const CS_ROOM_MAKE_REQ& m);
+  bool OnJoinReq(Session& s, const CS_ROOM_JOIN_REQ& m);
+  bool OnStartReq(Session& s, const CS_ROOM_GAME_START_REQ& m);
+  bool OnExitReq(Session& s, const CS_ROOM_EXIT_REQ& m);
+  bool OnPlayInfoAll(Session& s, const CS_ROOM_PLAY_INFO_ALL& m);
+  bool OnChat(Session& s, const CS_ROOM_CHAT& m);
+  bool OnComStart(Session& s, const CS_PLAY_COM_START& m);
+  bool OnComEnd(Session& s, const CS_PLAY_COM_END& m);
+  // The match messages go to the referee of the session's room.
+  Outcome OnLoadFin(Session& s, const CS_GAME_LOAD_FIN& m);
+  Outcome OnGaugeAction(Session& s, const CS_GAME_GAUGE_ACTION& m);
+  Outcome OnDiceRoll(Session& s, const CS_GAME_DICE_ROLL& m);
+  Outcome OnSelectMarker(Session& s, const CS_GAME_SELECT_MARKER& m);
+  Outcome OnTurnNext(Session& s, const CS_GAME_TURN_NEXT& m);
+  Outcome OnAutoRoll(Session& s, const CS_GAME_DICE_AUTO_ROLL& m);
   // A session signed in (after its login answer): a seat in a running match is announced for rejoining.
   void OnSignedIn(Session& session);
   // A session ended: it leaves a waiting room, and its seat in a running match plays on without it.
@@ -85,13 +117,12 @@ class RoomService {
   Room* RoomOf(int32_t uid) const;
   void Leave(Session& session);
 
-  bool OnMatchReq(Session& s, std::span<const uint8_t> packet);
-  bool OnExitReq(Session& s);
-  bool OnPlayInfoAll(Session& s);
-  bool OnChat(Session& s, std::span<const uint8_t> packet);
-  bool OnComStart(Session& s);
-  bool OnComEnd(Session& s, std::span<const uint8_t> packet);
-  Outcome OnMatchMessage(Session& s, uint16_t pktId, std::span<const uint8_t> packet);
+  // The room of the started match the session plays, and its seat's order; null outside one.
+  Room* MatchRoomOf(Session& s, uint8_t& order) const;
+  // A match message: Handled when accepted, else an offence described by `what`.
+  Outcome Judge(Session& s, bool accepted, const char* what);
+  // A match message outside a match: late when the device still plays the match that just ended.
+  Outcome OutsideMatch(Session& s, const char* what);
 
   asio::io_context& m_io;
   SessionContext& m_context;

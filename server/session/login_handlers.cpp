@@ -1,5 +1,6 @@
 // The handlers of signing in and of the account: key exchange, login, registration, profile edit,
-// lobby enter and account linking. Each runs only in the states Session::Dispatch allows it.
+// lobby enter and account linking. Each runs only in the states its line of the dispatch table
+// (Session::RouteOf) allows.
 
 #include <algorithm>
 

@@ -9,6 +9,9 @@
 #include "net/wire/stream_framer.h"
 #include "net/wire/simple_crypt.h"
 
+#include <string_view>
+#include <type_traits>
+
 namespace server {
 
 namespace {
@@ -105,67 +108,96 @@ bool Session::HandlePacket(std::span<uint8_t> packet) {
   return Dispatch(header, packet);
 }
 
-template <class M>
-bool Session::Handle(std::span<const uint8_t> packet, unsigned allowedStates, bool (Session::*handler)(const M&)) {
+struct Session::Route {
+  uint16_t pktId;
+  unsigned states;  // Bit(state) of every state the request is allowed in
+  bool (*run)(Session&, std::span<const uint8_t>);
+};
+
+template <class M, auto Handler>
+bool Session::Run(Session& session, std::span<const uint8_t> packet) {
   const std::string_view name = wire::C2SName(M::kPacketId);
-  if ((allowedStates & Bit(m_state)) == 0) {
-    return Fail(std::string(name) + " is not allowed while " + StateName(m_state));
+  RoomService* rooms = session.m_context.rooms;
+  constexpr bool forRooms = std::is_member_function_pointer_v<decltype(Handler)> &&
+                            std::is_invocable_v<decltype(Handler), RoomService&, Session&, const M&>;
+  if constexpr (forRooms) {
+    if (!rooms) return session.Fail(std::string(name) + " is not served while " + StateName(session.m_state));
   }
   M message;
   const wire::ParseResult parsed = wire::ParseBody(packet, message);
-  if (!parsed.ok) return Fail(std::string(name) + " body does not parse: " + parsed.error);
-  return (this->*handler)(message);
+  if (!parsed.ok) return session.Fail(std::string(name) + " body does not parse: " + parsed.error);
+  if constexpr (forRooms) {
+    const auto result = (rooms->*Handler)(session, message);
+    bool kept = false;
+    if constexpr (std::is_same_v<decltype(result), const bool>) {
+      kept = result;
+    } else {
+      kept = result == RoomService::Outcome::Handled;
+    }
+    if (kept) return true;
+    return session.Fail(session.m_closeReason.empty() ? "cut off by the rooms" : session.m_closeReason);
+  } else {
+    return (session.*Handler)(message);
+  }
+}
+
+// The server's one dispatch table: every request it serves, in id order, with the session states it
+// is allowed in and its handler. The request's id, name and body come from the message list
+// (net/wire/message_table.h); a request not listed here is cut off as not served.
+const Session::Route* Session::RouteOf(uint16_t pktId) {
+  constexpr unsigned kKey = Bit(State::WaitKeyRequest);
+  constexpr unsigned kLogin = Bit(State::WaitLogin);
+  constexpr unsigned kRegistration = Bit(State::NeedsRegistration);
+#define ROUTE(Message, States, Handler) Route{Message::kPacketId, States, &Session::Run<Message, Handler>}
+  static constexpr Route kRoutes[] = {
+      ROUTE(CS_ENCRYPT_KEY_REQ, kKey, &Session::OnEncryptKeyReq),
+      ROUTE(CS_LOGIN_REQ, kLogin, &Session::OnLoginReq),
+      ROUTE(CS_MEMBER_REGIST_REQ, kRegistration, &Session::OnMemberRegistReq),
+      ROUTE(CS_MEMBER_EDIT_REQ, kInLobby, &Session::OnMemberEditReq),
+      ROUTE(CS_MY_BUDDY_ID_REGIST, kInLobby, &Session::OnMyBuddyIdRegist),
+      ROUTE(CS_ROOM_MAKE_REQ, kInLobby, &RoomService::OnMakeReq),
+      ROUTE(CS_ROOM_JOIN_REQ, kInLobby, &RoomService::OnJoinReq),
+      ROUTE(CS_ROOM_MATCH_REQ, kInLobby, &RoomService::OnMatchReq),
+      ROUTE(CS_ROOM_EXIT_REQ, kInLobby, &RoomService::OnExitReq),
+      ROUTE(CS_ROOM_GAME_START_REQ, kInLobby, &RoomService::OnStartReq),
+      ROUTE(CS_GAME_LOAD_FIN, kInLobby, &RoomService::OnLoadFin),
+      ROUTE(CS_GAME_GAUGE_ACTION, kInLobby, &RoomService::OnGaugeAction),
+      ROUTE(CS_GAME_DICE_ROLL, kInLobby, &RoomService::OnDiceRoll),
+      ROUTE(CS_GAME_SELECT_MARKER, kInLobby, &RoomService::OnSelectMarker),
+      ROUTE(CS_GAME_TURN_NEXT, kInLobby, &RoomService::OnTurnNext),
+      ROUTE(CS_GAME_DICE_AUTO_ROLL, kInLobby, &RoomService::OnAutoRoll),
+      ROUTE(CS_ROOM_PLAY_INFO_ALL, kInLobby, &RoomService::OnPlayInfoAll),
+      ROUTE(CS_ROOM_CHAT, kInLobby, &RoomService::OnChat),
+      ROUTE(CS_PLAY_COM_START, kInLobby, &RoomService::OnComStart),
+      ROUTE(CS_PLAY_COM_END, kInLobby, &RoomService::OnComEnd),
+      ROUTE(CS_BUDDIES_LIST_REQ, kInLobby, &Session::OnBuddiesListReq),
+      ROUTE(CS_BUDDIES_REGIST_REQ, kInLobby, &Session::OnBuddiesRegistReq),
+      ROUTE(CS_BUDDIES_ACCEPT_REQ, kInLobby, &Session::OnBuddiesAcceptReq),
+      ROUTE(CS_BUDDIES_DELETE_REQ, kInLobby, &Session::OnBuddiesDeleteReq),
+      ROUTE(CS_BUDDY_INVITE_REQ, kInLobby, &Session::OnBuddyInviteReq),
+      ROUTE(CS_LOBBY_ENTER_REQ, kInLobby, &Session::OnLobbyEnterReq),
+      ROUTE(CS_DAILY_BONUS_REQ, kInLobby, &Session::OnDailyBonusReq),
+      ROUTE(CS_ADS_REWARD_REQ, kInLobby, &Session::OnAdsRewardReq),
+      ROUTE(CS_SPIN_REQ, kInLobby, &Session::OnSpinReq),
+      ROUTE(CS_CONNECTACCOUNT_REQ, kInLobby, &Session::OnConnectAccountReq),
+      ROUTE(CS_ACCESSORY_INFO, kInLobby, &Session::OnAccessoryInfo),
+      ROUTE(CS_ACCESSORY_INVEN_REQ, kInLobby, &Session::OnAccessoryInvenReq),
+      ROUTE(CS_ACCESSORY_EQUIP, kInLobby, &Session::OnAccessoryEquip),
+      ROUTE(CS_ACCESSORY_BUY, kInLobby, &Session::OnAccessoryBuy),
+  };
+#undef ROUTE
+  for (const Route& route : kRoutes) {
+    if (route.pktId == pktId) return &route;
+  }
+  return nullptr;
 }
 
 bool Session::Dispatch(const HEADER& header, std::span<const uint8_t> packet) {
-  switch (static_cast<C2S>(header.pktId)) {
-    case C2S::CS_ENCRYPT_KEY_REQ:
-      return Handle(packet, Bit(State::WaitKeyRequest), &Session::OnEncryptKeyReq);
-    case C2S::CS_LOGIN_REQ:
-      return Handle(packet, Bit(State::WaitLogin), &Session::OnLoginReq);
-    case C2S::CS_MEMBER_REGIST_REQ:
-      return Handle(packet, Bit(State::NeedsRegistration), &Session::OnMemberRegistReq);
-    case C2S::CS_MEMBER_EDIT_REQ:
-      return Handle(packet, kInLobby, &Session::OnMemberEditReq);
-    case C2S::CS_MY_BUDDY_ID_REGIST:
-      return Handle(packet, kInLobby, &Session::OnMyBuddyIdRegist);
-    case C2S::CS_LOBBY_ENTER_REQ:
-      return Handle(packet, kInLobby, &Session::OnLobbyEnterReq);
-    case C2S::CS_CONNECTACCOUNT_REQ:
-      return Handle(packet, kInLobby, &Session::OnConnectAccountReq);
-    case C2S::CS_ACCESSORY_INVEN_REQ:
-      return Handle(packet, kInLobby, &Session::OnAccessoryInvenReq);
-    case C2S::CS_BUDDIES_LIST_REQ:
-      return Handle(packet, kInLobby, &Session::OnBuddiesListReq);
-    case C2S::CS_BUDDIES_REGIST_REQ:
-      return Handle(packet, kInLobby, &Session::OnBuddiesRegistReq);
-    case C2S::CS_BUDDIES_ACCEPT_REQ:
-      return Handle(packet, kInLobby, &Session::OnBuddiesAcceptReq);
-    case C2S::CS_BUDDIES_DELETE_REQ:
-      return Handle(packet, kInLobby, &Session::OnBuddiesDeleteReq);
-    case C2S::CS_BUDDY_INVITE_REQ:
-      return Handle(packet, kInLobby, &Session::OnBuddyInviteReq);
-    case C2S::CS_DAILY_BONUS_REQ:
-      return Handle(packet, kInLobby, &Session::OnDailyBonusReq);
-    case C2S::CS_ADS_REWARD_REQ:
-      return Handle(packet, kInLobby, &Session::OnAdsRewardReq);
-    case C2S::CS_SPIN_REQ:
-      return Handle(packet, kInLobby, &Session::OnSpinReq);
-    case C2S::CS_ACCESSORY_INFO:
-      return Handle(packet, kInLobby, &Session::OnAccessoryInfo);
-    case C2S::CS_ACCESSORY_EQUIP:
-      return Handle(packet, kInLobby, &Session::OnAccessoryEquip);
-    case C2S::CS_ACCESSORY_BUY:
-      return Handle(packet, kInLobby, &Session::OnAccessoryBuy);
-    default:
-      break;
-  }
-  if (m_context.rooms && m_state == State::Lobby) {
-    switch (m_context.rooms->Dispatch(*this, header.pktId, packet)) {
-      case RoomService::Outcome::Handled: return true;
-      case RoomService::Outcome::Cut: return Fail(m_closeReason.empty() ? "cut off by the rooms" : m_closeReason);
-      case RoomService::Outcome::NotMine: break;
+  if (const Route* route = RouteOf(header.pktId)) {
+    if ((route->states & Bit(m_state)) == 0) {
+      return Fail(std::string(wire::C2SName(header.pktId)) + " is not allowed while " + StateName(m_state));
     }
+    return route->run(*this, packet);
   }
   if (wire::IsKnownC2S(header.pktId)) {
     return Fail(std::string(wire::C2SName(header.pktId)) + " is not served while " + StateName(m_state));

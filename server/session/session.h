@@ -137,8 +137,13 @@ class Session {
   bool HandleStream(std::span<uint8_t> bytes, std::size_t& consumed);
   bool HandlePacket(std::span<uint8_t> packet);
   bool Dispatch(const HEADER& header, std::span<const uint8_t> packet);
-  template <class M>
-  bool Handle(std::span<const uint8_t> packet, unsigned allowedStates, bool (Session::*handler)(const M&));
+  // One line of the dispatch table (session.cpp): a request, the states it is allowed in, its handler.
+  struct Route;
+  static const Route* RouteOf(uint16_t pktId);
+  // Parses M once and hands it to Handler: a Session member, or a RoomService member taking the
+  // session (bool: kept or cut; or RoomService::Outcome).
+  template <class M, auto Handler>
+  static bool Run(Session& session, std::span<const uint8_t> packet);
   bool Fail(std::string reason);      // cuts, returns false
   bool Finish(std::string reason);    // ends after the pending answer, returns false
 

@@ -25,19 +25,8 @@ class MarkerCom;
 
 namespace match {
 
-// The server's finish record of a seat (online matches).
-struct PlayerFinishData {
-  int byPlayerOrder = 0;
-  int byRankOrder = 0;
-  int iRewardGameMoney = 0;
-  int iRewardExp = 0;
-  int sLevel = 0;
-  int iExp = 0;
-  int iExpMinThisLevel = 0;
-  int iExpMaxThisLevel = 0;
-  int iWinCount = 0;
-  int iLoseCount = 0;
-};
+// A seat's finish record: the server's (online matches) or one made on the device.
+using PlayerFinishData = PLAYER_FINISH_INFO;
 
 // Where seats made without records take their one random accessory from (the accessory table's
 // random part of a type: 0 head, 1 face, 2 necklace). Unset: no accessory.

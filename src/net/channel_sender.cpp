@@ -20,16 +20,12 @@ LoginIdentity Channel_Sender::Identity() const {
   return m_identitySource();
 }
 
-template <class T>
-void Channel_Sender::Send(const T& message) {
-  if (NetworkHandler* handler = Handler()) handler->Send(message);
-}
-
-void Channel_Sender::Show(Overlay overlay) const {
+void Channel_Sender::Request(uint16_t pktId, std::shared_ptr<const IXBinaryWritable> message, wire::Wait wait) {
   NetworkHandler* handler = Handler();
   if (!handler) return;
-  if (overlay == Overlay::Large) handler->ui().ShowLarge();
-  if (overlay == Overlay::Small) handler->ui().ShowSmall();
+  if (wait == wire::Wait::Large) handler->ui().ShowLarge();
+  if (wait == wire::Wait::Small) handler->ui().ShowSmall();
+  handler->SendPacket_byChannelSocket(pktId, std::move(message), true);
 }
 
 // --- Login and account --------------------------------------------------------------------------
@@ -57,7 +53,7 @@ bool Channel_Sender::ConnectChannel_REQ(bool reportFailure) {
 void Channel_Sender::ENCRYPT_KEY_REQ() {
   ::CS_ENCRYPT_KEY_REQ message;
   message.iClientPacketVersion = m_packetVersion;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::LOGIN_REQ() {
@@ -65,11 +61,10 @@ void Channel_Sender::LOGIN_REQ() {
   ::CS_LOGIN_REQ message;
   message.bFlatformType = identity.platformType;
   message.szFlatformId = identity.platformUserId;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::MEMBER_REGIST_REQ(const USER_BASIC_INFO& editInfo) {
-  Show(Overlay::Large);
   const LoginIdentity identity = Identity();
   ::CS_MEMBER_REGIST_REQ message;
   message.bFlatformType = identity.platformType;
@@ -78,17 +73,16 @@ void Channel_Sender::MEMBER_REGIST_REQ(const USER_BASIC_INFO& editInfo) {
   message.szNationCode = editInfo.szNationCode;
   message.szPicImgUrl = editInfo.szPicUrl;
   message.bAvatarIcon = editInfo.bAvatarIcon;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::MEMBER_EDIT_REQ(const USER_BASIC_INFO& editInfo) {
-  Show(Overlay::Large);
   ::CS_MEMBER_EDIT_REQ message;
   message.iUid = editInfo.iUid;
   message.szNationCode = editInfo.szNationCode;
   message.szPicImgUrl = editInfo.szPicUrl;
   message.bAvatarIcon = editInfo.bAvatarIcon;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::CS_MY_BUDDY_ID_REGIST(uint8_t platformType, const std::string& platformId,
@@ -97,93 +91,86 @@ void Channel_Sender::CS_MY_BUDDY_ID_REGIST(uint8_t platformType, const std::stri
   message.byPlatformType = platformType;
   message.szPlatformId = platformId;
   message.szPicImgUrl = picUrl;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::LOBBY_ENTER_REQ() {
-  Show(Overlay::Small);
-  Send(::CS_LOBBY_ENTER_REQ{});
+  Request(::CS_LOBBY_ENTER_REQ{});
 }
 
 void Channel_Sender::CONNECTACCOUNT_REQ(uint8_t platformType, const std::string& platformId) {
-  Show(Overlay::Large);
   ::CS_CONNECTACCOUNT_REQ message;
   message.byPlatformType = platformType;
   message.strPlatformId = platformId;
-  Send(message);
+  Request(message);
 }
 
 // --- Rooms --------------------------------------------------------------------------------------
 
 void Channel_Sender::ROOM_MATCH_REQ(int32_t betIndex, uint8_t maxPlayer, uint8_t gameMode, uint8_t myColor) {
-  Show(Overlay::Small);
   ::CS_ROOM_MATCH_REQ message;
   message.iBetIndex = betIndex;
   message.byMaxPlayer = maxPlayer;
   message.byGameMode = gameMode;
   message.byMyColor = myColor;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::CS_ROOM_MAKE_REQ(int32_t betIndex, uint8_t maxPlayer, uint8_t myColor) {
-  Show(Overlay::Small);
   ::CS_ROOM_MAKE_REQ message;
   message.iBetMoney = betIndex;
   message.byMaxPlayer = maxPlayer;
   message.byMyColor = myColor;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::CS_ROOM_JOIN_REQ(int32_t roomCode) {
-  Show(Overlay::Small);
   ::CS_ROOM_JOIN_REQ message;
   message.iRoomNumber = roomCode;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::CS_ROOM_GAME_START_REQ() {
-  Show(Overlay::Small);
-  Send(::CS_ROOM_GAME_START_REQ{});
+  Request(::CS_ROOM_GAME_START_REQ{});
 }
 
 void Channel_Sender::ROOM_MATCH_EXIT() {
-  Show(Overlay::Small);
-  Send(::CS_ROOM_EXIT_REQ{});
+  Request(::CS_ROOM_EXIT_REQ{});
 }
 
 // --- Online match -------------------------------------------------------------------------------
 
-void Channel_Sender::GAME_LOAD_FIN() { Send(::CS_GAME_LOAD_FIN{}); }
+void Channel_Sender::GAME_LOAD_FIN() { Request(::CS_GAME_LOAD_FIN{}); }
 
 void Channel_Sender::GAME_GAUGE_ACTION(uint8_t waitSec) {
   ::CS_GAME_GAUGE_ACTION message;
   message.byWaitSec = waitSec;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::GAME_DICE_ROLL(uint8_t diceGauge) {
   ::CS_GAME_DICE_ROLL message;
   message.byDiceGague = diceGauge;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::GAME_SELECT_MARKER(uint8_t markerIndex) {
   ::CS_GAME_SELECT_MARKER message;
   message.byMarkerIndex = markerIndex;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::GAME_TURN_NEXT(uint8_t playerOrder, int32_t checkCode) {
   ::CS_GAME_TURN_NEXT message;
   message.byPlayerOrder = playerOrder;
   message.iCheckCode = checkCode;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::GAME_DICE_AUTO_ROLL(bool isOn) {
   ::CS_GAME_DICE_AUTO_ROLL message;
   message.byOnOff = isOn ? 1 : 0;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::ROOM_CHAT(uint8_t chatType, int32_t target, int16_t index) {
@@ -191,47 +178,43 @@ void Channel_Sender::ROOM_CHAT(uint8_t chatType, int32_t target, int16_t index) 
   message.byChatType = chatType;
   message.iTargetUid = target;
   message.sChatContents = index;
-  Send(message);
+  Request(message);
 }
 
-void Channel_Sender::ROOM_PLAY_INFO_ALL() { Send(::CS_ROOM_PLAY_INFO_ALL{}); }
+void Channel_Sender::ROOM_PLAY_INFO_ALL() { Request(::CS_ROOM_PLAY_INFO_ALL{}); }
 
-void Channel_Sender::PLAY_COM_START() { Send(::CS_PLAY_COM_START{}); }
+void Channel_Sender::PLAY_COM_START() { Request(::CS_PLAY_COM_START{}); }
 
 void Channel_Sender::PLAY_COM_END(uint8_t byPlayerCount, uint8_t byRank) {
   ::CS_PLAY_COM_END message;
   message.byPlayerCount = byPlayerCount;
   message.byRank = byRank;
-  Send(message);
+  Request(message);
 }
 
 // --- Friends and invitations --------------------------------------------------------------------
 
 void Channel_Sender::BUDDIES_LIST_REQ() {
-  Show(Overlay::Small);
-  Send(::CS_BUDDIES_LIST_REQ{});
+  Request(::CS_BUDDIES_LIST_REQ{});
 }
 
 void Channel_Sender::BUDDIES_REGIST_REQ(int32_t targetId) {
-  Show(Overlay::Small);
   ::CS_BUDDIES_REGIST_REQ message;
   message.iTargetUid = targetId;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::BUDDIES_ACCEPT_REQ(int32_t targetId, uint8_t byAccept) {
-  Show(Overlay::Small);
   ::CS_BUDDIES_ACCEPT_REQ message;
   message.iTargetUid = targetId;
   message.byAccept = byAccept;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::BUDDIES_DELETE_REQ(int32_t targetId) {
-  Show(Overlay::Small);
   ::CS_BUDDIES_DELETE_REQ message;
   message.iTargetUid = targetId;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::CS_BUDDY_INVITE_REQ(int32_t targetId, uint8_t platformType, const std::string& platformId) {
@@ -239,47 +222,42 @@ void Channel_Sender::CS_BUDDY_INVITE_REQ(int32_t targetId, uint8_t platformType,
   message.iTargetUid = targetId;
   message.byPlatformType = platformType;
   message.szPlatformId = platformId;
-  Send(message);
+  Request(message);
 }
 
 // --- Daily bonus, videos, spins and accessories ---------------------------------------------------
 
 void Channel_Sender::DAILY_BONUS_REQ(bool showVideo) {
-  Show(Overlay::Small);
   ::CS_DAILY_BONUS_REQ message;
   message.byIsAction = showVideo ? 1 : 0;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::ADS_REWARD_REQ(uint8_t byIsCrystal) {
-  Show(Overlay::Small);
   ::CS_ADS_REWARD_REQ message;
   message.byIsCrystal = byIsCrystal;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::SPIN_REQ(uint8_t byIsSpinType) {
-  Show(Overlay::Small);
   ::CS_SPIN_REQ message;
   message.byIsSpinType = byIsSpinType;
-  Send(message);
+  Request(message);
 }
 
-void Channel_Sender::ACCESSORY_INFO() { Send(::CS_ACCESSORY_INFO{}); }
+void Channel_Sender::ACCESSORY_INFO() { Request(::CS_ACCESSORY_INFO{}); }
 
-void Channel_Sender::ACCESSORY_INVEN_REQ() { Send(::CS_ACCESSORY_INVEN_REQ{}); }
+void Channel_Sender::ACCESSORY_INVEN_REQ() { Request(::CS_ACCESSORY_INVEN_REQ{}); }
 
 void Channel_Sender::ACCESSORY_EQUIP(int32_t nAccId, uint8_t byIsEquip) {
-  Show(Overlay::Small);
   ::CS_ACCESSORY_EQUIP message;
   message.nAccId = nAccId;
   message.byIsEquip = byIsEquip;
-  Send(message);
+  Request(message);
 }
 
 void Channel_Sender::ACCESSORY_BUY(int32_t nAccId) {
-  Show(Overlay::Small);
   ::CS_ACCESSORY_BUY message;
   message.nAccId = nAccId;
-  Send(message);
+  Request(message);
 }

@@ -1,18 +1,23 @@
 #pragma once
 
-// Channel_Sender: one operation per client request. Each builds its message, shows the loading overlay
-// its answer will close (where the request has one) and hands the message to the network handler,
-// which numbers, records, assembles and sends it.
+// Channel_Sender: sends the client's requests. Request(message) sends any request of the message list
+// (net/wire/message_table.h): it shows the loading overlay the list names for it (the one its answer
+// will close) and hands the message to the network handler, which numbers, records, assembles and
+// sends it. The named operations below only fill a request's fields from their arguments; a new
+// request needs no operation of its own.
 //
 // Values the game layers own are passed in by the caller (the room settings, the edited profile) or
 // come from sources those layers set (the platform identity and the packet version for the login).
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/component.h"
 #include "engine/singletons.h"
+#include "net/wire/binary_interfaces.h"
+#include "net/wire/message_ids.h"
 #include "net/wire/records.h"
 
 class NetworkHandler;
@@ -29,6 +34,12 @@ class Channel_Sender : public eng::Component, public eng::TaggedManager<Channel_
   void SetLoginIdentitySource(std::function<LoginIdentity()> source) { m_identitySource = std::move(source); }
   // The packet version of the local configuration, sent in the key exchange.
   void SetPacketVersion(int32_t version) { m_packetVersion = version; }
+
+  // Sends a request with the loading overlay the message list names for it.
+  template <class T>
+  void Request(const T& message) {
+    Request(T::kPacketId, std::make_shared<T>(message), T::kWait);
+  }
 
   // Login and account.
   // Connects to the selected channel and starts the key exchange; false when no connection was made
@@ -83,10 +94,7 @@ class Channel_Sender : public eng::Component, public eng::TaggedManager<Channel_
   void ENCRYPT_KEY_REQ();
   NetworkHandler* Handler() const;
   LoginIdentity Identity() const;
-  template <class T>
-  void Send(const T& message);
-  enum class Overlay { None, Large, Small };
-  void Show(Overlay overlay) const;
+  void Request(uint16_t pktId, std::shared_ptr<const IXBinaryWritable> message, wire::Wait wait);
 
   std::function<LoginIdentity()> m_identitySource;
   int32_t m_packetVersion = 0;

@@ -309,3 +309,29 @@ TEST(ServerSession, TheIdSecretIsMadeOnceReadableByItsOwnerOnlyAndAWrongFileIsRe
 }
 
 }  // namespace
+
+namespace {
+
+// Every request of the message list has a line in the session's dispatch table: before the key
+// exchange each one but the key request is refused by its line's states, not as an unserved id.
+TEST(ServerSession, EveryRequestOfTheMessageListHasADispatchLine) {
+  int routed = 0;
+  wire::ForEachType(wire::ClientMessages{}, [&](auto type) {
+    using M = typename decltype(type)::type;
+    if constexpr (!std::is_same_v<M, CS_ENCRYPT_KEY_REQ>) {
+      Harness h;
+      EXPECT_FALSE(h.Feed(h.Packet(M{})));
+      EXPECT_EQ(h.session.CloseReason(),
+                std::string(wire::C2SName(M::kPacketId)) + " is not allowed while waiting for the key request");
+      ++routed;
+    }
+  });
+  EXPECT_EQ(routed, 33);
+  // An id of the list without a body or a handler is not served.
+  Harness h;
+  const auto p = PacketAssembler::AssemblePacket(ToWire(C2S::CS_CLIENT_ALIVE_SND), 1, 0, CS_LOBBY_ENTER_REQ{});
+  EXPECT_FALSE(h.Feed(Bytes(p->bytes().begin(), p->bytes().end())));
+  EXPECT_EQ(h.session.CloseReason(), "CS_CLIENT_ALIVE_SND is not served while waiting for the key request");
+}
+
+}  // namespace

@@ -25,7 +25,7 @@ BotClient::BotClient(asio::io_context& io, const BotSettings& settings, const Bo
     : m_io(io), m_settings(settings), m_report(report), m_index(index), m_socket(io), m_in(2 * HEADER::MAX_PACKET_SIZE) {
   if (settings.play.players > 0) {
     m_player = std::make_unique<MatchPlayer>(
-        settings.play, report.play, [this](uint16_t id, const IXBinaryWritable& m) { Send(id, m); },
+        settings.play, report.play, [this](const wire::Message& m) { Send(m); },
         [this](double s, std::function<void()> f) { Later(s, std::move(f)); }, [this] { DropAndRejoin(); });
   }
 }
@@ -74,7 +74,7 @@ void BotClient::Start() {
     m_step = Step::Key;
     CS_ENCRYPT_KEY_REQ req;
     req.iClientPacketVersion = m_settings.packetVersion;
-    Send(req.kPacketId, req);
+    Send(req);
     Read();
   });
 }
@@ -90,7 +90,8 @@ void BotClient::Stop() {
   m_socket.close(ec);
 }
 
-void BotClient::Send(uint16_t id, const IXBinaryWritable& message) {
+void BotClient::Send(const wire::Message& message) {
+  const uint16_t id = message.PacketId();
   uint8_t packet[HEADER::MAX_PACKET_SIZE];
   ++m_number;
   const std::size_t n =
@@ -158,7 +159,7 @@ void BotClient::OnPacket(const HEADER& header, std::span<const uint8_t> packet) 
       CS_LOGIN_REQ login;
       login.bFlatformType = kGuest;
       login.szFlatformId = id;
-      Send(login.kPacketId, login);
+      Send(login);
       return;
     }
     case Step::Login: {
@@ -174,7 +175,7 @@ void BotClient::OnPacket(const HEADER& header, std::span<const uint8_t> packet) 
         m_registered = false;
         if (m_player) m_player->SetUid(res.userBasicInfo.iUid);
         m_step = Step::Lobby;
-        Send(CS_LOBBY_ENTER_REQ::kPacketId, CS_LOBBY_ENTER_REQ{});
+        Send(CS_LOBBY_ENTER_REQ{});
         return;
       }
       [[fallthrough]];
@@ -187,7 +188,7 @@ void BotClient::OnPacket(const HEADER& header, std::span<const uint8_t> packet) 
           m_registered = true;
           if (m_player) m_player->SetUid(res.userBasicInfo.iUid);
           m_step = Step::Lobby;
-          Send(CS_LOBBY_ENTER_REQ::kPacketId, CS_LOBBY_ENTER_REQ{});
+          Send(CS_LOBBY_ENTER_REQ{});
           return;
         }
         if (res.sErrorCode != 1 || ++m_nicknameTry > 5) return Fail("registration refused: " + std::to_string(res.sErrorCode));
@@ -201,7 +202,7 @@ void BotClient::OnPacket(const HEADER& header, std::span<const uint8_t> packet) 
                        (m_nicknameTry > 0 ? "x" + std::to_string(m_nicknameTry) : "");
       reg.szNationCode = "KR";
       reg.bAvatarIcon = 1;
-      Send(reg.kPacketId, reg);
+      Send(reg);
       return;
     }
     case Step::Lobby: {

@@ -54,7 +54,7 @@ class BotClient {
 
  private:
   enum class Step { Idle, Connecting, Key, Login, Register, Lobby, Holding, Playing };
-  void Send(uint16_t id, const IXBinaryWritable& message);
+  void Send(const wire::Message& message);  // numbered and scrambled under its own id
   void StartWrite();
   void Read();
   void OnPacket(const HEADER& header, std::span<const uint8_t> packet);

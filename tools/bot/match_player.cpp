@@ -23,7 +23,7 @@ int16_t ServerCellOf(const rules::Match& match, int seat, int marker) {
 }  // namespace
 
 MatchPlayer::MatchPlayer(const PlaySettings& settings, const PlayReport& report,
-                         std::function<void(uint16_t, const IXBinaryWritable&)> send,
+                         std::function<void(const wire::Message&)> send,
                          std::function<void(double, std::function<void()>)> later, std::function<void()> drop)
     : m_settings(settings), m_report(report), m_send(std::move(send)), m_later(std::move(later)), m_drop(std::move(drop)) {}
 
@@ -34,7 +34,7 @@ void MatchPlayer::Error(const std::string& what) {
 void MatchPlayer::OnLobby() {
   if (m_rejoinPending) {
     m_rejoinPending = false;
-    m_send(CS_ROOM_PLAY_INFO_ALL::kPacketId, CS_ROOM_PLAY_INFO_ALL{});
+    m_send(CS_ROOM_PLAY_INFO_ALL{});
     return;
   }
   m_inMatch = false;
@@ -47,7 +47,7 @@ void MatchPlayer::Queue() {
   req.byMaxPlayer = static_cast<uint8_t>(m_settings.players);
   req.byGameMode = m_settings.mode;
   req.byMyColor = static_cast<uint8_t>(m_uid % 4);
-  m_send(req.kPacketId, req);
+  m_send(req);
 }
 
 void MatchPlayer::Act(std::function<void()> action) {
@@ -148,7 +148,7 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
       m_rebuilt = false;
       m_inMatch = true;
       m_ownTurns = 0;
-      m_send(CS_GAME_LOAD_FIN::kPacketId, CS_GAME_LOAD_FIN{});
+      m_send(CS_GAME_LOAD_FIN{});
       return true;
     }
     case S2C::SC_ROOM_REJOIN_INFO:
@@ -166,7 +166,7 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
       m_inMatch = true;
       ++m_epoch;
       if (m_report.rejoined) m_report.rejoined();
-      m_send(CS_GAME_LOAD_FIN::kPacketId, CS_GAME_LOAD_FIN{});
+      m_send(CS_GAME_LOAD_FIN{});
       return true;
     }
     case S2C::SC_ROOM_MATCH_EXIT_RES:
@@ -198,17 +198,17 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
       if (m_settings.chatEvery > 0 && m_ownTurns % m_settings.chatEvery == 0) {
         CS_ROOM_CHAT chat;
         chat.sChatContents = static_cast<int16_t>(m_ownTurns % 12);
-        m_send(chat.kPacketId, chat);
+        m_send(chat);
       }
       CS_GAME_GAUGE_ACTION gauge;
       gauge.byWaitSec = m.byWaitSec;
-      m_send(gauge.kPacketId, gauge);
+      m_send(gauge);
       Act([this] {
         CS_GAME_DICE_ROLL roll;
         roll.byDiceGague = wire::dice_gauge::kRoll;
         m_rollAt = std::chrono::steady_clock::now();
         m_rollSent = true;
-        m_send(roll.kPacketId, roll);
+        m_send(roll);
       });
       return true;
     }
@@ -265,11 +265,11 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
       }
       CS_GAME_GAUGE_ACTION gauge;
       gauge.byWaitSec = m.byWaitSec;
-      m_send(gauge.kPacketId, gauge);
+      m_send(gauge);
       Act([this, choice] {
         CS_GAME_SELECT_MARKER sel;
         sel.byMarkerIndex = static_cast<uint8_t>(choice);
-        m_send(sel.kPacketId, sel);
+        m_send(sel);
       });
       return true;
     }
@@ -306,7 +306,7 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
       CS_GAME_TURN_NEXT next;
       next.byPlayerOrder = m.byPlayerOrder;
       next.iCheckCode = m.iCheckCode;
-      m_send(next.kPacketId, next);
+      m_send(next);
       return true;
     }
     case S2C::SC_GAME_OVER: {

@@ -19,6 +19,7 @@
 #include "match/rules/match_state.h"
 #include "net/wire/binary_interfaces.h"
 #include "net/wire/header.h"
+#include "net/wire/message.h"
 
 struct SC_ROOM_PLAY_INFO;
 
@@ -47,7 +48,7 @@ class MatchPlayer {
  public:
   // send: queue a message; later: run a function after some seconds; drop: close and sign in again.
   MatchPlayer(const PlaySettings& settings, const PlayReport& report,
-              std::function<void(uint16_t, const IXBinaryWritable&)> send,
+              std::function<void(const wire::Message&)> send,
               std::function<void(double, std::function<void()>)> later, std::function<void()> drop);
 
   void SetUid(int32_t uid) { m_uid = uid; }
@@ -70,7 +71,7 @@ class MatchPlayer {
 
   const PlaySettings& m_settings;
   const PlayReport& m_report;
-  std::function<void(uint16_t, const IXBinaryWritable&)> m_send;
+  std::function<void(const wire::Message&)> m_send;
   std::function<void(double, std::function<void()>)> m_later;
   std::function<void()> m_drop;
   int32_t m_uid = 0;

@@ -19,18 +19,7 @@ IngameEvent ToEvent(const SC_GAME_WAIT_POINT_DEC& m) { return GameWaitPointEvent
 IngameEvent ToEvent(const SC_GAME_TURN_FINISH& m) { return GameTurnFinishEvent{m.byPlayerOrder, m.iCheckCode}; }
 IngameEvent ToEvent(const SC_GAME_PLAYER_GIVEUP& m) { return GamePlayerGiveUpEvent{m.byPlayerOrder, m.byGiveUpType}; }
 IngameEvent ToEvent(const SC_GAME_PLAYER_FINISH& m) {
-  GamePlayerFinishEvent e;
-  e.byPlayerOrder = m.byPlayerOrder;
-  e.byRankOrder = m.byRankOrder;
-  e.iRewardGameMoney = m.iRewardGameMoney;
-  e.iRewardExp = m.iRewardExp;
-  e.sLevel = m.sLevel;
-  e.iExp = m.iExp;
-  e.iExpMinThisLevel = m.iExpMinThisLevel;
-  e.iExpMaxThisLevel = m.iExpMaxThisLevel;
-  e.iWinCount = m.iWinCount;
-  e.iLoseCount = m.iLoseCount;
-  return e;
+  return GamePlayerFinishEvent{m};
 }
 IngameEvent ToEvent(const SC_GAME_OVER& m) { return GameOverEvent{m.iRoomNumber}; }
 

@@ -56,14 +56,8 @@ struct GamePlayerGiveUpEvent {
   int byGiveUpType = 0;
 };
 
-struct GamePlayerFinishEvent {
-  int byPlayerOrder = 0;
-  int byRankOrder = 0;
-  std::int32_t iRewardGameMoney = 0;
-  std::int32_t iRewardExp = 0;
-  int sLevel = 0;
-  std::int32_t iExp = 0, iExpMinThisLevel = 0, iExpMaxThisLevel = 0, iWinCount = 0, iLoseCount = 0;
-};
+// The finish record as the server sent it (net/wire/match_messages.h).
+struct GamePlayerFinishEvent : PLAYER_FINISH_INFO {};
 
 struct GameOverEvent {
   std::int32_t iRoomNumber = 0;

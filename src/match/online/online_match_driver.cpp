@@ -357,18 +357,7 @@ bool OnlineMatchDriver::LeftForInactivity(const Player& seat) const {
 void OnlineMatchDriver::Play(const GamePlayerFinishEvent& e) {
   Player* seat = Seat(e.byPlayerOrder);
   if (seat) {
-    PlayerFinishData finish;
-    finish.byPlayerOrder = e.byPlayerOrder;
-    finish.byRankOrder = e.byRankOrder;
-    finish.iRewardGameMoney = e.iRewardGameMoney;
-    finish.iRewardExp = e.iRewardExp;
-    finish.sLevel = e.sLevel;
-    finish.iExp = e.iExp;
-    finish.iExpMinThisLevel = e.iExpMinThisLevel;
-    finish.iExpMaxThisLevel = e.iExpMaxThisLevel;
-    finish.iWinCount = e.iWinCount;
-    finish.iLoseCount = e.iLoseCount;
-    seat->SetFinishData(finish);
+    seat->SetFinishData(e);
     seat->ChangeState(PlayerState::PlayEnd);
     auto& finished = m_manager.playerController->endPlayerList;
     if (std::find(finished.begin(), finished.end(), seat) == finished.end()) finished.push_back(seat);

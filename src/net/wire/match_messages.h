@@ -79,22 +79,12 @@ struct SC_GAME_PLAYER_GIVEUP final : wire::ServerMessage<S2C::SC_GAME_PLAYER_GIV
 };
 
 // 36 bytes.
-struct SC_GAME_PLAYER_FINISH final : wire::ServerMessage<S2C::SC_GAME_PLAYER_FINISH> {
-  uint8_t byPlayerOrder = 0;
-  uint8_t byRankOrder = 0;
-  int32_t iRewardGameMoney = 0;
-  int32_t iRewardExp = 0;
-  int16_t sLevel = 0;
-  int32_t iExp = 0;
-  int32_t iExpMinThisLevel = 0;
-  int32_t iExpMaxThisLevel = 0;
-  int32_t iWinCount = 0;
-  int32_t iLoseCount = 0;
-  int32_t iScore = 0;
-  WIRE_MESSAGE(SC_GAME_PLAYER_FINISH, byPlayerOrder, byRankOrder, iRewardGameMoney, iRewardExp,
-               sLevel | wire::kNonNegative, iExp | wire::kNonNegative, iExpMinThisLevel | wire::kNonNegative,
-               iExpMaxThisLevel | wire::kNonNegative, iWinCount | wire::kNonNegative,
-               iLoseCount | wire::kNonNegative, iScore)
+struct SC_GAME_PLAYER_FINISH final : wire::ServerMessage<S2C::SC_GAME_PLAYER_FINISH>, PLAYER_FINISH_INFO {
+  template <class S, class V>
+  static void FieldsOf(S& s, V&& v) {
+    s.PLAYER_FINISH_INFO::Fields(v);
+  }
+  WIRE_MESSAGE_FROM_FIELDSOF(SC_GAME_PLAYER_FINISH)
 };
 
 struct SC_GAME_OVER final : wire::ServerMessage<S2C::SC_GAME_OVER> {

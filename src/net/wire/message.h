@@ -27,6 +27,8 @@ template <C2S Id>
 struct ClientMessage : Message {
   static constexpr C2S kId = Id;
   static constexpr uint16_t kPacketId = ToWire(Id);
+  static constexpr S2C kAnswer = AnswerOf(Id);  // S2C::None when nothing answers it
+  static constexpr Wait kWait = WaitOf(Id);
   uint16_t PacketId() const final { return kPacketId; }
   bool operator==(const ClientMessage&) const = default;
 };

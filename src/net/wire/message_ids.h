@@ -1,107 +1,64 @@
 #pragma once
 
-// The message ids of the channel connection, one table per direction. Many numbers are used in both
-// directions (a request and its answer share their number).
+// The message ids of the channel connection, one enum per direction, made from the message list
+// (net/wire/message_table.h). Many numbers are used in both directions (a request and its answer
+// share their number).
 
 #include <cstdint>
 #include <string_view>
 
+#include "net/wire/message_table.h"
+
+#define WIRE_DETAIL_C2S_ENUM(Id, Number, Struct, Answer, Wait) Id = Number,
+#define WIRE_DETAIL_S2C_ENUM(Id, Number, Struct) Id = Number,
+
 enum class C2S : uint16_t {
   None = 0,
-  CS_CLIENT_ALIVE_SND = 74,
-  CS_ENCRYPT_KEY_REQ = 101,
-  CS_LOGIN_REQ = 104,
-  CS_MEMBER_REGIST_REQ = 105,
-  CS_MEMBER_EDIT_REQ = 106,
-  CS_MY_BUDDY_ID_REGIST = 107,
-  CS_ROOM_MAKE_REQ = 110,
-  CS_ROOM_JOIN_REQ = 111,
-  CS_ROOM_MATCH_REQ = 112,
-  CS_ROOM_EXIT_REQ = 113,
-  CS_ROOM_GAME_START_REQ = 120,
-  CS_GAME_LOAD_FIN = 199,
-  CS_GAME_GAUGE_ACTION = 200,
-  CS_GAME_DICE_ROLL = 201,
-  CS_GAME_SELECT_MARKER = 202,
-  CS_GAME_TURN_NEXT = 203,
-  CS_GAME_DICE_AUTO_ROLL = 210,
-  CS_ROOM_PLAY_INFO_ALL_REQ = 230,
-  CS_ROOM_CHAT_REQ = 240,
-  CS_PLAY_COM_START_REQ = 300,
-  CS_PLAY_COM_END_REQ = 301,
-  CS_BUDDIES_LIST_REQ = 400,
-  CS_BUDDIES_REGIST_REQ = 402,
-  CS_BUDDIES_ACCEPT_REQ = 403,
-  CS_BUDDIES_DELETE_REQ = 404,
-  CS_BUDDY_INVITE_REQ = 410,
-  CS_LOBBY_ENTER_REQ = 500,
-  CS_DAILY_BONUS_REQ = 501,
-  CS_ADS_REWARD_REQ = 502,
-  CS_SPIN_REQ = 510,
-  CS_CONNECTACCOUNT_REQ = 690,
-  CS_ACCESSORY_INFO = 700,
-  CS_ACCESSORY_INVEN_REQ = 710,
-  CS_ACCESSORY_EQUIP = 720,
-  CS_ACCESSORY_BUY = 730,
+  WIRE_CLIENT_MESSAGES(WIRE_DETAIL_C2S_ENUM)
   __MAX__ = 731,
 };
 
 enum class S2C : uint16_t {
   None = 0,
-  SC_PACK_ERROR_CODE = 24,
-  SC_CLIENT_ALIVE_RET = 77,
-  SC_ENCRYPT_KEY_RES = 101,
-  SC_LOGIN_RES = 104,
-  SC_MEMBER_REGIST_RES = 105,
-  SC_MEMBER_EDIT_RES = 106,
-  SC_USER_GAME_INFO = 108,
-  SC_USER_MONEY_INFO = 109,
-  SC_ROOM_MAKE_RES = 110,
-  SC_ROOM_JOIN_RES = 111,
-  SC_ROOM_MATCH_RES = 112,
-  SC_ROOM_MATCH_EXIT_RES = 113,
-  SC_ROOM_GAME_START_ERR = 115,
-  SC_ROOM_INFO_SND = 120,
-  SC_ROOM_GAME_START = 121,
-  SC_GAME_TURN_DICE_READY = 200,
-  SC_GAME_DICE_RESULT = 201,
-  SC_GAME_SELECT_MARKER = 202,
-  SC_GAME_SELECT_MARKER_ERR = 203,
-  SC_GAME_MARKER_MOVE = 204,
-  SC_GAME_WAIT_POINT_DEC = 205,
-  SC_GAME_TURN_FINISH = 206,
-  SC_GAME_DICE_AUTO_ROLL = 210,
-  SC_GAME_PLAYER_GIVEUP = 220,
-  SC_GAME_PLAYER_FINISH = 221,
-  SC_GAME_OVER = 222,
-  SC_ROOM_REJOIN_INFO = 230,
-  SC_ROOM_PLAY_INFO = 231,
-  SC_ROOM_CHAT = 240,
-  SC_PLAY_COM_START_RES = 300,
-  SC_PLAY_COM_END_RES = 301,
-  SC_BUDDIES_LIST_INFO = 400,
-  SC_BUDDIES_LIST_DONE = 401,
-  SC_BUDDIES_REGIST_RES = 402,
-  SC_BUDDIES_ACCEPT_RES = 403,
-  SC_BUDDIES_DELETE_RES = 404,
-  SC_BUDDY_INVITE_RES = 410,
-  SC_BUDDY_INVITE_SND = 411,
-  SC_LOBBY_ENTER_RES = 500,
-  SC_DAILY_BONUS_RES = 501,
-  SC_ADS_REWARD_RES = 502,
-  SC_SPIN_RES = 510,
-  SC_CONNECTACCOUNT_RES = 690,
-  SC_EQUIPPED_ACCESSORY_INFO = 700,
-  SC_ACCESSORY_INVEN_RES = 710,
-  SC_ACCESSORY_EQUIP_ERR = 720,
-  SC_ACCESSORY_BUY_RES = 730,
+  WIRE_SERVER_MESSAGES(WIRE_DETAIL_S2C_ENUM)
   __MAX__ = 731,
 };
+
+#undef WIRE_DETAIL_C2S_ENUM
+#undef WIRE_DETAIL_S2C_ENUM
 
 constexpr uint16_t ToWire(C2S id) { return static_cast<uint16_t>(id); }
 constexpr uint16_t ToWire(S2C id) { return static_cast<uint16_t>(id); }
 
 namespace wire {
+
+// What the client shows while a request's answer is due.
+enum class Wait : uint8_t { None, Small, Large };
+
+// The answer of a request (S2C::None when nothing answers it) and how the client waits for it.
+constexpr S2C AnswerOf(C2S id) {
+  switch (id) {
+#define WIRE_DETAIL_ANSWER(Id, Number, Struct, Answer, Wait) \
+  case C2S::Id:                                              \
+    return S2C::Answer;
+    WIRE_CLIENT_MESSAGES(WIRE_DETAIL_ANSWER)
+#undef WIRE_DETAIL_ANSWER
+    default:
+      return S2C::None;
+  }
+}
+
+constexpr Wait WaitOf(C2S id) {
+  switch (id) {
+#define WIRE_DETAIL_WAIT(Id, Number, Struct, Answer, WaitKind) \
+  case C2S::Id:                                                \
+    return Wait::WaitKind;
+    WIRE_CLIENT_MESSAGES(WIRE_DETAIL_WAIT)
+#undef WIRE_DETAIL_WAIT
+    default:
+      return Wait::None;
+  }
+}
 
 // The table name of an id ("CS_LOGIN_REQ"), or empty when the number is not in that table.
 std::string_view C2SName(uint16_t id);

@@ -166,3 +166,24 @@ struct INVEN_INFO {
   WIRE_FIELDS(byEquipType, iAccId | wire::kNonNegative, byIsEquip)
   bool operator==(const INVEN_INFO&) const = default;
 };
+
+// A seat's finish: its rank and rewards and the account's level and counters after the match. The
+// message carries it, and the client's finish event and the seat's finish record are this struct.
+struct PLAYER_FINISH_INFO {
+  uint8_t byPlayerOrder = 0;
+  uint8_t byRankOrder = 0;
+  int32_t iRewardGameMoney = 0;
+  int32_t iRewardExp = 0;
+  int16_t sLevel = 0;
+  int32_t iExp = 0;
+  int32_t iExpMinThisLevel = 0;
+  int32_t iExpMaxThisLevel = 0;
+  int32_t iWinCount = 0;
+  int32_t iLoseCount = 0;
+  int32_t iScore = 0;
+  WIRE_FIELDS(byPlayerOrder, byRankOrder, iRewardGameMoney, iRewardExp, sLevel | wire::kNonNegative,
+              iExp | wire::kNonNegative, iExpMinThisLevel | wire::kNonNegative,
+              iExpMaxThisLevel | wire::kNonNegative, iWinCount | wire::kNonNegative,
+              iLoseCount | wire::kNonNegative, iScore)
+  bool operator==(const PLAYER_FINISH_INFO&) const = default;
+};

@@ -152,6 +152,31 @@ TEST(WireMessages, EveryMessageCarriesTheIdOfItsName) {
   EXPECT_EQ(wire::C2SName(ToWire(C2S::CS_LOGIN_REQ)), "CS_LOGIN_REQ");
 }
 
+// Every request names an answer of the server's table (or none), and a request that blocks the screen
+// has an answer that lifts it.
+TEST(WireMessages, EveryRequestNamesAServerAnswer) {
+  int answered = 0;
+  wire::ForEachType(wire::ClientMessages{}, [&](auto type) {
+    using T = typename decltype(type)::type;
+    SCOPED_TRACE(wire::C2SName(T::kPacketId));
+    if (T::kAnswer != S2C::None) {
+      EXPECT_TRUE(wire::IsKnownS2C(ToWire(T::kAnswer)));
+      ++answered;
+    }
+    if (T::kWait != wire::Wait::None) {
+      EXPECT_NE(T::kAnswer, S2C::None);
+    }
+  });
+  EXPECT_EQ(answered, 30);
+  EXPECT_EQ(CS_LOGIN_REQ::kAnswer, S2C::SC_LOGIN_RES);
+  EXPECT_EQ(CS_ROOM_EXIT_REQ::kAnswer, S2C::SC_ROOM_MATCH_EXIT_RES);
+  EXPECT_EQ(CS_GAME_DICE_ROLL::kAnswer, S2C::SC_GAME_DICE_RESULT);
+  EXPECT_EQ(CS_GAME_TURN_NEXT::kAnswer, S2C::None);
+  EXPECT_EQ(CS_MEMBER_EDIT_REQ::kWait, wire::Wait::Large);
+  EXPECT_EQ(CS_SPIN_REQ::kWait, wire::Wait::Small);
+  EXPECT_EQ(wire::AnswerOf(C2S::CS_CLIENT_ALIVE_SND), S2C::None);
+}
+
 template <class List>
 struct ToTestTypes;
 template <class... Ts>
