@@ -147,7 +147,11 @@ TEST_F(DiceCheckFlowTest, ResultScreenChecksTheDiceAndTheProfileCountsTheFaces) 
   }));
   const std::array<int, 6> faces = DiceFaceStats::Load(uid);
   Click("GameTotalResultUI/Frame/OK");
-  ASSERT_TRUE(StepUntil([&] { return eng::SceneManager::ActiveSceneName() == "Scene_Lobby"; }));
+  // Leaving the match waits for the server's answer behind the small loading overlay, which takes
+  // every tap until it closes; on a busy machine it is still up when the lobby is.
+  ASSERT_TRUE(StepUntil([&] {
+    return eng::SceneManager::ActiveSceneName() == "Scene_Lobby" && !UIHandler_LoadingPopup::Get()->isSmallLoadingShown();
+  }));
   Click("Btn_EditProfile");
   ASSERT_TRUE(StepUntil([&] { return IsOpen(POPUP_TYPE::STATISTICS); }));
   runner->Step(2);

@@ -3,7 +3,7 @@
 // by taps. The leave button warns that the stake is lost; the game service records the win and the
 // score. Both rise a level: the level-up panel opens
 // over the table of all players, which shows every player's coins won or lost and experience; "Play
-// again" queues for the next match at once.
+// again" queues for the next match at once, which begins without the last match's rank badges.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -34,6 +34,15 @@ std::vector<std::string> TextLines(const std::string& output) {
   while (std::getline(in, line))
     if (line.rfind("texts:", 0) == 0) lines.push_back(line);
   return lines;
+}
+
+// The first line of the output that starts with `prefix` (empty when none).
+std::string Line(const std::string& output, const std::string& prefix) {
+  std::istringstream in(output);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(prefix, 0) == 0) return line;
+  return {};
 }
 
 class OnlineResultFlow : public ::testing::Test {
@@ -100,10 +109,9 @@ TEST_F(OnlineResultFlow, BothPlayersRiseALevelSeeCoinsAndExperienceAndQueueAgain
   // First the leave button, which warns that the stake is lost, and its Cancel.
   const std::string after =
       "click TopPanelUI/Exit\ntexts MessageBox\nclick MessageBox/Panel/Btn_Cancel\n"
-      "play-online tap 120\ntexts UIPopup_LevelUp\nclick UIPopup_LevelUp/Frame/OK\nstep 60\n"
+      "play-online tap 120\nseat-status\ntexts UIPopup_LevelUp\nclick UIPopup_LevelUp/Frame/OK\nstep 60\n"
       "texts GameTotalResultUI/Frame\npopup ACHIEVEMENTS\ntexts UIPopup_Achievements\nclose-popups\n"
-      "click GameTotalResultUI/Frame/PlayAgain\nwait-scene Scene_Lobby\n"
-      "wait-popup MATCHING_MULTIPLAYER\nwait-scene Scene_Stage_4player\nscene\n";
+      "click GameTotalResultUI/Frame/PlayAgain\nwait-next-match\nscene\n";
   ClientRun one, two;
   std::thread a = Launch(server, JoinScript("Climber One") + after, one);
   std::thread b = Launch(server, JoinScript("Climber Two") + after, two);
@@ -142,8 +150,17 @@ TEST_F(OnlineResultFlow, BothPlayersRiseALevelSeeCoinsAndExperienceAndQueueAgain
       EXPECT_EQ(service.find("Best score: 0"), std::string::npos) << service;
     }
     EXPECT_NE(service.find("Best score: "), std::string::npos) << service;
-    // Play again queued with the same choices: a second two-player match started.
+    // Play again queued with the same choices: a second two-player match started through matchmaking.
     EXPECT_NE(run->output.find("\nScene_Stage_4player"), std::string::npos) << run->output;
+    // The first match ended with rank badges on the board; the second begins with none of them.
+    const std::string ended = Line(run->output, "seat-status ");
+    EXPECT_NE(ended.find(":rank"), std::string::npos) << ended;
+    const std::string next = Line(run->output, "next-match ");
+    EXPECT_NE(next.find("seats=2 "), std::string::npos) << next;
+    EXPECT_NE(next.find("AreaStatus_1:none"), std::string::npos) << next;
+    EXPECT_EQ(next.find(":rank"), std::string::npos) << next;
+    EXPECT_EQ(next.find(":out"), std::string::npos) << next;
+    EXPECT_NE(next.find(" ranks=1:0,2:0,3:0,4:0"), std::string::npos) << next;
   }
   EXPECT_EQ(winners, 1);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "main/command_registry.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ TEST(SimulateCommand, EngineAndPureRulesGiveTheSameRanks) {
 }
 
 TEST(SimulateCommand, LogsEveryEventAsOneJsonObjectPerLine) {
-  const auto path = std::filesystem::temp_directory_path() / "ludo_simulate_log_test.jsonl";
+  const test_support::TempDir tmp;  // a directory of its own: other suites run the same test at once
+  const auto path = tmp.path() / "ludo_simulate_log_test.jsonl";
   const SimRun r = Simulate({"--matches", "3", "--players", "4", "--seed", "2", "--log", path.string()});
   ASSERT_EQ(r.status, 0);
   std::ifstream in(path);
@@ -123,7 +125,8 @@ TEST(SimulateCommand, LogsEveryEventAsOneJsonObjectPerLine) {
 // A written log replayed through the auditor passes; the same log with one extra roll taken out
 // (the extra roll after a six) is reported.
 TEST(SimulateCommand, ReplayChecksAWrittenLogAndReportsATamperedOne) {
-  const auto dir = std::filesystem::temp_directory_path();
+  const test_support::TempDir tmp;  // a directory of its own: other suites run the same test at once
+  const auto dir = tmp.path();
   const auto path = dir / "ludo_simulate_replay_test.jsonl";
   const auto tampered = dir / "ludo_simulate_replay_tampered.jsonl";
   ASSERT_EQ(Simulate({"--matches", "3", "--players", "4", "--seed", "9", "--log", path.string()}).status, 0);
@@ -191,7 +194,8 @@ TEST(SimulateCommand, NormalLogsAreByteForByteThoseOfTheFixedPreferences) {
       {"normal_2p_pure_seed41.jsonl", {"--matches", "2", "--players", "2", "--seed", "41", "--playout"}, "normal,normal"},
       {"normal_4p_engine_seed41.jsonl", {"--matches", "1", "--players", "4", "--seed", "41"},
        "normal,normal,normal,normal"}};
-  const auto dir = std::filesystem::temp_directory_path();
+  const test_support::TempDir tmp;  // a directory of its own: other suites run the same test at once
+  const auto dir = tmp.path();
   for (const Golden& g : runs) {
     SCOPED_TRACE(g.file);
     const std::string golden = ReadFile(std::filesystem::path(LUDO_SOURCE_DIR) / "tests/match/data" / g.file);
@@ -213,7 +217,8 @@ TEST(SimulateCommand, NormalLogsAreByteForByteThoseOfTheFixedPreferences) {
 // Each level's matches, logged with every seat's level and replayed through the auditor, are legal;
 // the Normal seats are also held to the fixed preferences.
 TEST(SimulateCommand, EveryLevelsLogsReplayCleanAndRecordTheLevels) {
-  const auto path = std::filesystem::temp_directory_path() / "ludo_simulate_levels_test.jsonl";
+  const test_support::TempDir tmp;  // a directory of its own: other suites run the same test at once
+  const auto path = tmp.path() / "ludo_simulate_levels_test.jsonl";
   struct Run {
     const char* players;
     const char* levels;
@@ -253,7 +258,8 @@ TEST(SimulateCommand, EveryLevelsLogsReplayCleanAndRecordTheLevels) {
 
 // A log claiming a hard seat was Normal is held to the fixed preferences, and then it fails.
 TEST(SimulateCommand, AHardSeatLoggedAsNormalIsCaught) {
-  const auto path = std::filesystem::temp_directory_path() / "ludo_simulate_relabel_test.jsonl";
+  const test_support::TempDir tmp;  // a directory of its own: other suites run the same test at once
+  const auto path = tmp.path() / "ludo_simulate_relabel_test.jsonl";
   ASSERT_EQ(Simulate({"--matches", "1", "--players", "2", "--seed", "8", "--playout", "--ai", "hard,normal", "--log",
                       path.string()})
                 .status,

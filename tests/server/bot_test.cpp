@@ -58,14 +58,15 @@ TEST(ServerBot, ARefusingServerIsReportedAsFailures) {
   EXPECT_NE(report.find("key refused: 1103"), std::string::npos) << report;
 }
 
-// A Hard bot and an Easy bot (two processes, the only two in the queue) play whole online matches
-// against each other with the rules' moves; a level that does not exist is refused before anything
+// A Hard bot and an Easy bot (two processes, the only two in the queue) play a whole online match
+// against each other with the rules' moves (each stops once it has seen the match end; the seconds are
+// only an upper bound); a level that does not exist is refused before anything
 // connects.
 TEST(ServerBot, BotsPlayOnlineMatchesAtTheirLevels) {
   test_support::ServerProcess server({"--log-level", "warn", "--max-packets-per-second", "1000000"});
   test_support::TempDir dir;
   const std::string bot = std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(server.channelPort()) +
-                          " --bots 1 --players 2 --seconds 6";
+                          " --bots 1 --players 2 --matches 1 --seconds 120";
   const std::string hardOut = (dir.path() / "hard.txt").string(), easyOut = (dir.path() / "easy.txt").string();
   const std::string both = bot + " --level hard --id-prefix level-hard > " + hardOut + " & " + bot +
                            " --level easy --id-prefix level-easy > " + easyOut + "; wait";

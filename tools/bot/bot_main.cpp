@@ -9,6 +9,7 @@
 //   ludo-bot --server 127.0.0.1:7000 --bots 10000 --seconds 30 --hold
 //   ludo-bot --server 127.0.0.1:7000 --bots 400 --seconds 60 --players 4
 //   ludo-bot --server 127.0.0.1:7000 --bots 2 --seconds 60 --players 2 --level hard
+//   ludo-bot --server 127.0.0.1:7000 --bots 1 --seconds 120 --players 2 --matches 1   (ends after one match)
 
 #include <sys/resource.h>
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   bool hold = false;
   int ramp = 200;
   double rate = 0;
+  long long matchLimit = 0;
   app.add_option("--server", server, "channel server ADDR:PORT")->capture_default_str();
   app.add_option("--bots", bots, "concurrent bots")->check(CLI::Range(1, 100000))->capture_default_str();
   app.add_option("--seconds", seconds, "how long to run")->check(CLI::PositiveNumber)->capture_default_str();
@@ -58,6 +60,10 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   app.add_option("--chat-every", play.chatEvery, "send a quick-chat phrase every Nth own turn")
       ->check(CLI::NonNegativeNumber);
+  app.add_option("--matches", matchLimit,
+                 "with --players: stop as soon as the bots have seen this many matches end (0: run for --seconds)")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
   std::string level = "normal";
   app.add_option("--level", level, "how the bot chooses its markers: easy, normal or hard")
       ->check(CLI::IsMember({"easy", "normal", "hard"}))
@@ -114,7 +120,12 @@ int main(int argc, char** argv) {
   long long rejoins = 0;
   report.reconnected = [&](double ms) { reconnectStats.Add(ms); };
   report.play.rejoined = [&] { ++rejoins; };
-  report.play.matchFinished = [&] { ++matchesFinished; };
+  asio::steady_timer stop(io);
+  // Cancelling the stop timer runs its handler at once: the run ends after the match that reached
+  // the limit, without stopping the bots from inside their own handlers.
+  report.play.matchFinished = [&] {
+    if (++matchesFinished == matchLimit) stop.cancel();
+  };
   report.play.turnLatency = [&](double ms) { turnStats.Add(ms); };
   report.play.message = [&] { ++matchMessages; };
   report.play.error = [&](const std::string& what) {
@@ -146,7 +157,6 @@ int main(int argc, char** argv) {
   } else {
     startWave();
   }
-  asio::steady_timer stop(io);
   stop.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)));
   stop.async_wait([&](const asio::error_code&) {
     for (auto& c : clients) c->Stop();

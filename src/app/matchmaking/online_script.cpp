@@ -10,13 +10,16 @@
 #include "app/popup/ui_popup_handler.h"
 #include "app/room/main_user_data_info.h"
 #include "app/scene/scene_control_manager.h"
+#include "net/channel_receiver.h"
 #include "net/network_handler.h"
 #include "app/shell/command_script.h"
 #include "app/stage/ingame_ui_handler.h"
 #include "app/stage/result_ui.h"
 #include "app/stage/scene_stage.h"
+#include "app/stage/seat_status.h"
 #include "engine/app_runner.h"
 #include "engine/input.h"
+#include "match/board_area.h"
 #include "match/board_manager.h"
 #include "match/cell_com.h"
 #include "match/dice_view.h"
@@ -31,6 +34,17 @@ namespace OnlineScript {
 namespace {
 
 using CommandScript::Result;
+
+// The match a play-online finished, and how many matchmaking answers had come by then: a following
+// wait-next-match waits for a different stage, reached through a new matchmaking answer.
+eng::Handle<Scene_Stage> g_finishedStage;
+int g_matchAnswersAtFinish = 0;
+
+int MatchAnswers() {
+  const NetworkHandler* network = NetworkHandler::Get();
+  const Channel_Receiver* receiver = network ? network->gameObject()->GetComponent<Channel_Receiver>() : nullptr;
+  return receiver ? receiver->log().Count(S2C::SC_ROOM_MATCH_RES) : 0;
+}
 
 // The marker's place in the server's numbering: zone * 100 + cell index, 0 at home.
 int ServerCell(const MarkerCom& marker) {
@@ -119,6 +133,8 @@ Result PlayOnline(eng::AppRunner& runner, std::string_view args, std::ostream& o
       IngameUIHandler* ui = stage->uiHandler.Get();
       const GameTotalResultUI* total = ui ? ui->totalResultUI.Get() : nullptr;
       if (total && total->IsShown()) {
+        g_finishedStage = eng::HandleOf(stage);
+        g_matchAnswersAtFinish = MatchAnswers();
         out << ResultLine(*match) << std::endl;
         return {};
       }
@@ -134,6 +150,74 @@ Result PlayOnline(eng::AppRunner& runner, std::string_view args, std::ostream& o
     std::this_thread::sleep_for(std::chrono::microseconds(250));
   }
   return {false, "the online match did not end in time"};
+}
+
+// One line of what the seats show: "LABEL seats=N status=AREA:none|rank|out,... ranks=1:R,...", the
+// seat status on each board area and the rank each area shows (0 for none).
+void PrintSeatStatus(eng::AppRunner& runner, const IngameManager& match, const char* label, std::ostream& out) {
+  int seats = 0;
+  for (const auto& p : match.playerController->playerList) seats += p && !p->isEmpty() ? 1 : 0;
+  out << label << " seats=" << seats << " status=";
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (eng::GameObject* object : runner.world().ObjectsInDrawOrder()) {
+    const SeatStatusView* view = object->GetComponent<SeatStatusView>();
+    if (!view || !object->activeInHierarchy()) continue;
+    const char* state = view->shown() == SeatStatusView::Shown::Rank  ? "rank"
+                        : view->shown() == SeatStatusView::Shown::Out ? "out"
+                                                                      : "none";
+    const eng::GameObject* parent = object->parent();
+    shown.emplace_back((parent ? parent->name + "/" : std::string()) + object->name, state);
+  }
+  std::sort(shown.begin(), shown.end());
+  for (std::size_t i = 0; i < shown.size(); ++i) out << (i ? "," : "") << shown[i].first << ":" << shown[i].second;
+  out << " ranks=";
+  if (const BoardManager* board = Scene_Stage::CurrentBoard()) {
+    for (std::size_t i = 0; i < board->areaList.size(); ++i) {
+      const BoardArea* area = board->areaList[i].Get();
+      out << (i ? "," : "") << (i + 1) << ":" << (area ? area->shownRank : 0);
+    }
+  }
+  out << std::endl;
+}
+
+// Prints what the seats of the running online match show (see PrintSeatStatus).
+Result SeatStatus(eng::AppRunner& runner, std::string_view /*args*/, std::ostream& out) {
+  Scene_Stage* stage = Scene_Stage::Current();
+  const IngameManager* match = stage ? stage->match() : nullptr;
+  if (!match || !match->playerController) return {false, "no match to show the seats of"};
+  PrintSeatStatus(runner, *match, "seat-status", out);
+  return {};
+}
+
+// Runs frames until another online match than the one play-online finished is on the screen, for
+// up to SECONDS (default 60) of real time; it must have come through matchmaking (a new matchmaking
+// answer). Then it prints what the seats show once the match has begun, as seat-status does.
+Result WaitNextMatch(eng::AppRunner& runner, std::string_view args, std::ostream& out) {
+  double seconds = 60.0;
+  if (!args.empty()) {
+    try {
+      seconds = std::stod(std::string(args));
+    } catch (...) {
+      return {false, "wait-next-match takes a number of seconds"};
+    }
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  auto started = [] {
+    Scene_Stage* stage = Scene_Stage::Current();
+    const IngameManager* match = stage ? stage->match() : nullptr;
+    return stage && stage != g_finishedStage.Get() && match && !match->isLocalPlay() && match->playerController;
+  };
+  while (!started()) {
+    if (runner.world().quitRequested()) return {false, "the game quit before the next match"};
+    if (std::chrono::steady_clock::now() >= deadline) return {false, "no next online match began in time"};
+    runner.Step(1);
+    std::this_thread::sleep_for(std::chrono::microseconds(250));
+  }
+  if (MatchAnswers() <= g_matchAnswersAtFinish) return {false, "the next match did not come through matchmaking"};
+  // One frame for the panels and areas to show the new match's seats.
+  runner.Step(1);
+  PrintSeatStatus(runner, *Scene_Stage::Current()->match(), "next-match", out);
+  return {};
 }
 
 // Drops the connection to the channel server and signs in again from the login scene, as after a
@@ -177,6 +261,8 @@ void Register() {
   CommandScript::AddCommand("close-popups", &ClosePopups);
   CommandScript::AddCommand("play-online", &PlayOnline);
   CommandScript::AddCommand("reconnect", &Reconnect);
+  CommandScript::AddCommand("wait-next-match", &WaitNextMatch);
+  CommandScript::AddCommand("seat-status", &SeatStatus);
 }
 
 }  // namespace OnlineScript

@@ -3,6 +3,8 @@
 // Scripted online play for headless clients and tests:
 //
 //   play-online [tap|idle] [SECONDS] [frames=N]
+//   wait-next-match [SECONDS]
+//   seat-status
 //   reconnect
 //   pause SECONDS
 //   close-popups
@@ -18,6 +20,13 @@
 // fails when SECONDS (default 300) of real time pass first. With frames=N it stops after N frames of
 // the match instead, printing "online-paused". `reconnect` drops the connection and signs in again
 // from the login scene, as after a lost connection (the lobby then re-enters the running match).
+// `wait-next-match` runs frames until another online match than the one play-online finished has
+// begun, through a new matchmaking answer (default 60 s), and prints what the seats show:
+//
+//   next-match seats=N status=AreaStatus_1:none,... ranks=1:0,...
+//
+// (each board area's seat status: none, rank or out; the rank each area shows, 0 for none).
+// `seat-status` prints the same of the running match, as "seat-status seats=N status=... ranks=...".
 // `pause` runs frames for SECONDS of real time; `close-popups` closes every open popup.
 
 namespace OnlineScript {
