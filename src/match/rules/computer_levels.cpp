@@ -45,6 +45,27 @@ double Outcome(const Match& match, int seat) {
   return 0.1 * static_cast<double>(players - rank) / static_cast<double>(players - 1);
 }
 
+// Plays the match on to the end, every seat choosing as Normal. Each seat throws from a stream of
+// its own, drawn from the playout's seed, so after any candidate move a seat meets the same throws
+// in the same order: the moves are compared on the same luck seat by seat, not merely on the same
+// sequence of throws (which a different number of extra rolls would hand to different seats).
+void PlayOutOwnDice(Match& match, std::uint64_t seed, int maxRolls) {
+  std::array<MatchRandom, kMaxSeats> dice;
+  for (int s = 0; s < match.seatCount(); ++s) {
+    dice[static_cast<std::size_t>(s)].Seed(MatchSeed(seed, static_cast<std::uint64_t>(s)));
+  }
+  while (match.phase() == Phase::Roll || match.phase() == Phase::Choose) {
+    const int seat = match.turn();
+    if (match.phase() == Phase::Choose) {
+      match.Apply(Action::Choose(seat, match.ComputerChoice()));
+      continue;
+    }
+    if (match.rolls() >= maxRolls) break;
+    MatchRandom& own = dice[static_cast<std::size_t>(seat)];
+    match.Apply(Action::Roll(seat, DrawDie(own, match.AllHome(seat), match.SeatWeight(seat))));
+  }
+}
+
 }  // namespace
 
 const char* ToString(ComputerLevel level) {
@@ -113,8 +134,7 @@ int HardChoice(const Match& match, std::uint64_t seed, const HardSettings& setti
         if (!alive[static_cast<std::size_t>(c)]) continue;
         Match trial = match;
         trial.Apply(Action::Choose(seat, order[static_cast<std::size_t>(c)]));
-        MatchRandom dice(playoutSeed);
-        trial.PlayOut(dice, {}, trial.rolls() + settings.maxRollsPerPlayout);
+        PlayOutOwnDice(trial, playoutSeed, trial.rolls() + settings.maxRollsPerPlayout);
         reward[static_cast<std::size_t>(c)] = Outcome(trial, seat);
         total[static_cast<std::size_t>(c)] += reward[static_cast<std::size_t>(c)];
         --budget;

@@ -9,8 +9,8 @@
 //           game does not ask for a level;
 //   Hard    Monte-Carlo look-ahead: every distinct move is played out to the end of the match many
 //           times, every seat then playing Normal, and the move that wins most often is taken. Every
-//           move is tried on the same dice (the same playout seeds), so the comparison measures the
-//           move and not the luck of the throws. The playouts come in rounds; after each round a
+//           move is tried on the same dice, each seat throwing from its own stream of the playout's
+//           seed, so the comparison measures the move and not the luck of the throws. The playouts come in rounds; after each round a
 //           move that trails another by a clear margin, or ends exactly alike in every playout, drops
 //           out, so clear choices stop early and close ones get the playouts. Its effort is a fixed
 //           count of playouts, so a choice depends only on the position and the seed.
