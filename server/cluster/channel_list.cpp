@@ -1,29 +1,15 @@
 #include "cluster/channel_list.h"
 
+#include "config/shipped_config.h"
+
 namespace server {
 
-namespace {
-
-std::string Escape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string XmlWithChannelList(std::string_view xml, const std::vector<ChannelEntry>& channels) {
   std::string list = "<ChannelList>\n";
   for (const ChannelEntry& c : channels) {
-    list += "    <ChannelInfo><serverName>" + Escape(c.name) + "</serverName><serverid>" + std::to_string(c.id) +
-            "</serverid><ip>" + Escape(c.host) + "</ip><port>" + std::to_string(c.port) +
+    list += "    <ChannelInfo><serverName>" + XmlEscape(c.name) + "</serverName><serverid>" + std::to_string(c.id) +
+            "</serverid><ip>" + XmlEscape(c.host) + "</ip><port>" + std::to_string(c.port) +
             "</port><active>true</active></ChannelInfo>\n";
   }
   list += "  </ChannelList>";

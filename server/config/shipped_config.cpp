@@ -17,18 +17,6 @@ std::optional<std::string> ReadFile(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string Escape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 std::string Unescape(std::string_view text) {
   std::string out;
@@ -84,6 +72,19 @@ bool IsServedName(std::string_view name) {
 
 }  // namespace
 
+std::string XmlEscape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 std::optional<std::string> XmlElementText(std::string_view xml, std::string_view name) {
   const auto span = FindElement(xml, name);
   if (!span) return std::nullopt;
@@ -93,10 +94,10 @@ std::optional<std::string> XmlElementText(std::string_view xml, std::string_view
 std::string XmlWithElement(std::string_view xml, std::string_view name, std::string_view value) {
   std::string out(xml);
   if (const auto span = FindElement(xml, name)) {
-    out.replace(span->contentBegin, span->contentEnd - span->contentBegin, Escape(value));
+    out.replace(span->contentBegin, span->contentEnd - span->contentBegin, XmlEscape(value));
     return out;
   }
-  const std::string element = "  <" + std::string(name) + ">" + Escape(value) + "</" + std::string(name) + ">\n";
+  const std::string element = "  <" + std::string(name) + ">" + XmlEscape(value) + "</" + std::string(name) + ">\n";
   const auto rootEnd = out.rfind("</");
   if (rootEnd == std::string::npos) return out + element;
   out.insert(rootEnd, element);

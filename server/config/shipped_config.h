@@ -16,6 +16,9 @@
 namespace server {
 
 // The text of <name>...</name> in a flat record, entities decoded; none when the element is absent.
+// Text as XML element content: &, < and > escaped.
+std::string XmlEscape(std::string_view text);
+
 std::optional<std::string> XmlElementText(std::string_view xml, std::string_view name);
 // The record with the element's text replaced (escaped); the element is added before the root's end
 // tag when absent.
