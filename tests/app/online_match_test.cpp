@@ -248,9 +248,15 @@ TEST_F(OnlineMatchTest, FourClientsPlayAWholeMatchByTapsToTheResultScreens) {
 
 TEST_F(OnlineMatchTest, TheTimerRunsOutForAnIdleUserAndTheServerPlaysUntilItGivesUp) {
   test_support::ServerProcess server = StartServer({"--grace-seconds", "0"});
-  const auto clients = RunClients(server, {JoinScript("Idle One", 2) + "play-online idle 120\n",
-                                           JoinScript("Busy Two", 2) + "play-online tap 120\n"});
+  const auto clients = RunClients(server, {JoinScript("Idle One", 2) + "play-online idle 120\nrules-copy\n",
+                                           JoinScript("Busy Two", 2) + "play-online tap 120\nrules-copy\n"});
   ExpectAgreement(clients, kStakeOfRow0);
+  // Time-outs, the server's own rolls and the give-up: the copies follow them all (the match may end
+  // before any marker was offered).
+  for (const ClientResult& c : clients) {
+    EXPECT_EQ(c.rulesExact, 1) << c.output;
+    EXPECT_EQ(c.rulesDisagreements, 0) << c.output;
+  }
   std::ifstream in(MatchLog());
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("\"time_out\""), std::string::npos) << "the idle user's turns timed out";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "match/rules/board_rules.h"
@@ -64,7 +65,7 @@ TEST(OnlineMirror, AStartedMatchFollowsTheServersDieAndMoveExactly) {
 }
 
 struct Disagreement {
-  const char* name;
+  const char* name;  // a name starting with "Turn" announces the turn of a seat not on turn
   int flip;        // offer entry whose permission is flipped
   int moveCell;    // offer entry placed elsewhere
   bool wrongSeat;  // the die is announced for a seat not on turn
@@ -77,7 +78,13 @@ TEST_P(OnlineMirrorDisagreement, IsNamedAndEndsTheFollowing) {
   OnlineMirror mirror;
   mirror.Start(4);
   const int seat = mirror.match()->turn();
+  if (c.wrongSeat && std::string(c.name).rfind("Turn", 0) == 0) {
+    EXPECT_NE(mirror.TurnReady((seat + 1) % 4), nullptr);
+    EXPECT_FALSE(mirror.following());
+    return;
+  }
   if (c.wrongSeat) {
+    EXPECT_EQ(mirror.TurnReady(seat), nullptr);
     EXPECT_NE(mirror.DiceResult((seat + 1) % 4, 6), nullptr);
     EXPECT_FALSE(mirror.following());
     EXPECT_EQ(mirror.match(), nullptr);
@@ -95,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OnlineMirrorDisagreement,
                          ::testing::Values(Disagreement{"OfferRefusesALegalMarker", 1, -1, false},
                                            Disagreement{"OfferPlacesAMarkerElsewhere", -1, 0, false},
                                            Disagreement{"OfferPlacesAnotherMarkerElsewhere", -1, 3, false},
-                                           Disagreement{"DieForASeatNotOnTurn", -1, -1, true}),
+                                           Disagreement{"DieForASeatNotOnTurn", -1, -1, true},
+                                           Disagreement{"TurnForASeatNotOnTurn", -1, -1, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OnlineMirror, ARebuiltBoardFollowsButIsNotExact) {

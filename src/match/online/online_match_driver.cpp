@@ -277,6 +277,8 @@ void OnlineMatchDriver::TurnTo(Player* seat) {
 
 void OnlineMatchDriver::Play(const GameTurnDiceReadyEvent& e) {
   if (OnlineMatchView* view = View()) view->CloseChance();  // a picker of the turn before goes
+  const bool exact = m_rules.exact();
+  Disagrees(exact, m_rules.TurnReady(RulesSeat(e.byPlayerOrder)));
   Player* seat = Seat(e.byPlayerOrder);
   Player* me = Me();
   if (seat && seat == me) {

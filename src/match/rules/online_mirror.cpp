@@ -68,6 +68,15 @@ void OnlineMirror::Reset() {
   Unfollow();
 }
 
+const char* OnlineMirror::TurnReady(int seat) {
+  if (!following()) return nullptr;
+  if (m_match->phase() != Phase::Roll || m_match->turn() != seat) {
+    Unfollow();
+    return "a turn for a seat the rules do not give it to";
+  }
+  return nullptr;
+}
+
 const char* OnlineMirror::DiceResult(int seat, int eye) {
   if (!following()) return nullptr;
   if (m_match->turn() != seat || m_match->Apply(Action::Roll(seat, eye)) != Verdict::Ok) {

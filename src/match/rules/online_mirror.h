@@ -45,6 +45,8 @@ class OnlineMirror {
   // The copy while it follows (nullptr otherwise).
   const Match* match() const { return following() ? m_match.get() : nullptr; }
 
+  // The server gives the seat its turn to roll.
+  const char* TurnReady(int seat);
   // The seat's die result.
   const char* DiceResult(int seat, int eye);
   // A marker moved (to the server cell it names).
