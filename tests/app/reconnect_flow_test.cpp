@@ -505,6 +505,10 @@ TEST_F(ReconnectFlowTest, AWholeMatchOnAutoSendsNoRollOrChoiceForTheSeat) {
   }
   EXPECT_GT(actions, 0) << "the session's lines were found";
   EXPECT_EQ(log.find("out of place"), std::string::npos);
+  // What the server played for the seat was followed by the client's copy of the rules, never answered.
+  ASSERT_NE(Driver(), nullptr);
+  EXPECT_TRUE(Driver()->rulesCopy().exact());
+  EXPECT_EQ(Driver()->rulesDisagreements(), 0);
 }
 
 }  // namespace
