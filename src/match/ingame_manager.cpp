@@ -480,6 +480,7 @@ const rules::MarkerOption* IngameManager::ChoiceOption(const MarkerCom& marker, 
 }
 
 std::optional<bool> IngameManager::RulesMovable(const MarkerCom& marker) const {
+  if (!isLocalPlay()) return m_onlineDriver ? m_onlineDriver->RulesMovable(marker) : std::nullopt;
   const rules::MarkerPos* pos = nullptr;
   const rules::MarkerOption* o = ChoiceOption(marker, &pos);
   if (!o) return std::nullopt;
@@ -487,6 +488,7 @@ std::optional<bool> IngameManager::RulesMovable(const MarkerCom& marker) const {
 }
 
 std::optional<bool> IngameManager::RulesStartable(const MarkerCom& marker) const {
+  if (!isLocalPlay()) return m_onlineDriver ? m_onlineDriver->RulesStartable(marker) : std::nullopt;
   const rules::MarkerOption* o = ChoiceOption(marker, nullptr);
   if (!o) return std::nullopt;
   return o->startable;

@@ -48,6 +48,10 @@ class IngameOnlineDriver {
   virtual void OnMovesFinished(IngameManager& manager) = 0;
   // Every frame (the turn timer).
   virtual void Tick(IngameManager& /*manager*/, float /*deltaTime*/) {}
+  // What the driver's copy of the rules says of the marker while its seat chooses (none when the
+  // copy is not exact or not choosing, or while a die or a move is still being shown).
+  virtual std::optional<bool> RulesMovable(const MarkerCom& /*marker*/) const { return std::nullopt; }
+  virtual std::optional<bool> RulesStartable(const MarkerCom& /*marker*/) const { return std::nullopt; }
 };
 
 }  // namespace match
@@ -115,7 +119,8 @@ class IngameManager : public eng::TrackedObject {
   bool CheckMovable(const Player& player) const;
   // What the rules say of a marker while its seat must choose and the board shows the rules' position
   // (every event shown): whether it may move along the track, or leave home. None when the rules are
-  // not the ones to ask (online, before the choice, or while events are still being shown).
+  // not the ones to ask (before the choice, or while events are still being shown). Online the driver's
+  // copy of the rules answers, while it has followed the match exactly.
   std::optional<bool> RulesMovable(const MarkerCom& marker) const;
   std::optional<bool> RulesStartable(const MarkerCom& marker) const;
   // A local match: the player on turn chose this marker (a tap or the computer); false when the rules

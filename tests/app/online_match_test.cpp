@@ -28,6 +28,8 @@ struct ClientResult {
   int uid = 0, rank = 0, prize = 0, coins = 0;
   std::string ranks, board;
   bool finished = false;
+  // From the last "rules-copy" line: how the client's copy of the rules followed the server (-1: none).
+  int rulesExact = -1, rulesOffers = -1, rulesDisagreements = -1;
 };
 
 // The server's view of one finished match, from its match log.
@@ -48,6 +50,12 @@ void ParseResult(ClientResult& r) {
   std::istringstream in(r.output);
   std::string line;
   while (std::getline(in, line)) {
+    if (line.rfind("rules-copy", 0) == 0) {
+      r.rulesExact = std::stoi(Field(line, "exact"));
+      r.rulesOffers = std::stoi(Field(line, "offers"));
+      r.rulesDisagreements = std::stoi(Field(line, "disagreements"));
+      continue;
+    }
     if (line.rfind("online-result", 0) != 0) continue;
     r.finished = true;
     r.uid = std::stoi(Field(line, "uid"));
@@ -204,6 +212,14 @@ class OnlineMatchTest : public ::testing::Test {
     for (std::size_t i = 0; i < places.size(); ++i) EXPECT_EQ(places[i], static_cast<int>(i) + 1) << server.log;
   }
 
+  // The client's copy of the rules followed the whole match exactly and agreed with every marker
+  // offer of the server (the offers of every seat, the client's own and the others').
+  static void ExpectRulesCopyAgreed(const ClientResult& c) {
+    EXPECT_EQ(c.rulesExact, 1) << c.output;
+    EXPECT_GT(c.rulesOffers, 0) << c.output;
+    EXPECT_EQ(c.rulesDisagreements, 0) << c.output;
+  }
+
   test_support::TempDir m_dir;
   int m_clients = 0;
 };
@@ -212,27 +228,35 @@ constexpr int kStakeOfRow0 = 100;
 
 TEST_F(OnlineMatchTest, TwoClientsPlayAWholeMatchByTapsToTheResultScreens) {
   test_support::ServerProcess server = StartServer();
-  const auto clients = RunClients(server, {JoinScript("Tapper One", 2) + "play-online tap 120\n",
-                                           JoinScript("Tapper Two", 2) + "play-online tap 120\n"});
+  const auto clients = RunClients(server, {JoinScript("Tapper One", 2) + "play-online tap 120\nrules-copy\n",
+                                           JoinScript("Tapper Two", 2) + "play-online tap 120\nrules-copy\n"});
   ExpectAgreement(clients, kStakeOfRow0);
+  for (const ClientResult& c : clients) ExpectRulesCopyAgreed(c);
   for (const ClientResult& c : clients) EXPECT_EQ(c.prize, c.rank == 1 ? 190 : 0) << "the 2-player prize of row 0";
 }
 
 TEST_F(OnlineMatchTest, FourClientsPlayAWholeMatchByTapsToTheResultScreens) {
   test_support::ServerProcess server = StartServer();
   std::vector<std::string> scripts;
-  for (int i = 1; i <= 4; ++i) scripts.push_back(JoinScript("Four " + std::to_string(i), 4) + "play-online tap 240\n");
+  for (int i = 1; i <= 4; ++i) scripts.push_back(JoinScript("Four " + std::to_string(i), 4) + "play-online tap 240\nrules-copy\n");
   const auto clients = RunClients(server, scripts);
   ExpectAgreement(clients, kStakeOfRow0);
+  for (const ClientResult& c : clients) ExpectRulesCopyAgreed(c);
   // Four panels: every client sees all four players ranked.
   for (const ClientResult& c : clients) EXPECT_EQ(std::count(c.ranks.begin(), c.ranks.end(), ':'), 4) << c.ranks;
 }
 
 TEST_F(OnlineMatchTest, TheTimerRunsOutForAnIdleUserAndTheServerPlaysUntilItGivesUp) {
   test_support::ServerProcess server = StartServer({"--grace-seconds", "0"});
-  const auto clients = RunClients(server, {JoinScript("Idle One", 2) + "play-online idle 120\n",
-                                           JoinScript("Busy Two", 2) + "play-online tap 120\n"});
+  const auto clients = RunClients(server, {JoinScript("Idle One", 2) + "play-online idle 120\nrules-copy\n",
+                                           JoinScript("Busy Two", 2) + "play-online tap 120\nrules-copy\n"});
   ExpectAgreement(clients, kStakeOfRow0);
+  // Time-outs, the server's own rolls and the give-up: the copies follow them all (the match may end
+  // before any marker was offered).
+  for (const ClientResult& c : clients) {
+    EXPECT_EQ(c.rulesExact, 1) << c.output;
+    EXPECT_EQ(c.rulesDisagreements, 0) << c.output;
+  }
   std::ifstream in(MatchLog());
   const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(log.find("\"time_out\""), std::string::npos) << "the idle user's turns timed out";
@@ -245,9 +269,15 @@ TEST_F(OnlineMatchTest, AClientDropsOutMidMatchAndRejoinsWithTheServersBoard) {
   test_support::ServerProcess server = StartServer();
   const auto clients = RunClients(
       server, {JoinScript("Leaver One", 2) + "play-online tap frames=400\nreconnect\nwait-scene Scene_Lobby\n"
-                                             "wait-scene Scene_Stage_4player\nplay-online tap 120\n",
-               JoinScript("Stayer Two", 2) + "play-online tap 120\n"});
+                                             "wait-scene Scene_Stage_4player\nplay-online tap 120\nrules-copy\n",
+               JoinScript("Stayer Two", 2) + "play-online tap 120\nrules-copy\n"});
   ExpectAgreement(clients, kStakeOfRow0);
+  // The rejoined client's copy was rebuilt from the server's board, which cannot tell a marker
+  // captured for good from one at home: it is not exact, so it answered nothing (and disagreed with
+  // nothing). The client that stayed followed exactly.
+  EXPECT_EQ(clients[0].rulesExact, 0) << clients[0].output;
+  EXPECT_EQ(clients[0].rulesDisagreements, 0) << clients[0].output;
+  ExpectRulesCopyAgreed(clients[1]);
   EXPECT_NE(clients[0].output.find("online-paused"), std::string::npos) << clients[0].output;
 }
 

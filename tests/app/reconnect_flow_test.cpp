@@ -505,6 +505,10 @@ TEST_F(ReconnectFlowTest, AWholeMatchOnAutoSendsNoRollOrChoiceForTheSeat) {
   }
   EXPECT_GT(actions, 0) << "the session's lines were found";
   EXPECT_EQ(log.find("out of place"), std::string::npos);
+  // What the server played for the seat was followed by the client's copy of the rules, never answered.
+  ASSERT_NE(Driver(), nullptr);
+  EXPECT_TRUE(Driver()->rulesCopy().exact());
+  EXPECT_EQ(Driver()->rulesDisagreements(), 0);
 }
 
 }  // namespace
@@ -579,3 +583,35 @@ INSTANTIATE_TEST_SUITE_P(Stops, ServerStopMidMatch, ::testing::Values(SIGTERM, S
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(info.param == SIGTERM ? "Sigterm" : "Sigkill");
                          });
+
+// A whole match by taps against a bot: while the user chooses, every marker's own answer (may it move
+// or leave home) comes from the client's copy of the rules and equals the server's offer; the copy
+// followed the whole match exactly and agreed with every offer the server made to either seat.
+TEST_F(ReconnectFlowTest, TheClientsCopyOfTheRulesAgreesWithEveryMarkerOfferOfTheServer) {
+  StartServer({"--turn-seconds", "1", "--grace-seconds", "0", "--max-packets-per-second", "1000000"});
+  StartBot(8);  // the bot leaves then, which ends the match if nobody has won
+  SignUp("Keeper Seven");
+  QueueForTwoPlayers();
+  int choicesSeen = 0;
+  int markersDisagreeing = 0;
+  int frame = 0;
+  ASSERT_TRUE(StepUntil([&] {
+    match::OnlineMatchDriver* driver = Driver();
+    Player* me = Scene_Stage::Current() ? Scene_Stage::Current()->match()->playerController->Me() : nullptr;
+    if (driver && me && driver->awaitingChoice() && driver->rulesCopy().exact()) {
+      ++choicesSeen;
+      for (MarkerCom* m : me->Markers()) {
+        if (m->enableSelect != (m->isMovable() || m->isStartable())) ++markersDisagreeing;
+        if (!driver->RulesChoosable(*m).has_value()) ++markersDisagreeing;  // the copy must answer here
+      }
+    }
+    if (++frame % 3 == 0) CommandScript::Tap("Dice");
+    TapAMarkerToMove();
+    return TotalResult() && TotalResult()->IsShown();
+  }, 90.0)) << m_server->LogText();
+  ASSERT_NE(Driver(), nullptr);
+  EXPECT_EQ(markersDisagreeing, 0);
+  EXPECT_TRUE(Driver()->rulesCopy().exact());
+  EXPECT_GT(Driver()->rulesOffersChecked(), 0);
+  EXPECT_EQ(Driver()->rulesDisagreements(), 0);
+}

@@ -1,5 +1,7 @@
 #include "match_player.h"
 
+#include <vector>
+
 #include "match/rules/board_rules.h"
 #include "match/rules/seat_rules.h"
 #include "net/wire/dice_gauge.h"
@@ -13,11 +15,6 @@ namespace {
 template <class M>
 bool Parse(std::span<const uint8_t> packet, M& m) {
   return wire::ParseBody(packet, m).ok;
-}
-
-int16_t ServerCellOf(const rules::Match& match, int seat, int marker) {
-  const rules::CellInfo& c = match.board().cell(match.MarkerCell(seat, marker));
-  return c.index == 0 ? int16_t{0} : static_cast<int16_t>(rules::ServerCellIndex(c.area, c.index));
 }
 
 }  // namespace
@@ -67,40 +64,17 @@ int MatchPlayer::SeatOfOrder(uint8_t order) const {
 
 void MatchPlayer::Rebuild(const SC_ROOM_PLAY_INFO& info) {
   m_playerCount = static_cast<int>(info.zoneInfoList.size());
-  if (m_playerCount < 2 || m_playerCount > 4) {
-    m_mirror.reset();
-    Unfollow();
-    return;
-  }
-  std::array<int, 4> ids{1, 2, 3, 4};
-  rules::MatchSetup setup;
-  setup.type = GameType::Online;
-  setup.playerCount = m_playerCount;
-  setup.seats = rules::PlanSeats(GameType::Online, m_playerCount,
-                                 std::span<const int>(ids.data(), static_cast<std::size_t>(m_playerCount)), -1, 0);
-  const rules::Board& board = rules::Board::ForAreaCount(4);
-  rules::StartPosition start;
-  for (const ROOM_MARKER_INFO& m : info.lstMarkerInfo) {
-    const int seat = SeatOfZone(rules::ZoneOfServerMarker(m.byMarkerIndex));
-    const int k = rules::MarkerIndexOfServerMarker(m.byMarkerIndex) - 1;
-    if (seat < 0 || seat >= rules::kMaxSeats || k < 0 || k > 3) continue;
-    rules::MarkerPos& pos = start.seats[static_cast<std::size_t>(seat)].markers[static_cast<std::size_t>(k)];
-    if (rules::IsServerHomeCell(m.sMapPos)) continue;  // at home (or captured: the board does not say)
-    const rules::CellId cell = board.CellAt(rules::ZoneOfServerCell(m.sMapPos), rules::CellIndexOfServerCell(m.sMapPos));
-    const int step = board.IsValid(cell) ? board.StepOf(seat + 1, cell) : -1;
-    if (step < 0) continue;
-    pos.step = static_cast<int16_t>(step);
-    pos.goal = step == board.pathLength();
-  }
+  std::vector<rules::ServerMarkerPlace> markers;
+  for (const ROOM_MARKER_INFO& m : info.lstMarkerInfo) markers.push_back({m.byMarkerIndex, m.sMapPos});
+  std::vector<int> finished;
   for (const ROOM_PLAYER_INFO& p : info.lstPlayerInfo) {
-    const int seat = SeatOfOrder(p.byPlayerOrder);
-    if (seat >= 0 && p.byPlayerState != 0) start.seats[static_cast<std::size_t>(seat)].rank = 1;
+    if (p.byPlayerState != 0) finished.push_back(SeatOfOrder(p.byPlayerOrder));
   }
-  start.firstTurn = SeatOfOrder(info.byCurTurnOrder);
-  m_mirror = std::make_unique<rules::Match>(board);
-  m_mirror->Start(setup, nullptr, &start);
-  m_exact = false;
-  m_rebuilt = true;
+  m_mirror.Rebuild(m_playerCount, markers, finished, SeatOfOrder(info.byCurTurnOrder));
+}
+
+void MatchPlayer::Disagrees(bool wasExact, const char* what) {
+  if (what && wasExact) Error(what);
 }
 
 bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet) {
@@ -136,16 +110,7 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
         if (z.byPlayerOrder < m_zoneOfOrder.size()) m_zoneOfOrder[z.byPlayerOrder] = z.byZoneIndex;
       }
       m_playerCount = static_cast<int>(m.zoneInfoList.size());
-      std::array<int, 4> ids{1, 2, 3, 4};
-      rules::MatchSetup setup;
-      setup.type = GameType::Online;
-      setup.playerCount = m_playerCount;
-      setup.seats = rules::PlanSeats(GameType::Online, m_playerCount,
-                                     std::span<const int>(ids.data(), static_cast<std::size_t>(m_playerCount)), -1, 0);
-      m_mirror = std::make_unique<rules::Match>(rules::Board::ForAreaCount(4));
-      m_mirror->Start(setup);
-      m_exact = true;
-      m_rebuilt = false;
+      m_mirror.Start(m_playerCount);
       m_inMatch = true;
       m_ownTurns = 0;
       m_send(CS_GAME_LOAD_FIN{});
@@ -220,14 +185,8 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_rollAt).count());
       }
       m_rollSent = false;
-      if (Following()) {
-        const int seat = SeatOfOrder(m.byPlayerOrder);
-        if (m_mirror->turn() != seat ||
-            m_mirror->Apply(rules::Action::Roll(seat, m.byDiceEye)) != rules::Verdict::Ok) {
-          if (m_exact) Error("die result for a seat not on turn by the rules");
-          Unfollow();
-        }
-      }
+      const bool wasExact = m_mirror.exact();
+      Disagrees(wasExact, m_mirror.DiceResult(SeatOfOrder(m.byPlayerOrder), m.byDiceEye));
       return true;
     }
     case S2C::SC_GAME_SELECT_MARKER: {
@@ -235,27 +194,17 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
       if (!Parse(packet, m)) return Error("marker offer does not parse"), true;
       if (m.byPlayerOrder != m_myOrder) return true;
       int choice = 0;
-      if (Following() && m_mirror->phase() == rules::Phase::Choose) {
-        const int seat = m_mirror->turn();
-        bool agrees = true;
-        for (const MARKER_INFO& info : m.lstMarkers) {
-          const int k = rules::MarkerIndexOfServerMarker(info.byMarkerIndex) - 1;
-          const bool legal = k >= 0 && k < 4 && m_mirror->Legal(rules::Action::Choose(seat, k)) == rules::Verdict::Ok;
-          if (legal != (info.enableSelect != 0)) {
-            if (m_exact) Error("offered markers differ from the rules");
-            agrees = false;
-          }
-          if (k >= 0 && k < 4 && info.sMapPos != ServerCellOf(*m_mirror, seat, k)) {
-            if (m_exact) Error("marker position differs");
-            agrees = false;
-          }
-        }
-        if (agrees) {
-          const int k = rules::ChooseMove(m_settings.level, *m_mirror,
-                                          rules::ChoiceSeed(static_cast<std::uint64_t>(m_uid), seat, m_mirror->rolls()));
-          choice = rules::ServerMarkerIndex(m_zoneOfOrder[m_myOrder], k + 1);
+      if (const rules::Match* mirror = m_mirror.match(); mirror && mirror->phase() == rules::Phase::Choose) {
+        std::vector<rules::ServerMarkerOffer> offer;
+        for (const MARKER_INFO& info : m.lstMarkers) offer.push_back({info.byMarkerIndex, info.enableSelect != 0, info.sMapPos});
+        if (const char* differs = m_mirror.CheckOffer(offer)) {
+          Disagrees(m_mirror.exact(), differs);
+          m_mirror.Unfollow();
         } else {
-          Unfollow();
+          const int seat = mirror->turn();
+          const int k = rules::ChooseMove(m_settings.level, *mirror,
+                                          rules::ChoiceSeed(static_cast<std::uint64_t>(m_uid), seat, mirror->rolls()));
+          choice = rules::ServerMarkerIndex(m_zoneOfOrder[m_myOrder], k + 1);
         }
       }
       if (choice == 0) {
@@ -276,28 +225,14 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
     case S2C::SC_GAME_MARKER_MOVE: {
       SC_GAME_MARKER_MOVE m;
       if (!Parse(packet, m)) return Error("marker move does not parse"), true;
-      if (Following()) {
-        const int seat = SeatOfZone(rules::ZoneOfServerMarker(m.byMarkerIndex));
-        const int k = rules::MarkerIndexOfServerMarker(m.byMarkerIndex) - 1;
-        if (m_mirror->phase() == rules::Phase::Choose &&
-            m_mirror->Apply(rules::Action::Choose(seat, k)) != rules::Verdict::Ok) {
-          if (m_exact) Error("a move the rules do not allow");
-          Unfollow();
-        } else if (k >= 0 && k < 4 && seat >= 0 && seat < 4 && m.sMapPosMove != ServerCellOf(*m_mirror, seat, k) &&
-                   !m_mirror->Marker(seat, k).goal) {
-          if (m_exact) Error("a move ends elsewhere than the rules say");
-          Unfollow();
-        }
-      }
+      const bool wasExact = m_mirror.exact();
+      Disagrees(wasExact, m_mirror.MarkerMove(m.byMarkerIndex, m.sMapPosMove));
       return true;
     }
     case S2C::SC_GAME_PLAYER_GIVEUP: {
       SC_GAME_PLAYER_GIVEUP m;
       if (!Parse(packet, m)) return Error("give-up does not parse"), true;
-      if (Following()) {
-        const int seat = SeatOfOrder(m.byPlayerOrder);
-        if (seat < 0 || m_mirror->Apply(rules::Action::GiveUp(seat)) != rules::Verdict::Ok) Unfollow();
-      }
+      m_mirror.GiveUp(SeatOfOrder(m.byPlayerOrder));  // a give-up the rules refuse only stops the following
       return true;
     }
     case S2C::SC_GAME_TURN_FINISH: {
@@ -311,9 +246,9 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
     }
     case S2C::SC_GAME_OVER: {
       ++m_epoch;
-      if (m_exact && m_mirror && !m_mirror->over()) Error("the server ended a match the rules have not ended");
+      Disagrees(true, m_mirror.Over());
       m_inMatch = false;
-      m_mirror.reset();
+      m_mirror.Reset();
       if (m_report.matchFinished) m_report.matchFinished();
       Queue();
       return true;

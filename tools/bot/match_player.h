@@ -11,12 +11,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <span>
 #include <string>
 
 #include "match/rules/computer_levels.h"
-#include "match/rules/match_state.h"
+#include "match/rules/online_mirror.h"
 #include "net/wire/binary_interfaces.h"
 #include "net/wire/header.h"
 #include "net/wire/message.h"
@@ -64,10 +63,9 @@ class MatchPlayer {
   int SeatOfOrder(uint8_t order) const;
   int SeatOfZone(int zone) const { return zone - 1; }
   void Error(const std::string& what);
-  // The mirror is kept in step (exactly, or rebuilt after a rejoin).
-  bool Following() const { return m_mirror && (m_exact || m_rebuilt); }
-  void Unfollow() { m_exact = m_rebuilt = false; }
   void Rebuild(const SC_ROOM_PLAY_INFO& info);
+  // Reports what the server announced against the rules while the mirror followed exactly.
+  void Disagrees(bool wasExact, const char* what);
 
   const PlaySettings& m_settings;
   const PlayReport& m_report;
@@ -80,13 +78,11 @@ class MatchPlayer {
   std::array<int, 7> m_zoneOfOrder{};
   bool m_inMatch = false;
   bool m_rejoinPending = false;
-  bool m_exact = false;       // the mirror follows the server exactly (not after a rejoin)
-  bool m_rebuilt = false;     // the mirror was rebuilt from a rejoin's board
   bool m_rollSent = false;
   int m_ownTurns = 0;
   uint64_t m_epoch = 0;       // actions scheduled for an earlier turn are dropped
   std::chrono::steady_clock::time_point m_rollAt;
-  std::unique_ptr<rules::Match> m_mirror;
+  rules::OnlineMirror m_mirror;
 };
 
 }  // namespace bot

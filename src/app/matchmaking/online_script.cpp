@@ -94,6 +94,11 @@ bool PlayByTaps(IngameManager& match) {
   if (me->isRollable() && !(dice && dice->RollAniPlaying())) return CommandScript::Tap("Dice");
   const auto* driver = dynamic_cast<const match::OnlineMatchDriver*>(match.onlineDriver());
   if (!driver || !driver->awaitingChoice() || !match.CheckMovable(*me)) return false;
+  // A marker the server offers that the copy of the rules also lets move (when the copy can tell),
+  // else any the server offers.
+  for (MarkerCom* m : me->Markers()) {
+    if (m->enableSelect && driver->RulesChoosable(*m).value_or(true) && TapObject(*m->gameObject())) return true;
+  }
   for (MarkerCom* m : me->Markers()) {
     if (m->enableSelect && TapObject(*m->gameObject())) return true;
   }
@@ -220,6 +225,18 @@ Result WaitNextMatch(eng::AppRunner& runner, std::string_view args, std::ostream
   return {};
 }
 
+// Prints how the online match's copy of the rules followed the server: "rules-copy exact=0|1
+// offers=N disagreements=M" (the marker offers it checked and the server's events it did not agree with).
+Result RulesCopy(eng::AppRunner& /*runner*/, std::string_view /*args*/, std::ostream& out) {
+  Scene_Stage* stage = Scene_Stage::Current();
+  const IngameManager* match = stage ? stage->match() : nullptr;
+  const auto* driver = match ? dynamic_cast<const match::OnlineMatchDriver*>(match->onlineDriver()) : nullptr;
+  if (!driver) return {false, "no online match to show the copy of the rules of"};
+  out << "rules-copy exact=" << (driver->rulesCopy().exact() ? 1 : 0) << " offers=" << driver->rulesOffersChecked()
+      << " disagreements=" << driver->rulesDisagreements() << std::endl;
+  return {};
+}
+
 // Drops the connection to the channel server and signs in again from the login scene, as after a
 // lost connection; the lobby then re-enters a running match.
 Result Reconnect(eng::AppRunner& /*runner*/, std::string_view /*args*/, std::ostream& /*out*/) {
@@ -263,6 +280,7 @@ void Register() {
   CommandScript::AddCommand("reconnect", &Reconnect);
   CommandScript::AddCommand("wait-next-match", &WaitNextMatch);
   CommandScript::AddCommand("seat-status", &SeatStatus);
+  CommandScript::AddCommand("rules-copy", &RulesCopy);
 }
 
 }  // namespace OnlineScript

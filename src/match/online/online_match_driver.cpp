@@ -83,12 +83,56 @@ void OnlineMatchDriver::StartGame(IngameManager& manager) {
   }
   m_options.sender->GAME_LOAD_FIN();
   if (m_options.playInfoPkt && m_options.playInfoPkt->iRoomNumber != 0) {
+    RebuildRules(*m_options.playInfoPkt);
     PlaceFromPlayInfo(*m_options.playInfoPkt);
     m_options.playInfoPkt.reset();
     if (m_options.onRejoinStarted) m_options.onRejoinStarted();
+  } else {
+    int seats = 0;
+    if (manager.playerController) {
+      for (const auto& p : manager.playerController->playerList) seats += p && !p->isEmpty() ? 1 : 0;
+    }
+    m_rules.Start(seats);
   }
   (void)manager;
   queue.UpdateUnlock();
+}
+
+int OnlineMatchDriver::RulesSeat(int playerOrder) const {
+  const Player* seat = Seat(playerOrder);
+  return seat && seat->serverZoneIndex > 0 ? seat->serverZoneIndex - 1 : -1;
+}
+
+void OnlineMatchDriver::RebuildRules(const SC_ROOM_PLAY_INFO& info) {
+  std::vector<rules::ServerMarkerPlace> markers;
+  for (const ROOM_MARKER_INFO& m : info.lstMarkerInfo) markers.push_back({m.byMarkerIndex, m.sMapPos});
+  std::vector<int> finished;
+  for (const ROOM_PLAYER_INFO& p : info.lstPlayerInfo) {
+    if (p.byPlayerState != 0) finished.push_back(RulesSeat(p.byPlayerOrder));
+  }
+  m_rules.Rebuild(static_cast<int>(info.zoneInfoList.size()), markers, finished, RulesSeat(info.byCurTurnOrder));
+}
+
+void OnlineMatchDriver::Disagrees(bool wasExact, const char* what) {
+  if (!what || !wasExact) return;
+  ++m_rulesDisagreements;
+  DebugUtil::Warning("OnlineMatchDriver: the server and the rules differ: {0}", what);
+}
+
+std::optional<bool> OnlineMatchDriver::RulesMovable(const MarkerCom& marker) const {
+  if (!m_rules.exact() || m_waitDie || m_waitMove || !marker.ownPlayer) return std::nullopt;
+  return m_rules.Movable(marker.ownPlayer->serverZoneIndex - 1, marker.markerIndex - 1);
+}
+
+std::optional<bool> OnlineMatchDriver::RulesStartable(const MarkerCom& marker) const {
+  if (!m_rules.exact() || m_waitDie || m_waitMove || !marker.ownPlayer) return std::nullopt;
+  return m_rules.Startable(marker.ownPlayer->serverZoneIndex - 1, marker.markerIndex - 1);
+}
+
+std::optional<bool> OnlineMatchDriver::RulesChoosable(const MarkerCom& marker) const {
+  const std::optional<bool> movable = RulesMovable(marker);
+  if (!movable) return std::nullopt;
+  return *movable || RulesStartable(marker).value_or(false);
 }
 
 void OnlineMatchDriver::PlaceFromPlayInfo(const SC_ROOM_PLAY_INFO& info) {
@@ -233,6 +277,8 @@ void OnlineMatchDriver::TurnTo(Player* seat) {
 
 void OnlineMatchDriver::Play(const GameTurnDiceReadyEvent& e) {
   if (OnlineMatchView* view = View()) view->CloseChance();  // a picker of the turn before goes
+  const bool exact = m_rules.exact();
+  Disagrees(exact, m_rules.TurnReady(RulesSeat(e.byPlayerOrder)));
   Player* seat = Seat(e.byPlayerOrder);
   Player* me = Me();
   if (seat && seat == me) {
@@ -251,6 +297,8 @@ void OnlineMatchDriver::Play(const GameDiceResultEvent& e) {
   IngamePacketManager& queue = Queue();
   queue.UpdateLock();
   if (Player* seat = Seat(e.byPlayerOrder); seat && seat != m_manager.TurnPlayer()) TurnTo(seat);
+  const bool exact = m_rules.exact();
+  Disagrees(exact, m_rules.DiceResult(RulesSeat(e.byPlayerOrder), e.byDiceEye));
   m_waitDie = true;
   if (e.isServerProc) {
     m_serverDieValue = e.byDiceEye;
@@ -265,6 +313,25 @@ void OnlineMatchDriver::Play(const GameSelectMarkerEvent& e) {
   if (!seat) return;
   seat->ChangeState(PlayerState::Movable);
   const std::vector<MARKER_INFO> choosable = Choosable(e.lstMarkers);
+  if (m_rules.exact() && m_rules.match()->phase() == rules::Phase::Choose) {
+    std::vector<rules::ServerMarkerOffer> offer;
+    for (const MARKER_INFO& m : e.lstMarkers) offer.push_back({m.byMarkerIndex, m.enableSelect == 1, m.sMapPos});
+    ++m_rulesOffersChecked;
+    if (m_rules.match()->turn() != RulesSeat(e.byPlayerOrder)) {
+      Disagrees(true, "a marker offer for a seat not on turn by the rules");
+      m_rules.Unfollow();
+    } else if (const char* differs = m_rules.CheckOffer(offer)) {
+      Disagrees(true, differs);
+      m_rules.Unfollow();
+    }
+  } else if (m_rules.exact()) {
+    // The rules found no move for the die: the server may offer none, but not some.
+    ++m_rulesOffersChecked;
+    if (!choosable.empty()) {
+      Disagrees(true, "a marker offer while the rules do not choose");
+      m_rules.Unfollow();
+    }
+  }
   IngamePacketManager& queue = Queue();
   if (seat != Me()) {
     seat->ShowSelectAni(choosable);
@@ -282,8 +349,12 @@ void OnlineMatchDriver::Play(const GameSelectMarkerEvent& e) {
     queue.UpdateUnlock();
     return;
   }
+  // The copy of the rules says what may move while it follows exactly; the board's picture otherwise.
   int movableHere = 0;
-  for (MarkerCom* m : seat->Markers()) movableHere += (m->isMovable() || m->isStartable()) ? 1 : 0;
+  for (MarkerCom* m : seat->Markers()) {
+    const std::optional<bool> rules = RulesChoosable(*m);
+    movableHere += (rules ? *rules : (m->isMovable() || m->isStartable())) ? 1 : 0;
+  }
   m_awaitingChoice = true;
   if (choosable.size() == 1 || movableHere == 0) {
     // No real choice (or the board's rules would move none of them): the first allowed one, at once.
@@ -300,6 +371,8 @@ void OnlineMatchDriver::Play(const GameSelectMarkerErrEvent& /*e*/) {
 void OnlineMatchDriver::Play(const GameMarkerMoveEvent& e) {
   MarkerCom* marker = m_manager.GetClientMarker(e.byMarkerIndex);
   CellCom* end = marker ? m_manager.GetClientCell(e.sMapPosMove, *marker) : nullptr;
+  const bool exact = m_rules.exact();
+  Disagrees(exact, m_rules.MarkerMove(e.byMarkerIndex, e.sMapPosMove));
   StopTimer();
   m_awaitingChoice = false;
   if (!marker || !end) {
@@ -343,6 +416,7 @@ void OnlineMatchDriver::Play(const GameTurnFinishEvent& e) {
 }
 
 void OnlineMatchDriver::Play(const GamePlayerGiveUpEvent& e) {
+  m_rules.GiveUp(RulesSeat(e.byPlayerOrder));  // a give-up the rules refuse only stops the following
   Player* seat = Seat(e.byPlayerOrder);
   if (!seat) return;
   seat->ChangeState(PlayerState::GiveUp);
@@ -367,6 +441,7 @@ void OnlineMatchDriver::Play(const GamePlayerFinishEvent& e) {
 
 void OnlineMatchDriver::Play(const GameOverEvent& /*e*/) {
   if (OnlineMatchView* view = View()) view->CloseChance();
+  Disagrees(m_rules.exact(), m_rules.Over());
   Queue().UpdateLock();
   StopTimer();
   m_awaitingChoice = false;

@@ -14,6 +14,7 @@
 #include "match/ingame_manager.h"
 #include "match/online/ingame_event.h"
 #include "match/online/ingame_packet_manager.h"
+#include "match/rules/online_mirror.h"
 #include "net/wire/messages.h"
 
 class Player;
@@ -67,6 +68,8 @@ class OnlineMatchDriver final : public IngameOnlineDriver, public IngameEventExe
   void OnMarkerChosen(IngameManager& manager, MarkerCom& marker) override;
   void OnMovesFinished(IngameManager& manager) override;
   void Tick(IngameManager& manager, float deltaTime) override;
+  std::optional<bool> RulesMovable(const MarkerCom& marker) const override;
+  std::optional<bool> RulesStartable(const MarkerCom& marker) const override;
 
   // --- IngameEventExecutor ---
   void Execute(const IngameEvent& event) override;
@@ -88,6 +91,14 @@ class OnlineMatchDriver final : public IngameOnlineDriver, public IngameEventExe
   // The user must tap one of the highlighted markers.
   bool awaitingChoice() const { return m_awaitingChoice; }
 
+  // The copy of the rules the server's events feed (exact from the match's start; rebuilt, not exact,
+  // after a rejoin). The marker offers it checked, and the server's events it did not agree with.
+  const rules::OnlineMirror& rulesCopy() const { return m_rules; }
+  int rulesOffersChecked() const { return m_rulesOffersChecked; }
+  int rulesDisagreements() const { return m_rulesDisagreements; }
+  // Whether the copy lets the marker be chosen now (none when it cannot tell).
+  std::optional<bool> RulesChoosable(const MarkerCom& marker) const;
+
  private:
   void Play(const GameTurnDiceReadyEvent& e);
   void Play(const GameDiceResultEvent& e);
@@ -101,6 +112,11 @@ class OnlineMatchDriver final : public IngameOnlineDriver, public IngameEventExe
   void Play(const GameOverEvent& e);
 
   void PlaceFromPlayInfo(const SC_ROOM_PLAY_INFO& info);
+  void RebuildRules(const SC_ROOM_PLAY_INFO& info);
+  // The rules' seat of a player order (its server zone minus one; -1 for none).
+  int RulesSeat(int playerOrder) const;
+  // A copy that followed exactly disagreed with the server: counted and logged.
+  void Disagrees(bool wasExact, const char* what);
   void TurnTo(Player* seat);
   void StopTimer() { waitSec_server = 0.0f; }
   void SendChoice(int serverMarkerIndex);
@@ -120,6 +136,9 @@ class OnlineMatchDriver final : public IngameOnlineDriver, public IngameEventExe
   bool m_userAutoPlay = false;
   std::vector<const Player*> m_outOfWaitPoints;  // seats whose last wait point went
   std::vector<const Player*> m_leftForInactivity;
+  rules::OnlineMirror m_rules;
+  int m_rulesOffersChecked = 0;
+  int m_rulesDisagreements = 0;
 };
 
 }  // namespace match
