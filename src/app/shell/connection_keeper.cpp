@@ -104,10 +104,15 @@ void ConnectionKeeper::OnConnectionLost(int closeCode, int16_t serverNotice) {
     return;
   }
   const std::string refusal = RefusalTextKey(closeCode, serverNotice);
-  if (!refusal.empty() && Moving()) MoveFailed();
+  if (Moving() && m_phase == Phase::SigningIn) {
+    // The other channel dropped or refused the move (whatever its reason): back to the player's own.
+    ScheduleNext();
+    return;
+  }
   if (!refusal.empty()) {
     DebugUtil::Warning("[ConnectionKeeper] closed on purpose (code {0}, notice {1}): not connecting again", closeCode,
                        serverNotice);
+    if (Moving()) MoveFailed();  // the channel being left closed first: the move ends with it
     m_phase = Phase::Refused;
     m_landAt = -1.0f;
     HideOverlay();
