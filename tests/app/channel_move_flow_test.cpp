@@ -1,8 +1,8 @@
 // A friend room on another channel, through the whole headless app against two real ludo-server
 // channels on one private PostgreSQL database: the app's user signs in on channel 2 ("Beta"), a
 // friend on channel 1 ("Alpha") makes a friend room and invites them; accepting in the lobby banner
-// moves the app to channel 1 (the overlay says so meanwhile), signs in there with the stored login
-// and joins, and the host starts the match. A room that closed meanwhile is refused in a plain
+// (or typing the room's number) moves the app to channel 1 (the overlay says so meanwhile), signs in
+// there with the stored login and joins, and the host starts the match. A room that closed meanwhile is refused in a plain
 // sentence on channel 1; a channel that cannot be reached brings the player back to channel 2 with a
 // plain sentence. Skipped with a message when PostgreSQL's server binaries are not installed.
 
@@ -211,6 +211,33 @@ TEST_F(ChannelMoveFlowTest, AFriendOnAnotherChannelAcceptsTheInvitationIsMovedTh
   ASSERT_TRUE(start) << Logs();
   EXPECT_EQ(start->iRoomNumber, room);
   ASSERT_TRUE(StepUntil([&] { return eng::SceneManager::ActiveSceneName().rfind("Scene_Stage", 0) == 0; })) << Logs();
+}
+
+TEST_F(ChannelMoveFlowTest, ANumberTypedInTheJoinTabForARoomOnAnotherChannelMovesThereAndJoins) {
+  SignInApp("Basil");
+  Peer amber = NewPeer("Amber");
+  CS_ROOM_MAKE_REQ make;
+  make.iBetMoney = 0;
+  make.byMaxPlayer = 2;
+  make.byMyColor = 1;
+  ASSERT_TRUE(amber.client->Send(make));
+  ASSERT_EQ(Next<SC_ROOM_MAKE_RES>(*amber.client)->sErrorCode, 0);
+  const auto made = Next<SC_ROOM_INFO_SND>(*amber.client);
+  ASSERT_TRUE(made);
+
+  Click("Btn_PlayFriend");
+  Click("Tab_Join_Off");
+  Click("InputRoomCode");
+  Run("text " + std::to_string(made->iRoomNumber));
+  Click("Btn_JoinRoom");
+  ASSERT_TRUE(StepUntil([&] { return Keeper().Moving() && Keeper().OverlayShown(); })) << Box().message() << Logs();
+  EXPECT_EQ(OverlayMessage(), Txt("Net_MovingToRoom"));
+  ASSERT_TRUE(StepUntil([&] {
+    return IsOpen(POPUP_TYPE::FRIENDGAME_STEP_02) && RoomManager::Get()->m_lstPlayers.size() == 2;
+  })) << Box().message() << Logs();
+  EXPECT_EQ(RoomManager::Get()->m_roomNumber, made->iRoomNumber);
+  EXPECT_FALSE(Box().isShown()) << Box().message();
+  EXPECT_EQ(Servers().SelectedChannel()->serverid, 1);
 }
 
 TEST_F(ChannelMoveFlowTest, ARoomThatClosedBeforeTheFriendArrivedIsRefusedInAPlainSentence) {
