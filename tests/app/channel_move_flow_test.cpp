@@ -240,6 +240,24 @@ TEST_F(ChannelMoveFlowTest, ANumberTypedInTheJoinTabForARoomOnAnotherChannelMove
   EXPECT_EQ(Servers().SelectedChannel()->serverid, 1);
 }
 
+// After a move the reconnections go to the room's channel; when that channel stays away for the
+// keeper's minute, "Try again" signs in on the player's own channel again.
+TEST_F(ChannelMoveFlowTest, WhenTheRoomsChannelStaysAwayTryAgainGoesBackToThePlayersOwnChannel) {
+  SignInApp("Basil");
+  Peer amber = NewPeer("Amber");
+  ASSERT_GE(InviteAndAccept(amber), 100000);
+  ASSERT_TRUE(StepUntil([&] { return IsOpen(POPUP_TYPE::FRIENDGAME_STEP_02); })) << Box().message() << Logs();
+  m_alpha->Kill();
+  ASSERT_TRUE(StepUntil([&] { return Keeper().phase() == ConnectionKeeper::Phase::GaveUp; }, 30.0)) << Logs();
+  EXPECT_EQ(Keeper().attempts() > 1, true);  // it tried the room's channel again first
+  EXPECT_FALSE(Servers().SelectedChannel());
+  Click("ReconnectOverlay/Btn_ReconnectRetry");
+  ASSERT_TRUE(StepUntil([&] { return Keeper().phase() == ConnectionKeeper::Phase::Idle && !Keeper().OverlayShown(); }))
+      << Logs();
+  EXPECT_TRUE(NetworkHandler::Get()->IsAvailableChannelSocket());
+  EXPECT_EQ(eng::SceneManager::ActiveSceneName(), "Scene_Lobby");
+}
+
 TEST_F(ChannelMoveFlowTest, ARoomThatClosedBeforeTheFriendArrivedIsRefusedInAPlainSentence) {
   SignInApp("Basil");
   Peer amber = NewPeer("Amber");

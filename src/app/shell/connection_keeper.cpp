@@ -24,6 +24,7 @@
 #include "net/channel_sender.h"
 #include "net/net_reconnect.h"
 #include "net/network_handler.h"
+#include "net/server_info.h"
 #include "net/tcp_socket.h"
 #include "net/wire/close_notice.h"
 #include "ui/art/palette.h"
@@ -196,6 +197,10 @@ void ConnectionKeeper::ScheduleNext() {
   if (Now() - m_lostAt >= kGiveUpSeconds) {
     DebugUtil::Warning("[ConnectionKeeper] no connection for {0} s: giving up until the player asks", kGiveUpSeconds);
     m_phase = Phase::GaveUp;
+    // A friend room's channel that stays away: "Try again" goes to the player's configured channel.
+    if (NetworkHandler* network = NetworkHandler::Get()) {
+      if (ServerInfo* servers = network->ConnectServerInfo()) servers->RestoreSelection(std::nullopt);
+    }
     if (!m_overlayDismissed) ShowOverlay(true);
     return;
   }

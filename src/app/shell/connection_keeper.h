@@ -7,7 +7,8 @@
 // into the lobby with fresh coins and counters. Requests of the lost connection are dropped and
 // every loading overlay and waiting popup is closed. From the overlay the player can go on offline
 // (the lobby, computer and pass-and-play matches) while it keeps trying; after a minute without
-// success it stops, says so and offers "Try again". A connection the server closed on purpose (a
+// success it stops, says so and offers "Try again" (to the configured channel, also after a move to a
+// friend room's channel). A connection the server closed on purpose (a
 // newer sign-in elsewhere, maintenance, a protocol fault) is explained in plain words and not
 // opened again by itself.
 //
