@@ -76,6 +76,8 @@ ALLOWED = {
     # tests/support once the message table generates the senders it wraps.
     ('tests/app/friends_flow_test.cpp', 'server/wire_client.h'):
         'the other friend is played by the server tests\' protocol client',
+    ('tests/app/channel_move_flow_test.cpp', 'server/wire_client.h'):
+        'the friend on the other channel is played by the server tests\' protocol client',
     # The dice record is fetched from the server's HTTP port with the engine's HTTP client, as the
     # game fetches it; tests/support has no HTTP client of its own.
     ('tests/server/dice_record_test.cpp', 'engine/http_client.h'):
