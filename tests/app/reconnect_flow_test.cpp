@@ -228,7 +228,7 @@ TEST_F(ReconnectFlowTest, WithNoServerAtAllAComputerMatchIsPlayedAndSigningInLat
   runner->Step(2);
   EXPECT_TRUE(Keeper().Offline());
   ASSERT_NE(LobbyScreen(), nullptr);
-  EXPECT_EQ(LobbyScreen()->m_myPlayer.m_nickName->text, Txt("Profile_GuestName"))
+  EXPECT_EQ(LobbyScreen()->m_myPlayer.m_nickName->text, "Guest")
       << "a guest profile before the first sign-in; user: " << User().m_basicInfo.szNickname;
   Shot("offline_lobby");
   Click("Btn_PlayOnline");

@@ -356,7 +356,7 @@ void PrepareLocalUser() {
   if (TableLoaderManager* tables = TableLoaderManager::Get()) tables->LoadAllTables();  // once per run
   if (OptionManager* options = OptionManager::Get()) options->Initialize();
   if (MainUserDataInfo* user = MainUserDataInfo::Get(); user && user->m_basicInfo.szNickname.empty()) {
-    user->m_basicInfo.szNickname = Txt("Profile_GuestName");
+    user->m_basicInfo.szNickname = "Guest";
     user->m_basicInfo.bAvatarIcon = 1;
     user->m_basicInfo.iLevel = 1;
     user->m_level = 1;
