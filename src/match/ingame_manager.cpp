@@ -15,18 +15,18 @@
 #include "util/debug_util.h"
 
 IngameManager::IngameManager(match::MatchSetup setup)
-    : roomInfo(setup.roomInfo),
-      m_lstPlayers(std::move(setup.players)),
-      m_lstPlayerInfos(std::move(setup.playerInfos)),
+    : m_lstPlayerInfos(std::move(setup.playerInfos)),
       m_lstZoneInfoList(std::move(setup.zoneInfos)),
-      m_lstEquips(std::move(setup.equips)),
-      signedInUserId(setup.signedInUserId),
-      m_playerColor(setup.playerColor),
       firstTurnSeat(setup.firstTurnSeat),
-      computerLevel(setup.computerLevel),
-      eventSink(setup.eventSink),
       m_choiceSeed(setup.diceSeed ? *setup.diceSeed : eng::Random::Next64()),
       m_diceRandom(m_choiceSeed) {
+  roomInfo = setup.roomInfo;
+  m_lstPlayers = std::move(setup.players);
+  m_lstEquips = std::move(setup.equips);
+  signedInUserId = setup.signedInUserId;
+  m_playerColor = setup.playerColor;
+  computerLevel = setup.computerLevel;
+  eventSink = setup.eventSink;
   if (setup.loadGame) {
     roomInfo = setup.loadGame->roomInfo;
     roomInfo.loadGame = true;
@@ -205,6 +205,26 @@ void IngameManager::StartGame_Local() {
   PlayEvents();
 }
 
+const match::Seat* IngameManager::TurnSeat() const { return _ownTurnPlayer; }
+
+const match::Seat* IngameManager::UserSeat() const { return playerController ? playerController->Me() : nullptr; }
+
+MarkerCom* IngameManager::ComputerChoice(const Player& player) const {
+  return playerController ? playerController->GetCulMoveMarker(player) : nullptr;
+}
+
+void IngameManager::AttachBoard(BoardManager& board) {
+  SetBoard(eng::HandleOf(&board));
+  const Player* first = playerController ? playerController->SeatAt(0) : nullptr;
+  if (first) board.SetColor(first->colorIndex);
+  if (playerController) playerController->CreateMarkers(board);
+  if (!isLocalPlay()) {
+    board.areaMap = {};
+    if (first) board.SetAreaMapping(first->serverZoneIndex, static_cast<int>(playerController->playerList.size()));
+  }
+  board.m_totalGoalScore = IngameVariables::FirstGoalScore;
+}
+
 void IngameManager::PlacedAtOnce() {
   if (!playerController || !isLocalPlay() || m_rules.phase() == rules::Phase::NotStarted) return;
   m_rules.Reposition(PositionFromBoard());
@@ -276,7 +296,7 @@ void IngameManager::Present(const PendingEvent& e) {
     case PendingEvent::Kind::Move: {
       MarkerCom* marker = MarkerOf(e.marker);
       const BoardManager* board = this->board();
-      CellCom* end = marker && board ? board->GetCell(IngameVariables::AreaFromNumber(e.to.area), e.to.index, marker) : nullptr;
+      CellCom* end = marker && board ? board->GetCell(IngameVariables::AreaFromNumber(e.to.area), e.to.index, marker->spawnCell.Get()) : nullptr;
       if (!p || !marker || !end) {
         DebugUtil::Error("IngameManager: a move of the rules names no marker or cell on the board");
         break;
@@ -435,7 +455,7 @@ void IngameManager::RollingEnd_Local() {
 }
 
 bool IngameManager::ChooseMarker(MarkerCom& marker) {
-  Player* p = marker.ownPlayer;
+  Player* p = match::PlayerOf(marker.ownPlayer);
   if (m_matchOver || !p || p != _ownTurnPlayer || !m_pending.empty() || m_waitDie) return false;
   const rules::Action choose = rules::Action::Choose(p->listIndex, marker.markerIndex - 1);
   if (m_rules.Apply(choose, &m_rulesEvents) != rules::Verdict::Ok) return false;
@@ -443,8 +463,13 @@ bool IngameManager::ChooseMarker(MarkerCom& marker) {
   return true;
 }
 
-void IngameManager::PlayerMoveStart(Player& player, MarkerCom& /*marker*/) {
-  if (isLocalPlay()) player.ChangeState(PlayerState::Moving);
+void IngameManager::MarkerMoveStarted(MarkerCom& marker) {
+  Player* player = match::PlayerOf(marker.ownPlayer);
+  if (player && isLocalPlay()) player->ChangeState(PlayerState::Moving);
+}
+
+void IngameManager::MarkerMoveEnded(MarkerCom& marker, bool isGoalIn, bool isDie, bool opponentBackHome) {
+  if (Player* player = match::PlayerOf(marker.ownPlayer)) player->Notify_MarkerMovingEnd(isGoalIn, isDie, opponentBackHome);
 }
 
 void IngameManager::PlayerMoveEnd(Player& player, bool /*isGoalIn*/, bool /*isDie*/, bool /*opponentBackHome*/) {
@@ -464,8 +489,9 @@ bool IngameManager::AnyMarkerMoving() const {
   return false;
 }
 
-bool IngameManager::CheckMovable(const Player& player) const {
-  if (&player != _ownTurnPlayer || !player.isMovable()) return false;
+bool IngameManager::CheckMovable(const match::Seat& seat) const {
+  const Player* turn = _ownTurnPlayer;
+  if (!turn || &seat != static_cast<const match::Seat*>(turn) || !turn->isMovable()) return false;
   const match::DiceView* dice = diceCom.Get();
   return !(dice && dice->RollAniPlaying());
 }
@@ -528,7 +554,7 @@ CellCom* IngameManager::GetClientCell(int serverCellIndex, const MarkerCom& mark
   if (!board) return nullptr;
   const int area = board->areaMap.AreaOf(rules::ZoneOfServerCell(serverCellIndex));
   if (area == 0) return nullptr;
-  return board->GetCell(IngameVariables::AreaFromNumber(area), rules::CellIndexOfServerCell(serverCellIndex), &marker);
+  return board->GetCell(IngameVariables::AreaFromNumber(area), rules::CellIndexOfServerCell(serverCellIndex), marker.spawnCell.Get());
 }
 
 const EQUIP_INFO* IngameManager::GetEquipData(int playerID) const {

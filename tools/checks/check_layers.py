@@ -98,8 +98,6 @@ KNOWN_CIRCLES = {
     'src/data': [{'localize_manager', 'platform_manager'}, {'option_manager', 'sound_manager'}],
     'src/net': [{'channel_sender', 'net_reconnect', 'network_handler'}],
     'src/platform': [{'sign_in_services', 'social_network'}],
-    'src/match': [{'board_manager', 'cell_com', 'dice_view', 'ingame_manager', 'marker_com', 'player',
-                   'player_controller'}],
     'src/app/stage': [{'ingame_ui_handler', 'marker_presenter', 'online_stage_builder', 'save_game_popup',
                        'scene_stage', 'stage_builder'}],
     'src/app': [{'economy/economy_popups', 'economy/economy_shell', 'economy/equip_popups',
