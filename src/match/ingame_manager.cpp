@@ -147,7 +147,9 @@ rules::StartPosition IngameManager::PositionFromBoard() const {
     const std::size_t i = static_cast<std::size_t>(p->listIndex);
     if (i >= pos.seats.size() || p->isEmpty()) continue;
     rules::StartPosition::SeatPosition& seat = pos.seats[i];
-    seat.diceWeight = p->diceWeight;
+    // The weight is the rules' own (none before they start), not something the board shows.
+    const bool started = m_rules.phase() != rules::Phase::NotStarted && static_cast<int>(i) < m_rules.seatCount();
+    seat.diceWeight = started ? m_rules.SeatWeight(static_cast<int>(i)) : 0;
     seat.rank = p->isPlayEnd() ? p->rank : 0;
     const auto markers = p->Markers();
     for (std::size_t k = 0; k < markers.size() && k < 4; ++k) {
@@ -280,7 +282,6 @@ void IngameManager::Present(const PendingEvent& e) {
       if (!p) break;
       diceValue = e.value;
       if (diceValue == IngameVariables::DiceMaxValue) ++diceMaxCount;
-      p->diceWeight = m_rules.SeatWeight(e.seat);
       p->ChangeState(PlayerState::RollDice);
       if (match::DiceView* dice = diceCom.Get()) {
         m_waitDie = true;

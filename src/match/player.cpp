@@ -106,43 +106,11 @@ void Player::ChangeState(PlayerState newState) {
   }
 }
 
-int Player::GetMovableMarkerCount(MarkerCom** movableMarker) const {
-  int count = 0;
-  for (MarkerCom* m : Markers()) {
-    if (m->isMovable()) {
-      ++count;
-      if (movableMarker) *movableMarker = m;
-    }
-  }
-  return count;
-}
-
-MarkerCom* Player::GetStarterbleMarker() const {
-  for (MarkerCom* m : Markers()) {
-    if (m->isStartable()) return m;
-  }
-  return nullptr;
-}
-
-bool Player::HasStartableMarker() const { return GetStarterbleMarker() != nullptr; }
-
 bool Player::HasMovingMarker() const {
   for (MarkerCom* m : Markers()) {
     if (m->isMoving()) return true;
   }
   return false;
-}
-
-int Player::GetStartableMarkerCount() const {
-  int n = 0;
-  for (MarkerCom* m : Markers()) n += m->state == MarkerState::Wait ? 1 : 0;
-  return n;
-}
-
-int Player::GetAliveMarkCount() const {
-  int n = 0;
-  for (MarkerCom* m : Markers()) n += m->_isDie ? 0 : 1;
-  return n;
 }
 
 int Player::PlayableMarkerCount() const {

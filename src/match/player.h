@@ -58,8 +58,9 @@ class Player : public match::Seat {
   rules::ComputerLevel computerLevel = rules::ComputerLevel::Normal;
   Color color = Color::White();
   std::vector<eng::Handle<MarkerCom>> markerList;  // marker index 1-4 in order
+  // What the screen shows of the seat's turn (panels, die, markers' highlight, the computer's pace);
+  // the rules of the match (rules::Match, or the online copy) decide the turn.
   PlayerState state = PlayerState::Wait;
-  int diceWeight = 0;
   std::optional<match::PlayerFinishData> finishData;
   float aiWaitDiceRolling = kAiWaitDiceRolling;
   eng::RoutineId autoRollRoutine = 0;
@@ -75,19 +76,13 @@ class Player : public match::Seat {
 
   bool isRollable() const { return state == PlayerState::Rollable; }
   bool isMovable() const { return state == PlayerState::Movable; }
-  bool isMoveEnd() const { return state == PlayerState::MoveEnd; }
   bool isPlayEnd() const { return state == PlayerState::PlayEnd; }
 
   void SetListIndex(int index, int colorIndex);
   void SetEquipData(const EQUIP_INFO* equip);
   void ChangeState(PlayerState newState);
 
-  int GetMovableMarkerCount(MarkerCom** movableMarker) const;
-  MarkerCom* GetStarterbleMarker() const;
-  bool HasStartableMarker() const;
   bool HasMovingMarker() const;
-  int GetStartableMarkerCount() const;
-  int GetAliveMarkCount() const;
   int PlayableMarkerCount() const;  // neither dead nor in the goal
   // The live markers, marker index 1-4 in order (inline: the per-roll code asks for them often).
   match::FixedList<MarkerCom, 4> Markers() const {
@@ -98,7 +93,6 @@ class Player : public match::Seat {
     return out;
   }
 
-  void IncreaseDiceWeight() { ++diceWeight; }
   void Notify_MarkerMovingEnd(bool isGoalIn, bool isDie, bool opponentBackHome);
   void Notify_TurnState(bool isMyTurn);
   void ShowSelectAni(const std::vector<MARKER_INFO>& markers);
