@@ -423,9 +423,9 @@ void IngameManager::RollingDice_Local(bool force) {
     if (roomInfo.type == GameType::AI && _ownTurnPlayer != playerController->Me()) return;
   }
   Player* p = _ownTurnPlayer;
-  if (!p || !p->isRollable()) return;
-  // Only once everything shown so far has played out, and only for the seat the rules have on turn.
-  if (!m_pending.empty() || m_waitDie || m_rules.phase() != rules::Phase::Roll || m_rules.turn() != p->listIndex) return;
+  // The rules decide: only the seat they have on turn to roll, once everything shown so far has
+  // played out (the seat's state only shows it).
+  if (!p || !RulesAwait(rules::Phase::Roll, p->listIndex)) return;
   const int seat = p->listIndex;
   int value = 0;
   if (!m_diceScript.empty()) {
@@ -490,18 +490,25 @@ bool IngameManager::AnyMarkerMoving() const {
   return false;
 }
 
+bool IngameManager::RulesAwait(rules::Phase phase, int seat) const {
+  return !m_matchOver && m_pending.empty() && !m_waitDie && m_rules.phase() == phase && m_rules.turn() == seat;
+}
+
 bool IngameManager::CheckMovable(const match::Seat& seat) const {
   const Player* turn = _ownTurnPlayer;
-  if (!turn || &seat != static_cast<const match::Seat*>(turn) || !turn->isMovable()) return false;
+  if (!turn || &seat != static_cast<const match::Seat*>(turn)) return false;
+  // A local match asks its rules whether the seat must choose now; online the seat shows what the
+  // server offered.
+  if (isLocalPlay() ? !RulesAwait(rules::Phase::Choose, turn->listIndex) : !turn->isMovable()) return false;
   const match::DiceView* dice = diceCom.Get();
   return !(dice && dice->RollAniPlaying());
 }
 
 const rules::MarkerOption* IngameManager::ChoiceOption(const MarkerCom& marker, const rules::MarkerPos** pos) const {
-  if (!isLocalPlay() || m_matchOver || !marker.ownPlayer || !m_pending.empty() || m_waitDie) return nullptr;
+  if (!isLocalPlay() || !marker.ownPlayer) return nullptr;
   const int seat = marker.ownPlayer->listIndex;
   const int k = marker.markerIndex - 1;
-  if (m_rules.phase() != rules::Phase::Choose || m_rules.turn() != seat || k < 0 || k > 3) return nullptr;
+  if (!RulesAwait(rules::Phase::Choose, seat) || k < 0 || k > 3) return nullptr;
   if (pos) *pos = &m_rules.Marker(seat, k);
   return &m_rules.moves().options[static_cast<std::size_t>(k)];
 }

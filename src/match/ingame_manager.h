@@ -197,6 +197,8 @@ class IngameManager : public match::MatchHost {
   MarkerCom* MarkerOf(rules::MarkerRef ref) const;
   // The rules' option for the marker while its seat must choose and every event is shown (else none).
   const rules::MarkerOption* ChoiceOption(const MarkerCom& marker, const rules::MarkerPos** pos) const;
+  // The rules wait for this seat in this phase and every event they made has been shown.
+  bool RulesAwait(rules::Phase phase, int seat) const;
   rules::MatchSetup SetupFromSeats() const;
   rules::StartPosition PositionFromBoard() const;
   void EndMatch(bool endedForUser);
