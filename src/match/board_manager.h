@@ -1,17 +1,17 @@
 #pragma once
 
-// The board of one stage scene: its areas and cells (built from the pure board description), the
-// markers of every seat, the goal-score counter, and the mapping of server zones to local areas.
+// The board of one stage scene: its areas and cells (built from the pure board description), where
+// the seats' markers stand (the seats create them), the goal-score counter, and the mapping of server
+// zones to local areas. Its match (match::MatchHost) sets it up when the board joins it.
 
 #include <functional>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "match/match_host.h"
 #include "match/rules/board_rules.h"
 #include "match/rules/match_vocabulary.h"
-
-#include "match/match_host.h"
 
 class BoardArea;
 class CellCom;
