@@ -147,7 +147,6 @@ class IngameManager : public match::MatchHost {
   // The board this match is played on (attached by BoardManager::Init; none headless before it, or
   // once the stage's board is gone).
   BoardManager* board() const override { return m_board.Get(); }
-  void SetBoard(eng::Handle<BoardManager> board) { m_board = std::move(board); }
   bool AnyMarkerMoving() const;
   // Final ranks and scores of every seat: the final standings, every seat ranked by its final score.
   void FinalResult(std::vector<int>& ranks, std::vector<int>& scores) const;
@@ -202,6 +201,7 @@ class IngameManager : public match::MatchHost {
   rules::MatchSetup SetupFromSeats() const;
   rules::StartPosition PositionFromBoard() const;
   void EndMatch(bool endedForUser);
+  void SetBoard(eng::Handle<BoardManager> board) { m_board = std::move(board); }
 
   std::unique_ptr<match::IngameOnlineDriver> m_onlineDriver;
   eng::Handle<BoardManager> m_board;
