@@ -83,9 +83,6 @@ using ServerMessages = detail::DropVoid<TypeList<>, void WIRE_SERVER_MESSAGES(WI
 using MatchEventMessages = detail::ServerFilter<ServerMessages, &IsMatchEvent>::type;
 using MatchEvent = detail::VariantOf<MatchEventMessages>::type;
 
-// The server messages Channel_Receiver reacts to at once (Delivery Now or MatchAndNow).
-using ReactedMessages = detail::ServerFilter<ServerMessages, &HasReaction>::type;
-
 #undef WIRE_DETAIL_C2S_TYPE
 #undef WIRE_DETAIL_S2C_TYPE
 
