@@ -1,11 +1,12 @@
 #pragma once
 
-// Channel_Receiver: one reaction per server message, called by the channel socket once the message
-// is parsed. Every handler first records that it ran (PacketLog: a count per id and the last message,
-// readable by tests and tools) and returns what it made of the message (HandleStatus). A message
-// whose reaction is not wired yet goes through Unwired, which records it and says so; the reactions
-// of the game layers replace those calls handler by handler. The handlers live in one file per
-// message group: channel_receiver_<group>.cpp.
+// Channel_Receiver: what the client does with each server message, called by the channel socket once
+// the message is parsed. Its dispatch comes from the message list: every message is first recorded
+// (PacketLog: a count per id and the last message, readable by tests and tools), then, by the
+// message's Delivery, queued as an event of the running match (the room shell's Enqueue; the online
+// match driver plays it) and/or given its reaction at once (React). Each returns what it made of the
+// message (HandleStatus). The reactions live in one file per message group:
+// channel_receiver_<group>.cpp.
 
 #include <functional>
 
@@ -24,63 +25,12 @@ class Channel_Receiver : public eng::Component,
                          public eng::TaggedManager<Channel_Receiver, "manager_network">,
                          public IChannelReceiver {
  public:
-  // Login and account.
-  HandleStatus HandlePacket(const SC_PACK_ERROR_CODE& message) override;
-  HandleStatus HandlePacket(const SC_CLIENT_ALIVE_RET& message) override;
-  HandleStatus HandlePacket(const SC_ENCRYPT_KEY_RES& message) override;
-  HandleStatus HandlePacket(const SC_LOGIN_RES& message) override;
-  HandleStatus HandlePacket(const SC_MEMBER_REGIST_RES& message) override;
-  HandleStatus HandlePacket(const SC_MEMBER_EDIT_RES& message) override;
-  HandleStatus HandlePacket(const SC_USER_GAME_INFO& message) override;
-  HandleStatus HandlePacket(const SC_USER_MONEY_INFO& message) override;
-  HandleStatus HandlePacket(const SC_LOBBY_ENTER_RES& message) override;
-  HandleStatus HandlePacket(const SC_CONNECTACCOUNT_RES& message) override;
-
-  // Rooms, rejoining and computer matches.
-  HandleStatus HandlePacket(const SC_ROOM_MAKE_RES& message) override;
-  HandleStatus HandlePacket(const SC_ROOM_JOIN_RES& message) override;
-  HandleStatus HandlePacket(const SC_ROOM_MATCH_RES& message) override;
-  HandleStatus HandlePacket(const SC_ROOM_MATCH_EXIT_RES& message) override;
-  HandleStatus HandlePacket(const SC_ROOM_GAME_START_ERR& message) override;
-  HandleStatus HandlePacket(const SC_ROOM_CHANNEL_MOVE& message) override;
-  HandleStatus HandlePacket(const SC_ROOM_INFO_SND& message) override;
-  HandleStatus HandlePacket(const SC_ROOM_GAME_START& message) override;
-  HandleStatus HandlePacket(const SC_ROOM_REJOIN_INFO& message) override;
-  HandleStatus HandlePacket(const SC_ROOM_PLAY_INFO& message) override;
-  HandleStatus HandlePacket(const SC_PLAY_COM_START_RES& message) override;
-  HandleStatus HandlePacket(const SC_PLAY_COM_END_RES& message) override;
-
-  // Online match and chat.
-  HandleStatus HandlePacket(const SC_GAME_TURN_DICE_READY& message) override;
-  HandleStatus HandlePacket(const SC_GAME_DICE_RESULT& message) override;
-  HandleStatus HandlePacket(const SC_GAME_SELECT_MARKER& message) override;
-  HandleStatus HandlePacket(const SC_GAME_SELECT_MARKER_ERR& message) override;
-  HandleStatus HandlePacket(const SC_GAME_MARKER_MOVE& message) override;
-  HandleStatus HandlePacket(const SC_GAME_WAIT_POINT_DEC& message) override;
-  HandleStatus HandlePacket(const SC_GAME_TURN_FINISH& message) override;
-  HandleStatus HandlePacket(const SC_GAME_DICE_AUTO_ROLL& message) override;
-  HandleStatus HandlePacket(const SC_GAME_PLAYER_GIVEUP& message) override;
-  HandleStatus HandlePacket(const SC_GAME_PLAYER_FINISH& message) override;
-  HandleStatus HandlePacket(const SC_GAME_OVER& message) override;
-  HandleStatus HandlePacket(const SC_ROOM_CHAT& message) override;
-
-  // Friends and invitations.
-  HandleStatus HandlePacket(const SC_BUDDIES_LIST_INFO& message) override;
-  HandleStatus HandlePacket(const SC_BUDDIES_LIST_DONE& message) override;
-  HandleStatus HandlePacket(const SC_BUDDIES_REGIST_RES& message) override;
-  HandleStatus HandlePacket(const SC_BUDDIES_ACCEPT_RES& message) override;
-  HandleStatus HandlePacket(const SC_BUDDIES_DELETE_RES& message) override;
-  HandleStatus HandlePacket(const SC_BUDDY_INVITE_RES& message) override;
-  HandleStatus HandlePacket(const SC_BUDDY_INVITE_SND& message) override;
-
-  // Daily bonus, videos, spins and accessories.
-  HandleStatus HandlePacket(const SC_DAILY_BONUS_RES& message) override;
-  HandleStatus HandlePacket(const SC_ADS_REWARD_RES& message) override;
-  HandleStatus HandlePacket(const SC_SPIN_RES& message) override;
-  HandleStatus HandlePacket(const SC_EQUIPPED_ACCESSORY_INFO& message) override;
-  HandleStatus HandlePacket(const SC_ACCESSORY_INVEN_RES& message) override;
-  HandleStatus HandlePacket(const SC_ACCESSORY_EQUIP_ERR& message) override;
-  HandleStatus HandlePacket(const SC_ACCESSORY_BUY_RES& message) override;
+  // One HandlePacket per server message, made from the message list (net/wire/message_table.h); each
+  // runs Receive below.
+#define NET_DETAIL_RECEIVE(Id, Number, Struct, Delivery) \
+  HandleStatus HandlePacket(const Struct& message) override { return Receive(message); }
+  WIRE_SERVER_MESSAGES(NET_DETAIL_RECEIVE)
+#undef NET_DETAIL_RECEIVE
 
   // The application shell the login and account reactions act on (see net/account_shell.h). The
   // provider is asked on every use, so a shell that goes away is never called.
@@ -107,12 +57,39 @@ class Channel_Receiver : public eng::Component,
   IRoomShell* RoomShell() const { return m_roomShell ? m_roomShell() : nullptr; }
   IEconomyShell* EconomyShell(const char* reaction) const;
   void CloseSmallOverlay() const;
-  // Records a message that has no reaction yet.
+  // Every message is recorded first. A match event goes to the room shell's queue (the running match
+  // plays it in order); a message with a reaction then gets it (React, declared below for every
+  // message whose Delivery is Now or MatchAndNow). What the socket answers itself reaches the receiver
+  // only when a test hands it over: it is recorded and reported as having no reaction.
   template <class T>
-  HandleStatus Unwired(const T& message) {
+  HandleStatus Receive(const T& message) {
     m_log.Record(message);
-    return HandleStatus::NotImplemented;
+    if constexpr (T::kDelivery == wire::Delivery::Socket) {
+      return HandleStatus::NotImplemented;
+    } else {
+      if constexpr (wire::IsMatchEvent(T::kId)) {
+        if (IRoomShell* shell = RoomShell()) shell->Enqueue(message);
+      }
+      if constexpr (wire::HasReaction(T::kId)) {
+        return React(message);
+      } else {
+        return HandleStatus::Handled;
+      }
+    }
   }
+
+  // The reactions, one per message that has one; written in channel_receiver_<group>.cpp.
+#define NET_DETAIL_REACT_Socket(Struct)
+#define NET_DETAIL_REACT_Now(Struct) HandleStatus React(const Struct& message);
+#define NET_DETAIL_REACT_Match(Struct)
+#define NET_DETAIL_REACT_MatchAndNow(Struct) HandleStatus React(const Struct& message);
+#define NET_DETAIL_REACT(Id, Number, Struct, Delivery) NET_DETAIL_REACT_##Delivery(Struct)
+  WIRE_SERVER_MESSAGES(NET_DETAIL_REACT)
+#undef NET_DETAIL_REACT
+#undef NET_DETAIL_REACT_Socket
+#undef NET_DETAIL_REACT_Now
+#undef NET_DETAIL_REACT_Match
+#undef NET_DETAIL_REACT_MatchAndNow
 
   PacketLog m_log;
   std::function<IAccountShell*()> m_accountShell;

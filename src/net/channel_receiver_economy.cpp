@@ -17,43 +17,37 @@ void Channel_Receiver::CloseSmallOverlay() const {
   if (NetworkHandler* handler = Handler()) handler->ui().CloseSmall();
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_DAILY_BONUS_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_DAILY_BONUS_RES& message) {
   CloseSmallOverlay();
   if (IEconomyShell* shell = EconomyShell("SC_DAILY_BONUS_RES")) shell->DailyBonusResult(message);
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ADS_REWARD_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_ADS_REWARD_RES& message) {
   CloseSmallOverlay();
   if (IEconomyShell* shell = EconomyShell("SC_ADS_REWARD_RES")) shell->AdsRewardResult(message);
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_SPIN_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_SPIN_RES& message) {
   CloseSmallOverlay();
   if (IEconomyShell* shell = EconomyShell("SC_SPIN_RES")) shell->SpinResult(message);
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_EQUIPPED_ACCESSORY_INFO& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_EQUIPPED_ACCESSORY_INFO& message) {
   if (IEconomyShell* shell = EconomyShell("SC_EQUIPPED_ACCESSORY_INFO")) {
     shell->EquippedAccessories(message.iEquipHead, message.iEquipFace, message.iEquipNeck);
   }
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ACCESSORY_INVEN_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_ACCESSORY_INVEN_RES& message) {
   if (IEconomyShell* shell = EconomyShell("SC_ACCESSORY_INVEN_RES")) shell->AccessoryInventory(message.lstInvenInfo);
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ACCESSORY_EQUIP_ERR& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_ACCESSORY_EQUIP_ERR& message) {
   CloseSmallOverlay();
   if (message.sErrorCode != 0) {
     DebugUtil::Log("[Channel_Receiver] SC_ACCESSORY_EQUIP_ERR " + std::to_string(message.sErrorCode));
@@ -64,8 +58,7 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_ACCESSORY_EQUIP_ERR& messag
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ACCESSORY_BUY_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_ACCESSORY_BUY_RES& message) {
   CloseSmallOverlay();
   if (IEconomyShell* shell = EconomyShell("SC_ACCESSORY_BUY_RES")) shell->AccessoryBought(message);
   return HandleStatus::Handled;

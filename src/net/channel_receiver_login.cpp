@@ -25,12 +25,7 @@ IAccountShell* Channel_Receiver::AccountShell(const char* reaction) const {
   return shell;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_PACK_ERROR_CODE& message) { return Unwired(message); }
-
-HandleStatus Channel_Receiver::HandlePacket(const SC_CLIENT_ALIVE_RET& message) { return Unwired(message); }
-
-HandleStatus Channel_Receiver::HandlePacket(const SC_ENCRYPT_KEY_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_ENCRYPT_KEY_RES& message) {
   NetworkHandler* handler = Handler();
   if (!handler) return HandleStatus::Handled;
   if (message.sErrorCode != 0) {
@@ -55,8 +50,7 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_ENCRYPT_KEY_RES& message) {
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_LOGIN_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_LOGIN_RES& message) {
   m_joinMoved = false;  // a new connection: a refusal left behind on the old one never comes
   NetworkHandler* handler = Handler();
   if (!handler) return HandleStatus::Handled;
@@ -95,31 +89,26 @@ HandleStatus Channel_Receiver::AnswerProfile(const char* reaction, int16_t code,
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_MEMBER_REGIST_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_MEMBER_REGIST_RES& message) {
   return AnswerProfile("SC_MEMBER_REGIST_RES", message.sErrorCode, message.userBasicInfo, &IAccountShell::EnterLobby);
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_MEMBER_EDIT_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_MEMBER_EDIT_RES& message) {
   return AnswerProfile("SC_MEMBER_EDIT_RES", message.sErrorCode, message.userBasicInfo,
                        &IAccountShell::UserPhotoComplete);
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_USER_GAME_INFO& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_USER_GAME_INFO& message) {
   if (IAccountShell* shell = AccountShell("SC_USER_GAME_INFO")) shell->SetUserGameInfo(message);
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_USER_MONEY_INFO& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_USER_MONEY_INFO& message) {
   if (IAccountShell* shell = AccountShell("SC_USER_MONEY_INFO")) shell->SetMoney(message.iGameMoney, message.iCash);
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_LOBBY_ENTER_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_LOBBY_ENTER_RES& message) {
   NetworkHandler* handler = Handler();
   if (handler) handler->ui().CloseSmall();
   IAccountShell* shell = AccountShell("SC_LOBBY_ENTER_RES");
@@ -131,8 +120,7 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_LOBBY_ENTER_RES& message) {
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_CONNECTACCOUNT_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_CONNECTACCOUNT_RES& message) {
   NetworkHandler* handler = Handler();
   if (!handler) return HandleStatus::Handled;
   const NetUi& ui = handler->ui();

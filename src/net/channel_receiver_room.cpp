@@ -22,8 +22,7 @@ void CloseSmall(NetworkHandler* handler) {
 
 }  // namespace
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_MAKE_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_ROOM_MAKE_RES& message) {
   CloseSmall(Handler());
   if (message.sErrorCode != 0) {
     ShowRoomError(Handler(), "SC_ROOM_MAKE_RES", message.sErrorCode);
@@ -33,8 +32,7 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_MAKE_RES& message) {
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_JOIN_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_ROOM_JOIN_RES& message) {
   CloseSmall(Handler());
   if (message.sErrorCode != 0 && std::exchange(m_joinMoved, false)) {
     DebugUtil::Log("[Channel_Receiver] SC_ROOM_JOIN_RES: the room is on another channel");
@@ -46,8 +44,7 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_JOIN_RES& message) {
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_MATCH_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_ROOM_MATCH_RES& message) {
   CloseSmall(Handler());
   if (message.sErrorCode != 0) {
     ShowRoomError(Handler(), "SC_ROOM_MATCH_RES", message.sErrorCode);
@@ -57,62 +54,53 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_MATCH_RES& message) {
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_MATCH_EXIT_RES& message) {
+HandleStatus Channel_Receiver::React(const SC_ROOM_MATCH_EXIT_RES& /*message*/) {
   // Whatever the code: the waiting popups close.
-  m_log.Record(message);
   CloseSmall(Handler());
   if (IRoomShell* shell = RoomShell()) shell->CloseRoomPopups();
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_GAME_START_ERR& message) {
+HandleStatus Channel_Receiver::React(const SC_ROOM_GAME_START_ERR& message) {
   // The waiting popups close, and the refusal says why.
-  m_log.Record(message);
   CloseSmall(Handler());
   if (IRoomShell* shell = RoomShell()) shell->CloseRoomPopups();
   if (message.sErrorCode != 0) ShowRoomError(Handler(), "SC_ROOM_GAME_START_ERR", message.sErrorCode);
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_CHANNEL_MOVE& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_ROOM_CHANNEL_MOVE& message) {
   IRoomShell* shell = RoomShell();
   m_joinMoved = shell && shell->MoveToRoomChannel(message.iRoomNumber, message.iChannelId);
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_INFO_SND& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_ROOM_INFO_SND& message) {
   if (IRoomShell* shell = RoomShell()) shell->RoomInfo(message);
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_GAME_START& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_ROOM_GAME_START& message) {
   if (IRoomShell* shell = RoomShell()) shell->StartGame(message.byGameType, message.zoneInfoList);
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_REJOIN_INFO& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_ROOM_REJOIN_INFO& message) {
   if (IRoomShell* shell = RoomShell()) shell->RejoinInfo(message);
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_PLAY_INFO& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_ROOM_PLAY_INFO& message) {
   if (IRoomShell* shell = RoomShell()) shell->PlayInfo(message);
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_PLAY_COM_START_RES& message) {
+HandleStatus Channel_Receiver::React(const SC_PLAY_COM_START_RES& /*message*/) {
   // The server has recorded the start; nothing to do here.
-  m_log.Record(message);
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_PLAY_COM_END_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_PLAY_COM_END_RES& message) {
   if (message.sErrorCode != 0) return HandleStatus::Handled;
   if (IRoomShell* shell = RoomShell()) shell->ComputerMatchEnd(message);
   return HandleStatus::Handled;

@@ -29,8 +29,7 @@ ISocialShell* Channel_Receiver::SocialShell(const char* reaction) const {
   return shell;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_LIST_INFO& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_BUDDIES_LIST_INFO& message) {
   if (ISocialShell* shell = SocialShell("SC_BUDDIES_LIST_INFO")) {
     if (message.isPagingStart == 1) shell->ClearAll();
     shell->AddBuddyList(message.buddyInfoList);
@@ -38,15 +37,13 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_LIST_INFO& message)
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_LIST_DONE& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_BUDDIES_LIST_DONE& /*message*/) {
   CloseSmall(Handler());
   if (ISocialShell* shell = SocialShell("SC_BUDDIES_LIST_DONE")) shell->BuddyInfoListDone();
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_REGIST_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_BUDDIES_REGIST_RES& message) {
   CloseSmall(Handler());
   if (message.sErrorCode != 0) {
     ShowFriendRefusal(Handler(), "SC_BUDDIES_REGIST_RES", message.sErrorCode);
@@ -56,8 +53,7 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_REGIST_RES& message
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_ACCEPT_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_BUDDIES_ACCEPT_RES& message) {
   CloseSmall(Handler());
   if (message.sErrorCode != 0) {
     ShowFriendRefusal(Handler(), "SC_BUDDIES_ACCEPT_RES", message.sErrorCode);
@@ -73,8 +69,7 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_ACCEPT_RES& message
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_DELETE_RES& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_BUDDIES_DELETE_RES& message) {
   if (message.sErrorCode == 0) {
     if (ISocialShell* shell = SocialShell("SC_BUDDIES_DELETE_RES")) shell->RemoveBuddy(message.iTargetUid);
   }
@@ -83,15 +78,13 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDIES_DELETE_RES& message
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDY_INVITE_RES& message) {
+HandleStatus Channel_Receiver::React(const SC_BUDDY_INVITE_RES& message) {
   // A sent invitation needs no answer on screen; a refused one says why.
-  m_log.Record(message);
   if (message.sErrorCode != 0) ShowFriendRefusal(Handler(), "SC_BUDDY_INVITE_RES", message.sErrorCode);
   return HandleStatus::Handled;
 }
 
-HandleStatus Channel_Receiver::HandlePacket(const SC_BUDDY_INVITE_SND& message) {
-  m_log.Record(message);
+HandleStatus Channel_Receiver::React(const SC_BUDDY_INVITE_SND& message) {
   if (ISocialShell* shell = SocialShell("SC_BUDDY_INVITE_SND")) shell->AddInviteGameInfo(message);
   return HandleStatus::Handled;
 }

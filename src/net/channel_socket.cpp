@@ -92,6 +92,8 @@ HandleStatus ChannelSocket::HandlePacket(const T& message) {
   } else if constexpr (std::is_same_v<T, SC_CLIENT_ALIVE_RET>) {
     return HandleStatus::Handled;
   } else {
+    static_assert(T::kDelivery != wire::Delivery::Socket,
+                  "the message list delivers this message to the socket: answer it above");
     IChannelReceiver* receiver = net_process ? net_process() : nullptr;
     if (!receiver) {
       DebugUtil::Warning("[ChannelSocket] no receiver for packet {0}", T::kPacketId);

@@ -30,16 +30,8 @@ class IRoomShell {
   virtual void ComputerMatchEnd(const SC_PLAY_COM_END_RES& message) = 0;
 
   // --- the match: queued as match events ---
-  virtual void Enqueue(const SC_GAME_TURN_DICE_READY& message) = 0;
-  virtual void Enqueue(const SC_GAME_DICE_RESULT& message) = 0;
-  virtual void Enqueue(const SC_GAME_SELECT_MARKER& message) = 0;
-  virtual void Enqueue(const SC_GAME_SELECT_MARKER_ERR& message) = 0;
-  virtual void Enqueue(const SC_GAME_MARKER_MOVE& message) = 0;
-  virtual void Enqueue(const SC_GAME_WAIT_POINT_DEC& message) = 0;
-  virtual void Enqueue(const SC_GAME_TURN_FINISH& message) = 0;
-  virtual void Enqueue(const SC_GAME_PLAYER_GIVEUP& message) = 0;
-  virtual void Enqueue(const SC_GAME_PLAYER_FINISH& message) = 0;
-  virtual void Enqueue(const SC_GAME_OVER& message) = 0;
+  // A message the list delivers to the running match (wire::MatchEventMessages), for its event queue.
+  virtual void Enqueue(wire::MatchEvent event) = 0;
 
   // --- the match: at once ---
   // The user's own finish: level, experience and win/loss counts (the finish event is queued too).

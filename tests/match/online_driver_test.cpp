@@ -129,7 +129,7 @@ class OnlineDriverTest : public MatchFixture {
 
   template <class T>
   void Receive(const T& message) {
-    IngamePacketManager::Get()->Enqueue(match::ToEvent(message));
+    IngamePacketManager::Get()->Enqueue(message);
   }
   void Ready(int order, int waitSec = 10, int price = -1) {
     SC_GAME_TURN_DICE_READY m;

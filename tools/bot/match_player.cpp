@@ -1,5 +1,7 @@
 #include "match_player.h"
 
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "match/rules/board_rules.h"
@@ -136,126 +138,138 @@ bool MatchPlayer::OnPacket(const HEADER& header, std::span<const uint8_t> packet
     }
     case S2C::SC_ROOM_MATCH_EXIT_RES:
     case S2C::SC_ROOM_CHAT:
-    case S2C::SC_GAME_WAIT_POINT_DEC:
-    case S2C::SC_GAME_SELECT_MARKER_ERR:
     case S2C::SC_GAME_DICE_AUTO_ROLL:
-    case S2C::SC_GAME_PLAYER_FINISH:
       if (m_report.message) m_report.message();
       return true;
     default:
       break;
   }
-  if (!m_inMatch) return false;
-  if (m_report.message) m_report.message();
-  switch (static_cast<S2C>(header.pktId)) {
-    case S2C::SC_GAME_TURN_DICE_READY: {
-      SC_GAME_TURN_DICE_READY m;
-      if (!Parse(packet, m)) return Error("dice ready does not parse"), true;
-      ++m_epoch;
-      m_rollSent = false;
-      if (m.byPlayerOrder != m_myOrder) return true;
-      ++m_ownTurns;
-      if (m_settings.dropEvery > 0 && m_ownTurns % m_settings.dropEvery == 0) {
-        m_drop();
-        return true;
-      }
-      if (m_settings.timeoutEvery > 0 && m_ownTurns % m_settings.timeoutEvery == 0) return true;
-      if (m_settings.chatEvery > 0 && m_ownTurns % m_settings.chatEvery == 0) {
-        CS_ROOM_CHAT chat;
-        chat.sChatContents = static_cast<int16_t>(m_ownTurns % 12);
-        m_send(chat);
-      }
-      CS_GAME_GAUGE_ACTION gauge;
-      gauge.byWaitSec = m.byWaitSec;
-      m_send(gauge);
-      Act([this] {
-        CS_GAME_DICE_ROLL roll;
-        roll.byDiceGague = wire::dice_gauge::kRoll;
-        m_rollAt = std::chrono::steady_clock::now();
-        m_rollSent = true;
-        m_send(roll);
-      });
-      return true;
-    }
-    case S2C::SC_GAME_DICE_RESULT: {
-      SC_GAME_DICE_RESULT m;
-      if (!Parse(packet, m)) return Error("die result does not parse"), true;
-      if (m.byPlayerOrder == m_myOrder && m_rollSent && !m.isServerProc && m_report.turnLatency) {
-        m_report.turnLatency(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_rollAt).count());
-      }
-      m_rollSent = false;
-      const bool wasExact = m_mirror.exact();
-      Disagrees(wasExact, m_mirror.DiceResult(SeatOfOrder(m.byPlayerOrder), m.byDiceEye));
-      return true;
-    }
-    case S2C::SC_GAME_SELECT_MARKER: {
-      SC_GAME_SELECT_MARKER m;
-      if (!Parse(packet, m)) return Error("marker offer does not parse"), true;
-      if (m.byPlayerOrder != m_myOrder) return true;
-      int choice = 0;
-      if (const rules::Match* mirror = m_mirror.match(); mirror && mirror->phase() == rules::Phase::Choose) {
-        std::vector<rules::ServerMarkerOffer> offer;
-        for (const MARKER_INFO& info : m.lstMarkers) offer.push_back({info.byMarkerIndex, info.enableSelect != 0, info.sMapPos});
-        if (const char* differs = m_mirror.CheckOffer(offer)) {
-          Disagrees(m_mirror.exact(), differs);
-          m_mirror.Unfollow();
-        } else {
-          const int seat = mirror->turn();
-          const int k = rules::ChooseMove(m_settings.level, *mirror,
-                                          rules::ChoiceSeed(static_cast<std::uint64_t>(m_uid), seat, mirror->rolls()));
-          choice = rules::ServerMarkerIndex(m_zoneOfOrder[m_myOrder], k + 1);
-        }
-      }
-      if (choice == 0) {
-        for (const MARKER_INFO& info : m.lstMarkers) {
-          if (info.enableSelect && choice == 0) choice = info.byMarkerIndex;
-        }
-      }
-      CS_GAME_GAUGE_ACTION gauge;
-      gauge.byWaitSec = m.byWaitSec;
-      m_send(gauge);
-      Act([this, choice] {
-        CS_GAME_SELECT_MARKER sel;
-        sel.byMarkerIndex = static_cast<uint8_t>(choice);
-        m_send(sel);
-      });
-      return true;
-    }
-    case S2C::SC_GAME_MARKER_MOVE: {
-      SC_GAME_MARKER_MOVE m;
-      if (!Parse(packet, m)) return Error("marker move does not parse"), true;
-      const bool wasExact = m_mirror.exact();
-      Disagrees(wasExact, m_mirror.MarkerMove(m.byMarkerIndex, m.sMapPosMove));
-      return true;
-    }
-    case S2C::SC_GAME_PLAYER_GIVEUP: {
-      SC_GAME_PLAYER_GIVEUP m;
-      if (!Parse(packet, m)) return Error("give-up does not parse"), true;
-      m_mirror.GiveUp(SeatOfOrder(m.byPlayerOrder));  // a give-up the rules refuse only stops the following
-      return true;
-    }
-    case S2C::SC_GAME_TURN_FINISH: {
-      SC_GAME_TURN_FINISH m;
-      if (!Parse(packet, m)) return Error("turn finish does not parse"), true;
-      CS_GAME_TURN_NEXT next;
-      next.byPlayerOrder = m.byPlayerOrder;
-      next.iCheckCode = m.iCheckCode;
-      m_send(next);
-      return true;
-    }
-    case S2C::SC_GAME_OVER: {
-      ++m_epoch;
-      Disagrees(true, m_mirror.Over());
-      m_inMatch = false;
-      m_mirror.Reset();
-      if (m_report.matchFinished) m_report.matchFinished();
-      Queue();
-      return true;
-    }
-    default:
-      return false;
+  // The match's own messages: the list's match events, one Follow each.
+  if (!wire::IsMatchEvent(static_cast<S2C>(header.pktId))) return false;
+  wire::MatchEvent event;
+  if (const wire::ParseResult parsed = wire::ParseBodyAs(header.pktId, packet, event); !parsed.ok) {
+    Error(std::string(wire::S2CName(header.pktId)) + " does not parse: " + parsed.error);
+    return true;
   }
+  return std::visit([this](const auto& m) { return Follow(m); }, event);
+}
+
+bool MatchPlayer::Counted(bool inMatchOnly) {
+  if (inMatchOnly && !m_inMatch) return false;
+  if (m_report.message) m_report.message();
+  return true;
+}
+
+// Notices the bot only counts, in a match or not.
+bool MatchPlayer::Follow(const SC_GAME_WAIT_POINT_DEC& /*m*/) { return Counted(false); }
+bool MatchPlayer::Follow(const SC_GAME_SELECT_MARKER_ERR& /*m*/) { return Counted(false); }
+bool MatchPlayer::Follow(const SC_GAME_PLAYER_FINISH& /*m*/) { return Counted(false); }
+
+bool MatchPlayer::Follow(const SC_GAME_TURN_DICE_READY& m) {
+  if (!Counted(true)) return false;
+  ++m_epoch;
+  m_rollSent = false;
+  if (m.byPlayerOrder != m_myOrder) return true;
+  ++m_ownTurns;
+  if (m_settings.dropEvery > 0 && m_ownTurns % m_settings.dropEvery == 0) {
+    m_drop();
+    return true;
+  }
+  if (m_settings.timeoutEvery > 0 && m_ownTurns % m_settings.timeoutEvery == 0) return true;
+  if (m_settings.chatEvery > 0 && m_ownTurns % m_settings.chatEvery == 0) {
+    CS_ROOM_CHAT chat;
+    chat.sChatContents = static_cast<int16_t>(m_ownTurns % 12);
+    m_send(chat);
+  }
+  CS_GAME_GAUGE_ACTION gauge;
+  gauge.byWaitSec = m.byWaitSec;
+  m_send(gauge);
+  Act([this] {
+    CS_GAME_DICE_ROLL roll;
+    roll.byDiceGague = wire::dice_gauge::kRoll;
+    m_rollAt = std::chrono::steady_clock::now();
+    m_rollSent = true;
+    m_send(roll);
+  });
+  return true;
+}
+
+bool MatchPlayer::Follow(const SC_GAME_DICE_RESULT& m) {
+  if (!Counted(true)) return false;
+  if (m.byPlayerOrder == m_myOrder && m_rollSent && !m.isServerProc && m_report.turnLatency) {
+    m_report.turnLatency(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_rollAt).count());
+  }
+  m_rollSent = false;
+  const bool wasExact = m_mirror.exact();
+  Disagrees(wasExact, m_mirror.DiceResult(SeatOfOrder(m.byPlayerOrder), m.byDiceEye));
+  return true;
+}
+
+bool MatchPlayer::Follow(const SC_GAME_SELECT_MARKER& m) {
+  if (!Counted(true)) return false;
+  if (m.byPlayerOrder != m_myOrder) return true;
+  int choice = 0;
+  if (const rules::Match* mirror = m_mirror.match(); mirror && mirror->phase() == rules::Phase::Choose) {
+    std::vector<rules::ServerMarkerOffer> offer;
+    for (const MARKER_INFO& info : m.lstMarkers) offer.push_back({info.byMarkerIndex, info.enableSelect != 0, info.sMapPos});
+    if (const char* differs = m_mirror.CheckOffer(offer)) {
+      Disagrees(m_mirror.exact(), differs);
+      m_mirror.Unfollow();
+    } else {
+      const int seat = mirror->turn();
+      const int k = rules::ChooseMove(m_settings.level, *mirror,
+                                      rules::ChoiceSeed(static_cast<std::uint64_t>(m_uid), seat, mirror->rolls()));
+      choice = rules::ServerMarkerIndex(m_zoneOfOrder[m_myOrder], k + 1);
+    }
+  }
+  if (choice == 0) {
+    for (const MARKER_INFO& info : m.lstMarkers) {
+      if (info.enableSelect && choice == 0) choice = info.byMarkerIndex;
+    }
+  }
+  CS_GAME_GAUGE_ACTION gauge;
+  gauge.byWaitSec = m.byWaitSec;
+  m_send(gauge);
+  Act([this, choice] {
+    CS_GAME_SELECT_MARKER sel;
+    sel.byMarkerIndex = static_cast<uint8_t>(choice);
+    m_send(sel);
+  });
+  return true;
+}
+
+bool MatchPlayer::Follow(const SC_GAME_MARKER_MOVE& m) {
+  if (!Counted(true)) return false;
+  const bool wasExact = m_mirror.exact();
+  Disagrees(wasExact, m_mirror.MarkerMove(m.byMarkerIndex, m.sMapPosMove));
+  return true;
+}
+
+bool MatchPlayer::Follow(const SC_GAME_PLAYER_GIVEUP& m) {
+  if (!Counted(true)) return false;
+  m_mirror.GiveUp(SeatOfOrder(m.byPlayerOrder));  // a give-up the rules refuse only stops the following
+  return true;
+}
+
+bool MatchPlayer::Follow(const SC_GAME_TURN_FINISH& m) {
+  if (!Counted(true)) return false;
+  CS_GAME_TURN_NEXT next;
+  next.byPlayerOrder = m.byPlayerOrder;
+  next.iCheckCode = m.iCheckCode;
+  m_send(next);
+  return true;
+}
+
+bool MatchPlayer::Follow(const SC_GAME_OVER& /*m*/) {
+  if (!Counted(true)) return false;
+  ++m_epoch;
+  Disagrees(true, m_mirror.Over());
+  m_inMatch = false;
+  m_mirror.Reset();
+  if (m_report.matchFinished) m_report.matchFinished();
+  Queue();
+  return true;
 }
 
 }  // namespace bot

@@ -19,8 +19,7 @@
 #include "net/wire/binary_interfaces.h"
 #include "net/wire/header.h"
 #include "net/wire/message.h"
-
-struct SC_ROOM_PLAY_INFO;
+#include "net/wire/messages.h"
 
 namespace bot {
 
@@ -64,6 +63,21 @@ class MatchPlayer {
   int SeatOfZone(int zone) const { return zone - 1; }
   void Error(const std::string& what);
   void Rebuild(const SC_ROOM_PLAY_INFO& info);
+  // Counts a match message; false (not counted) for one the bot follows only in a match while it is
+  // in none.
+  bool Counted(bool inMatchOnly);
+  // One per match event of the message list (wire::MatchEventMessages): OnPacket does not build
+  // without it. False when the message is not for the bot now.
+  bool Follow(const SC_GAME_TURN_DICE_READY& m);
+  bool Follow(const SC_GAME_DICE_RESULT& m);
+  bool Follow(const SC_GAME_SELECT_MARKER& m);
+  bool Follow(const SC_GAME_SELECT_MARKER_ERR& m);
+  bool Follow(const SC_GAME_MARKER_MOVE& m);
+  bool Follow(const SC_GAME_WAIT_POINT_DEC& m);
+  bool Follow(const SC_GAME_TURN_FINISH& m);
+  bool Follow(const SC_GAME_PLAYER_GIVEUP& m);
+  bool Follow(const SC_GAME_PLAYER_FINISH& m);
+  bool Follow(const SC_GAME_OVER& m);
   // Reports what the server announced against the rules while the mirror followed exactly.
   void Disagrees(bool wasExact, const char* what);
 

@@ -1,6 +1,7 @@
 #include "app/matchmaking/room_shell.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/friend_game/room_channel_move.h"
 #include "app/popup/ui_popup_handler.h"
@@ -19,11 +20,6 @@
 #include "util/debug_util.h"
 
 namespace {
-
-template <class T>
-void Queue(const T& message) {
-  IngamePacketManager::Get()->Enqueue(match::ToEvent(message));
-}
 
 GameType GameTypeOf(std::uint8_t byGameType) {
   // The server starts only online and friend matches.
@@ -143,16 +139,7 @@ void RoomShell::ReportToGameService(std::int32_t score) {
   GameService::Get().ReportScore(score);
 }
 
-void RoomShell::Enqueue(const SC_GAME_TURN_DICE_READY& message) { Queue(message); }
-void RoomShell::Enqueue(const SC_GAME_DICE_RESULT& message) { Queue(message); }
-void RoomShell::Enqueue(const SC_GAME_SELECT_MARKER& message) { Queue(message); }
-void RoomShell::Enqueue(const SC_GAME_SELECT_MARKER_ERR& message) { Queue(message); }
-void RoomShell::Enqueue(const SC_GAME_MARKER_MOVE& message) { Queue(message); }
-void RoomShell::Enqueue(const SC_GAME_WAIT_POINT_DEC& message) { Queue(message); }
-void RoomShell::Enqueue(const SC_GAME_TURN_FINISH& message) { Queue(message); }
-void RoomShell::Enqueue(const SC_GAME_PLAYER_GIVEUP& message) { Queue(message); }
-void RoomShell::Enqueue(const SC_GAME_PLAYER_FINISH& message) { Queue(message); }
-void RoomShell::Enqueue(const SC_GAME_OVER& message) { Queue(message); }
+void RoomShell::Enqueue(wire::MatchEvent event) { IngamePacketManager::Get()->Enqueue(std::move(event)); }
 
 void RoomShell::UserFinished(const SC_GAME_PLAYER_FINISH& message) {
   MainUserDataInfo* user = MainUserDataInfo::Get();

@@ -24,16 +24,7 @@ class RoomShell final : public IRoomShell {
   void PlayInfo(const SC_ROOM_PLAY_INFO& message) override;
   void ComputerMatchEnd(const SC_PLAY_COM_END_RES& message) override;
 
-  void Enqueue(const SC_GAME_TURN_DICE_READY& message) override;
-  void Enqueue(const SC_GAME_DICE_RESULT& message) override;
-  void Enqueue(const SC_GAME_SELECT_MARKER& message) override;
-  void Enqueue(const SC_GAME_SELECT_MARKER_ERR& message) override;
-  void Enqueue(const SC_GAME_MARKER_MOVE& message) override;
-  void Enqueue(const SC_GAME_WAIT_POINT_DEC& message) override;
-  void Enqueue(const SC_GAME_TURN_FINISH& message) override;
-  void Enqueue(const SC_GAME_PLAYER_GIVEUP& message) override;
-  void Enqueue(const SC_GAME_PLAYER_FINISH& message) override;
-  void Enqueue(const SC_GAME_OVER& message) override;
+  void Enqueue(wire::MatchEvent event) override;
 
   void UserFinished(const SC_GAME_PLAYER_FINISH& message) override;
   bool IsUserOrder(std::uint8_t playerOrder) const override;

@@ -9,10 +9,14 @@
 #include <deque>
 #include <optional>
 
-#include "match/online/ingame_event.h"
+#include "net/wire/messages.h"
 #include "util/singleton.h"
 
 namespace match {
+
+// An event of an online match: the server's match message itself, one of those the message list
+// delivers to the match (wire::MatchEventMessages).
+using IngameEvent = wire::MatchEvent;
 
 // Plays one event (the online match driver).
 class IngameEventExecutor {

@@ -275,7 +275,7 @@ void OnlineMatchDriver::TurnTo(Player* seat) {
   m_manager.ChangeTurn();
 }
 
-void OnlineMatchDriver::Play(const GameTurnDiceReadyEvent& e) {
+void OnlineMatchDriver::Play(const SC_GAME_TURN_DICE_READY& e) {
   if (OnlineMatchView* view = View()) view->CloseChance();  // a picker of the turn before goes
   const bool exact = m_rules.exact();
   Disagrees(exact, m_rules.TurnReady(RulesSeat(e.byPlayerOrder)));
@@ -283,7 +283,7 @@ void OnlineMatchDriver::Play(const GameTurnDiceReadyEvent& e) {
   Player* me = Me();
   if (seat && seat == me) {
     if (!m_userAutoPlay) m_options.sender->GAME_GAUGE_ACTION(e.byWaitSec);
-    if (OnlineMatchView* view = View()) view->ChangeChancePrice(e.chancePrice);
+    if (OnlineMatchView* view = View()) view->ChangeChancePrice(e.iChancePriceGem);
   }
   if (const Player* old = m_manager.TurnPlayer()) {
     if (OnlineMatchView* view = View()) view->SetTimerProgress(*old, 1.0f);
@@ -293,7 +293,7 @@ void OnlineMatchDriver::Play(const GameTurnDiceReadyEvent& e) {
   SetWaitSec(static_cast<float>(e.byWaitSec));
 }
 
-void OnlineMatchDriver::Play(const GameDiceResultEvent& e) {
+void OnlineMatchDriver::Play(const SC_GAME_DICE_RESULT& e) {
   IngamePacketManager& queue = Queue();
   queue.UpdateLock();
   if (Player* seat = Seat(e.byPlayerOrder); seat && seat != m_manager.TurnPlayer()) TurnTo(seat);
@@ -308,7 +308,7 @@ void OnlineMatchDriver::Play(const GameDiceResultEvent& e) {
   }
 }
 
-void OnlineMatchDriver::Play(const GameSelectMarkerEvent& e) {
+void OnlineMatchDriver::Play(const SC_GAME_SELECT_MARKER& e) {
   Player* seat = Seat(e.byPlayerOrder);
   if (!seat) return;
   seat->ChangeState(PlayerState::Movable);
@@ -364,11 +364,11 @@ void OnlineMatchDriver::Play(const GameSelectMarkerEvent& e) {
   seat->ShowSelectAni(choosable);
 }
 
-void OnlineMatchDriver::Play(const GameSelectMarkerErrEvent& /*e*/) {
+void OnlineMatchDriver::Play(const SC_GAME_SELECT_MARKER_ERR& /*e*/) {
   // The timer or the server's next message moves the match on.
 }
 
-void OnlineMatchDriver::Play(const GameMarkerMoveEvent& e) {
+void OnlineMatchDriver::Play(const SC_GAME_MARKER_MOVE& e) {
   MarkerCom* marker = m_manager.GetClientMarker(e.byMarkerIndex);
   CellCom* end = marker ? m_manager.GetClientCell(e.sMapPosMove, *marker) : nullptr;
   const bool exact = m_rules.exact();
@@ -397,14 +397,14 @@ void OnlineMatchDriver::Play(const GameMarkerMoveEvent& e) {
   marker->PlayMove(end, 0);
 }
 
-void OnlineMatchDriver::Play(const GameWaitPointEvent& e) {
+void OnlineMatchDriver::Play(const SC_GAME_WAIT_POINT_DEC& e) {
   const Player* seat = Seat(e.byPlayerOrder);
   if (!seat) return;
   if (e.byRemainPoint == 0) m_outOfWaitPoints.push_back(seat);
   if (OnlineMatchView* view = View()) view->SetCaution(*seat, e.byRemainPoint);
 }
 
-void OnlineMatchDriver::Play(const GameTurnFinishEvent& e) {
+void OnlineMatchDriver::Play(const SC_GAME_TURN_FINISH& e) {
   if (OnlineMatchView* view = View()) view->CloseChance();
   Player* seat = Seat(e.byPlayerOrder);
   if (seat) seat->networkCheckCode = e.iCheckCode;
@@ -415,7 +415,7 @@ void OnlineMatchDriver::Play(const GameTurnFinishEvent& e) {
   Queue().UpdateUnlock();
 }
 
-void OnlineMatchDriver::Play(const GamePlayerGiveUpEvent& e) {
+void OnlineMatchDriver::Play(const SC_GAME_PLAYER_GIVEUP& e) {
   m_rules.GiveUp(RulesSeat(e.byPlayerOrder));  // a give-up the rules refuse only stops the following
   Player* seat = Seat(e.byPlayerOrder);
   if (!seat) return;
@@ -428,7 +428,7 @@ bool OnlineMatchDriver::LeftForInactivity(const Player& seat) const {
   return std::find(m_leftForInactivity.begin(), m_leftForInactivity.end(), &seat) != m_leftForInactivity.end();
 }
 
-void OnlineMatchDriver::Play(const GamePlayerFinishEvent& e) {
+void OnlineMatchDriver::Play(const SC_GAME_PLAYER_FINISH& e) {
   Player* seat = Seat(e.byPlayerOrder);
   if (seat) {
     seat->SetFinishData(e);
@@ -439,7 +439,7 @@ void OnlineMatchDriver::Play(const GamePlayerFinishEvent& e) {
   Queue().UpdateUnlock();
 }
 
-void OnlineMatchDriver::Play(const GameOverEvent& /*e*/) {
+void OnlineMatchDriver::Play(const SC_GAME_OVER& /*e*/) {
   if (OnlineMatchView* view = View()) view->CloseChance();
   Disagrees(m_rules.exact(), m_rules.Over());
   Queue().UpdateLock();

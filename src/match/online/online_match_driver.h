@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "match/ingame_manager.h"
-#include "match/online/ingame_event.h"
 #include "match/online/ingame_packet_manager.h"
 #include "match/rules/online_mirror.h"
 #include "net/wire/messages.h"
@@ -100,16 +99,18 @@ class OnlineMatchDriver final : public IngameOnlineDriver, public IngameEventExe
   std::optional<bool> RulesChoosable(const MarkerCom& marker) const;
 
  private:
-  void Play(const GameTurnDiceReadyEvent& e);
-  void Play(const GameDiceResultEvent& e);
-  void Play(const GameSelectMarkerEvent& e);
-  void Play(const GameSelectMarkerErrEvent& e);
-  void Play(const GameMarkerMoveEvent& e);
-  void Play(const GameWaitPointEvent& e);
-  void Play(const GameTurnFinishEvent& e);
-  void Play(const GamePlayerGiveUpEvent& e);
-  void Play(const GamePlayerFinishEvent& e);
-  void Play(const GameOverEvent& e);
+  // One per match event of the message list (wire::MatchEventMessages): Execute does not build
+  // without it.
+  void Play(const SC_GAME_TURN_DICE_READY& e);
+  void Play(const SC_GAME_DICE_RESULT& e);
+  void Play(const SC_GAME_SELECT_MARKER& e);
+  void Play(const SC_GAME_SELECT_MARKER_ERR& e);
+  void Play(const SC_GAME_MARKER_MOVE& e);
+  void Play(const SC_GAME_WAIT_POINT_DEC& e);
+  void Play(const SC_GAME_TURN_FINISH& e);
+  void Play(const SC_GAME_PLAYER_GIVEUP& e);
+  void Play(const SC_GAME_PLAYER_FINISH& e);
+  void Play(const SC_GAME_OVER& e);
 
   void PlaceFromPlayInfo(const SC_ROOM_PLAY_INFO& info);
   void RebuildRules(const SC_ROOM_PLAY_INFO& info);

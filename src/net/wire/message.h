@@ -38,6 +38,7 @@ template <S2C Id>
 struct ServerMessage : Message {
   static constexpr S2C kId = Id;
   static constexpr uint16_t kPacketId = ToWire(Id);
+  static constexpr Delivery kDelivery = DeliveryOf(Id);
   uint16_t PacketId() const final { return kPacketId; }
   bool operator==(const ServerMessage&) const = default;
 };

@@ -14,7 +14,7 @@ struct IdName {
 };
 
 #define WIRE_DETAIL_C2S_NAME(Id, Number, Struct, Answer, Wait) IdName{Number, #Id},
-#define WIRE_DETAIL_S2C_NAME(Id, Number, Struct) IdName{Number, #Id},
+#define WIRE_DETAIL_S2C_NAME(Id, Number, Struct, Delivery) IdName{Number, #Id},
 constexpr std::array kC2SNames = {WIRE_CLIENT_MESSAGES(WIRE_DETAIL_C2S_NAME)};
 constexpr std::array kS2CNames = {WIRE_SERVER_MESSAGES(WIRE_DETAIL_S2C_NAME)};
 #undef WIRE_DETAIL_C2S_NAME

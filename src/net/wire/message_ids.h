@@ -10,7 +10,7 @@
 #include "net/wire/message_table.h"
 
 #define WIRE_DETAIL_C2S_ENUM(Id, Number, Struct, Answer, Wait) Id = Number,
-#define WIRE_DETAIL_S2C_ENUM(Id, Number, Struct) Id = Number,
+#define WIRE_DETAIL_S2C_ENUM(Id, Number, Struct, Delivery) Id = Number,
 
 enum class C2S : uint16_t {
   None = 0,
@@ -58,6 +58,32 @@ constexpr Wait WaitOf(C2S id) {
     default:
       return Wait::None;
   }
+}
+
+// Where the client takes a server message (the Delivery column of WIRE_SERVER_MESSAGES).
+enum class Delivery : uint8_t {
+  Socket,       // the channel socket answers it itself; the receiver only counts it
+  Now,          // the receiver reacts at once
+  Match,        // queued for the running match, whose event queue plays it in order
+  MatchAndNow,  // queued for the match, and a reaction at once as well
+};
+
+constexpr Delivery DeliveryOf(S2C id) {
+  switch (id) {
+#define WIRE_DETAIL_DELIVERY(Id, Number, Struct, DeliveryKind) \
+  case S2C::Id:                                                \
+    return Delivery::DeliveryKind;
+    WIRE_SERVER_MESSAGES(WIRE_DETAIL_DELIVERY)
+#undef WIRE_DETAIL_DELIVERY
+    default:
+      return Delivery::Socket;
+  }
+}
+constexpr bool IsMatchEvent(S2C id) {
+  return DeliveryOf(id) == Delivery::Match || DeliveryOf(id) == Delivery::MatchAndNow;
+}
+constexpr bool HasReaction(S2C id) {
+  return DeliveryOf(id) == Delivery::Now || DeliveryOf(id) == Delivery::MatchAndNow;
 }
 
 // The table name of an id ("CS_LOGIN_REQ"), or empty when the number is not in that table.

@@ -2,12 +2,17 @@
 
 // The channel protocol's one list of messages. Each line names a message once: its id (the name in
 // the C2S or S2C table), its number, the struct that carries its body (declared with WIRE_MESSAGE in
-// the *_messages.h headers, fields and limits there) and, for a request, the answer the client waits
-// for and how it waits. The id enums, their names, the type lists the client's receiver and the
-// tests walk, and each request's answer all come from these two lists (message_ids.h, messages.h).
+// the *_messages.h headers, fields and limits there), for a request the answer the client waits for
+// and how it waits, and for a server message where the client takes it. The id enums, their names,
+// the type lists the client's receiver and the tests walk, each request's answer, the receiver's
+// dispatch and the client's match events all come from these two lists (message_ids.h, messages.h,
+// net/channel_receiver.h).
 //
 // Adding a message: one line here (in id order), its struct beside the others of its group, and its
-// handler (Channel_Receiver for a server message; the session's dispatch table for a request).
+// handler: for a request, its line in the session's dispatch table (server/session/session.cpp); for
+// a server message, by its Delivery: `Now` -> Channel_Receiver::React(const SC_X&) in the
+// channel_receiver_<group>.cpp of its group; `Match` -> OnlineMatchDriver::Play(const SC_X&);
+// `MatchAndNow` -> both. A missing handler does not build.
 //
 // Client to server: X(Id, Number, Struct, Answer, Wait)
 //   Struct  `void` when the message has no body struct.
@@ -51,53 +56,60 @@
   X(CS_ACCESSORY_EQUIP, 720, CS_ACCESSORY_EQUIP, SC_ACCESSORY_EQUIP_ERR, Small)               \
   X(CS_ACCESSORY_BUY, 730, CS_ACCESSORY_BUY, SC_ACCESSORY_BUY_RES, Small)
 
-// Server to client: X(Id, Number, Struct). Every server message has a struct of its own name.
-#define WIRE_SERVER_MESSAGES(X)                                     \
-  X(SC_PACK_ERROR_CODE, 24, SC_PACK_ERROR_CODE)                     \
-  X(SC_CLIENT_ALIVE_RET, 77, SC_CLIENT_ALIVE_RET)                   \
-  X(SC_ENCRYPT_KEY_RES, 101, SC_ENCRYPT_KEY_RES)                    \
-  X(SC_LOGIN_RES, 104, SC_LOGIN_RES)                                \
-  X(SC_MEMBER_REGIST_RES, 105, SC_MEMBER_REGIST_RES)                \
-  X(SC_MEMBER_EDIT_RES, 106, SC_MEMBER_EDIT_RES)                    \
-  X(SC_USER_GAME_INFO, 108, SC_USER_GAME_INFO)                      \
-  X(SC_USER_MONEY_INFO, 109, SC_USER_MONEY_INFO)                    \
-  X(SC_ROOM_MAKE_RES, 110, SC_ROOM_MAKE_RES)                        \
-  X(SC_ROOM_JOIN_RES, 111, SC_ROOM_JOIN_RES)                        \
-  X(SC_ROOM_MATCH_RES, 112, SC_ROOM_MATCH_RES)                      \
-  X(SC_ROOM_MATCH_EXIT_RES, 113, SC_ROOM_MATCH_EXIT_RES)            \
-  X(SC_ROOM_GAME_START_ERR, 115, SC_ROOM_GAME_START_ERR)            \
-  X(SC_ROOM_CHANNEL_MOVE, 116, SC_ROOM_CHANNEL_MOVE)                \
-  X(SC_ROOM_INFO_SND, 120, SC_ROOM_INFO_SND)                        \
-  X(SC_ROOM_GAME_START, 121, SC_ROOM_GAME_START)                    \
-  X(SC_GAME_TURN_DICE_READY, 200, SC_GAME_TURN_DICE_READY)          \
-  X(SC_GAME_DICE_RESULT, 201, SC_GAME_DICE_RESULT)                  \
-  X(SC_GAME_SELECT_MARKER, 202, SC_GAME_SELECT_MARKER)              \
-  X(SC_GAME_SELECT_MARKER_ERR, 203, SC_GAME_SELECT_MARKER_ERR)      \
-  X(SC_GAME_MARKER_MOVE, 204, SC_GAME_MARKER_MOVE)                  \
-  X(SC_GAME_WAIT_POINT_DEC, 205, SC_GAME_WAIT_POINT_DEC)            \
-  X(SC_GAME_TURN_FINISH, 206, SC_GAME_TURN_FINISH)                  \
-  X(SC_GAME_DICE_AUTO_ROLL, 210, SC_GAME_DICE_AUTO_ROLL)            \
-  X(SC_GAME_PLAYER_GIVEUP, 220, SC_GAME_PLAYER_GIVEUP)              \
-  X(SC_GAME_PLAYER_FINISH, 221, SC_GAME_PLAYER_FINISH)              \
-  X(SC_GAME_OVER, 222, SC_GAME_OVER)                                \
-  X(SC_ROOM_REJOIN_INFO, 230, SC_ROOM_REJOIN_INFO)                  \
-  X(SC_ROOM_PLAY_INFO, 231, SC_ROOM_PLAY_INFO)                      \
-  X(SC_ROOM_CHAT, 240, SC_ROOM_CHAT)                                \
-  X(SC_PLAY_COM_START_RES, 300, SC_PLAY_COM_START_RES)              \
-  X(SC_PLAY_COM_END_RES, 301, SC_PLAY_COM_END_RES)                  \
-  X(SC_BUDDIES_LIST_INFO, 400, SC_BUDDIES_LIST_INFO)                \
-  X(SC_BUDDIES_LIST_DONE, 401, SC_BUDDIES_LIST_DONE)                \
-  X(SC_BUDDIES_REGIST_RES, 402, SC_BUDDIES_REGIST_RES)              \
-  X(SC_BUDDIES_ACCEPT_RES, 403, SC_BUDDIES_ACCEPT_RES)              \
-  X(SC_BUDDIES_DELETE_RES, 404, SC_BUDDIES_DELETE_RES)              \
-  X(SC_BUDDY_INVITE_RES, 410, SC_BUDDY_INVITE_RES)                  \
-  X(SC_BUDDY_INVITE_SND, 411, SC_BUDDY_INVITE_SND)                  \
-  X(SC_LOBBY_ENTER_RES, 500, SC_LOBBY_ENTER_RES)                    \
-  X(SC_DAILY_BONUS_RES, 501, SC_DAILY_BONUS_RES)                    \
-  X(SC_ADS_REWARD_RES, 502, SC_ADS_REWARD_RES)                      \
-  X(SC_SPIN_RES, 510, SC_SPIN_RES)                                  \
-  X(SC_CONNECTACCOUNT_RES, 690, SC_CONNECTACCOUNT_RES)              \
-  X(SC_EQUIPPED_ACCESSORY_INFO, 700, SC_EQUIPPED_ACCESSORY_INFO)    \
-  X(SC_ACCESSORY_INVEN_RES, 710, SC_ACCESSORY_INVEN_RES)            \
-  X(SC_ACCESSORY_EQUIP_ERR, 720, SC_ACCESSORY_EQUIP_ERR)            \
-  X(SC_ACCESSORY_BUY_RES, 730, SC_ACCESSORY_BUY_RES)
+// Server to client: X(Id, Number, Struct, Delivery). Every server message has a struct of its own name.
+//   Delivery  where the client takes it (wire::Delivery):
+//             Socket       the channel socket answers it itself; the receiver only counts it.
+//             Now          Channel_Receiver reacts at once (its React handler).
+//             Match        an event of the running match: the receiver queues it and the match's
+//                          event queue plays it in order (OnlineMatchDriver::Play).
+//             MatchAndNow  queued as a match event, and a reaction at once as well (the user's own
+//                          finish changes the user's data before the queue reaches it).
+#define WIRE_SERVER_MESSAGES(X)                                       \
+  X(SC_PACK_ERROR_CODE, 24, SC_PACK_ERROR_CODE, Socket)               \
+  X(SC_CLIENT_ALIVE_RET, 77, SC_CLIENT_ALIVE_RET, Socket)             \
+  X(SC_ENCRYPT_KEY_RES, 101, SC_ENCRYPT_KEY_RES, Now)                 \
+  X(SC_LOGIN_RES, 104, SC_LOGIN_RES, Now)                             \
+  X(SC_MEMBER_REGIST_RES, 105, SC_MEMBER_REGIST_RES, Now)             \
+  X(SC_MEMBER_EDIT_RES, 106, SC_MEMBER_EDIT_RES, Now)                 \
+  X(SC_USER_GAME_INFO, 108, SC_USER_GAME_INFO, Now)                   \
+  X(SC_USER_MONEY_INFO, 109, SC_USER_MONEY_INFO, Now)                 \
+  X(SC_ROOM_MAKE_RES, 110, SC_ROOM_MAKE_RES, Now)                     \
+  X(SC_ROOM_JOIN_RES, 111, SC_ROOM_JOIN_RES, Now)                     \
+  X(SC_ROOM_MATCH_RES, 112, SC_ROOM_MATCH_RES, Now)                   \
+  X(SC_ROOM_MATCH_EXIT_RES, 113, SC_ROOM_MATCH_EXIT_RES, Now)         \
+  X(SC_ROOM_GAME_START_ERR, 115, SC_ROOM_GAME_START_ERR, Now)         \
+  X(SC_ROOM_CHANNEL_MOVE, 116, SC_ROOM_CHANNEL_MOVE, Now)             \
+  X(SC_ROOM_INFO_SND, 120, SC_ROOM_INFO_SND, Now)                     \
+  X(SC_ROOM_GAME_START, 121, SC_ROOM_GAME_START, Now)                 \
+  X(SC_GAME_TURN_DICE_READY, 200, SC_GAME_TURN_DICE_READY, Match)     \
+  X(SC_GAME_DICE_RESULT, 201, SC_GAME_DICE_RESULT, Match)             \
+  X(SC_GAME_SELECT_MARKER, 202, SC_GAME_SELECT_MARKER, Match)         \
+  X(SC_GAME_SELECT_MARKER_ERR, 203, SC_GAME_SELECT_MARKER_ERR, Match) \
+  X(SC_GAME_MARKER_MOVE, 204, SC_GAME_MARKER_MOVE, Match)             \
+  X(SC_GAME_WAIT_POINT_DEC, 205, SC_GAME_WAIT_POINT_DEC, Match)       \
+  X(SC_GAME_TURN_FINISH, 206, SC_GAME_TURN_FINISH, Match)             \
+  X(SC_GAME_DICE_AUTO_ROLL, 210, SC_GAME_DICE_AUTO_ROLL, Now)         \
+  X(SC_GAME_PLAYER_GIVEUP, 220, SC_GAME_PLAYER_GIVEUP, Match)         \
+  X(SC_GAME_PLAYER_FINISH, 221, SC_GAME_PLAYER_FINISH, MatchAndNow)   \
+  X(SC_GAME_OVER, 222, SC_GAME_OVER, Match)                           \
+  X(SC_ROOM_REJOIN_INFO, 230, SC_ROOM_REJOIN_INFO, Now)               \
+  X(SC_ROOM_PLAY_INFO, 231, SC_ROOM_PLAY_INFO, Now)                   \
+  X(SC_ROOM_CHAT, 240, SC_ROOM_CHAT, Now)                             \
+  X(SC_PLAY_COM_START_RES, 300, SC_PLAY_COM_START_RES, Now)           \
+  X(SC_PLAY_COM_END_RES, 301, SC_PLAY_COM_END_RES, Now)               \
+  X(SC_BUDDIES_LIST_INFO, 400, SC_BUDDIES_LIST_INFO, Now)             \
+  X(SC_BUDDIES_LIST_DONE, 401, SC_BUDDIES_LIST_DONE, Now)             \
+  X(SC_BUDDIES_REGIST_RES, 402, SC_BUDDIES_REGIST_RES, Now)           \
+  X(SC_BUDDIES_ACCEPT_RES, 403, SC_BUDDIES_ACCEPT_RES, Now)           \
+  X(SC_BUDDIES_DELETE_RES, 404, SC_BUDDIES_DELETE_RES, Now)           \
+  X(SC_BUDDY_INVITE_RES, 410, SC_BUDDY_INVITE_RES, Now)               \
+  X(SC_BUDDY_INVITE_SND, 411, SC_BUDDY_INVITE_SND, Now)               \
+  X(SC_LOBBY_ENTER_RES, 500, SC_LOBBY_ENTER_RES, Now)                 \
+  X(SC_DAILY_BONUS_RES, 501, SC_DAILY_BONUS_RES, Now)                 \
+  X(SC_ADS_REWARD_RES, 502, SC_ADS_REWARD_RES, Now)                   \
+  X(SC_SPIN_RES, 510, SC_SPIN_RES, Now)                               \
+  X(SC_CONNECTACCOUNT_RES, 690, SC_CONNECTACCOUNT_RES, Now)           \
+  X(SC_EQUIPPED_ACCESSORY_INFO, 700, SC_EQUIPPED_ACCESSORY_INFO, Now) \
+  X(SC_ACCESSORY_INVEN_RES, 710, SC_ACCESSORY_INVEN_RES, Now)         \
+  X(SC_ACCESSORY_EQUIP_ERR, 720, SC_ACCESSORY_EQUIP_ERR, Now)         \
+  X(SC_ACCESSORY_BUY_RES, 730, SC_ACCESSORY_BUY_RES, Now)

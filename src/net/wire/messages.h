@@ -4,6 +4,7 @@
 // all of them alike (the receive dispatch table, round-trip tests, the fuzz target).
 
 #include <type_traits>
+#include <variant>
 
 #include "net/wire/economy_messages.h"
 #include "net/wire/login_messages.h"
@@ -27,6 +28,34 @@ void ForEachType(TypeList<Ts...>, Fn&& fn) {
 
 namespace detail {
 
+template <class... Lists>
+struct Concat {
+  using type = TypeList<>;
+};
+template <class... As>
+struct Concat<TypeList<As...>> {
+  using type = TypeList<As...>;
+};
+template <class... As, class... Bs, class... Rest>
+struct Concat<TypeList<As...>, TypeList<Bs...>, Rest...> {
+  using type = typename Concat<TypeList<As..., Bs...>, Rest...>::type;
+};
+
+// The server messages of a list whose delivery passes Keep.
+template <class List, bool (*Keep)(S2C)>
+struct ServerFilter;
+template <class... Ts, bool (*Keep)(S2C)>
+struct ServerFilter<TypeList<Ts...>, Keep> {
+  using type = typename Concat<std::conditional_t<Keep(Ts::kId), TypeList<Ts>, TypeList<>>...>::type;
+};
+
+template <class List>
+struct VariantOf;
+template <class... Ts>
+struct VariantOf<TypeList<Ts...>> {
+  using type = std::variant<Ts...>;
+};
+
 // TypeList<Ts...> without the voids (the message list's placeholder for a message without a body).
 template <class Out, class... Ts>
 struct DropVoid {
@@ -41,13 +70,18 @@ struct DropVoid<TypeList<Out...>, T, Rest...> {
 }  // namespace detail
 
 #define WIRE_DETAIL_C2S_TYPE(Id, Number, Struct, Answer, Wait) , Struct
-#define WIRE_DETAIL_S2C_TYPE(Id, Number, Struct) , Struct
+#define WIRE_DETAIL_S2C_TYPE(Id, Number, Struct, Delivery) , Struct
 
 // Client to server, in id order (CS_CLIENT_ALIVE_SND has no message).
 using ClientMessages = detail::DropVoid<TypeList<>, void WIRE_CLIENT_MESSAGES(WIRE_DETAIL_C2S_TYPE)>::type;
 
 // Server to client, in id order: one message per id of the S2C table.
 using ServerMessages = detail::DropVoid<TypeList<>, void WIRE_SERVER_MESSAGES(WIRE_DETAIL_S2C_TYPE)>::type;
+
+// The server messages the client's running match plays in order (Delivery Match or MatchAndNow), and
+// the event its queue holds: one of those messages, as it arrived.
+using MatchEventMessages = detail::ServerFilter<ServerMessages, &IsMatchEvent>::type;
+using MatchEvent = detail::VariantOf<MatchEventMessages>::type;
 
 #undef WIRE_DETAIL_C2S_TYPE
 #undef WIRE_DETAIL_S2C_TYPE

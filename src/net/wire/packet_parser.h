@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <variant>
 
 #include "net/wire/binary_reader.h"
 #include "net/wire/header.h"
@@ -35,6 +36,15 @@ ParseResult ParseBody(std::span<const uint8_t> packet, T& message) {
                        std::to_string(reader.Size()) + " bytes"};
   }
   return {true, {}};
+}
+
+// Parses the body of an opened packet into the alternative of `message` whose id is `id` (a variant
+// over messages, such as wire::MatchEvent). It fails when none of them has that id.
+template <class... Ts>
+ParseResult ParseBodyAs(uint16_t id, std::span<const uint8_t> packet, std::variant<Ts...>& message) {
+  ParseResult result{false, "no message of the list has id " + std::to_string(id)};
+  ((Ts::kPacketId == id ? (void)(result = ParseBody(packet, message.template emplace<Ts>())) : void()), ...);
+  return result;
 }
 
 }  // namespace wire
