@@ -15,6 +15,7 @@
 #include "dice/dice_book.h"
 #include "economy/economy_tables.h"
 #include "http/content_server.h"
+#include "http/http_only.h"
 #include "log/log.h"
 #include "channel/channel_server.h"
 #include "cluster/channel_link.h"
@@ -45,6 +46,7 @@ int Run(int argc, char** argv) {
   }
   const server::ServerOptions& options = parsed.options;
   server::SetLogLevel(options.logLevel);
+  if (options.httpOnly) return server::RunHttpOnly(options);  // --listen off: no channel here
   if (sodium_init() < 0) {
     server::LogError("libsodium does not start");
     return 1;

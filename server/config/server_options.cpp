@@ -80,7 +80,9 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
   std::string maintenanceTime, checkServer, channelHost;
   int32_t gameVersion = 0;
 
-  app.add_option("--listen", listen, "channel address ADDR:PORT (port 0: any free port)")->capture_default_str();
+  app.add_option("--listen", listen,
+                 "channel address ADDR:PORT (port 0: any free port), or off to serve only HTTP: the content "
+                 "server listing the live channels of a PostgreSQL --db")->capture_default_str();
   app.add_option("--http", http, "content server address ADDR:PORT, or off")->capture_default_str();
   app.add_option("--db", db,
                  "SQLite database file (default: server.db in the user's data folder), or a PostgreSQL "
@@ -191,7 +193,11 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
     result.message = std::move(message);
     return result;
   };
-  if (!ParseEndpoint(listen, o.listen)) return fail("--listen: expected ADDR:PORT, got " + listen);
+  if (listen == "off") {
+    o.httpOnly = true;
+  } else if (!ParseEndpoint(listen, o.listen)) {
+    return fail("--listen: expected ADDR:PORT or off, got " + listen);
+  }
   if (http == "off") {
     o.http.reset();
   } else {
@@ -218,6 +224,13 @@ ParsedOptions ParseServerOptions(int argc, const char* const* argv) {
   o.matchLog = matchLog;
   if (o.channelId != 0 && !PostgresStorage::IsConnectionString(o.db.string())) {
     return fail("--channel-id: channels share a PostgreSQL database; give --db postgresql://...");
+  }
+  if (o.httpOnly) {
+    if (!o.http) return fail("--listen off serves only HTTP; give --http ADDR:PORT");
+    if (!PostgresStorage::IsConnectionString(o.db.string())) {
+      return fail("--listen off lists the channels of a PostgreSQL database; give --db postgresql://...");
+    }
+    if (o.channelId != 0) return fail("--channel-id: a process with --listen off is not a channel");
   }
   if (o.channelName.empty()) o.channelName = "Channel " + std::to_string(o.channelId);
   result.ok = true;

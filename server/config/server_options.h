@@ -26,6 +26,9 @@ bool ParseEndpoint(const std::string& text, Endpoint& out);
 
 struct ServerOptions {
   Endpoint listen{"127.0.0.1", 7000};
+  // --listen off: no channel, only the content server, whose channel list comes from the PostgreSQL
+  // database of the game's channels (this process is not one of them).
+  bool httpOnly = false;
   std::optional<Endpoint> http = Endpoint{"127.0.0.1", 18080};  // none: no content server
   // An SQLite file, or a PostgreSQL connection string ("postgresql://..."); empty: server.db in the
   // user's data folder.

@@ -83,6 +83,17 @@ std::unique_ptr<ChannelDirectory> ChannelDirectory::Open(const std::string& conn
   return directory;
 }
 
+std::unique_ptr<ChannelDirectory> ChannelDirectory::OpenListReader(const std::string& conninfo, std::string* error) {
+  PGconn* conn = PQconnectdb(conninfo.c_str());
+  if (!conn || PQstatus(conn) != CONNECTION_OK) {
+    if (error) *error = std::string("channel directory: ") + (conn ? PQerrorMessage(conn) : "out of memory");
+    PQfinish(conn);
+    return nullptr;
+  }
+  PQsetNoticeProcessor(conn, QuietNotice, nullptr);
+  return std::unique_ptr<ChannelDirectory>(new ChannelDirectory(conn));
+}
+
 ChannelDirectory::~ChannelDirectory() { PQfinish(m_conn); }
 
 bool ChannelDirectory::Listen() {
@@ -175,6 +186,10 @@ bool ChannelDirectory::Unregister(int32_t channelId) {
 }
 
 std::vector<ChannelEntry> ChannelDirectory::Live(int64_t maxAgeMs) {
+  return LiveIfRead(maxAgeMs).value_or(std::vector<ChannelEntry>{});
+}
+
+std::optional<std::vector<ChannelEntry>> ChannelDirectory::LiveIfRead(int64_t maxAgeMs) {
   std::vector<ChannelEntry> live;
   const std::string age = std::to_string(maxAgeMs);
   const char* values[] = {age.c_str()};
@@ -189,6 +204,8 @@ std::vector<ChannelEntry> ChannelDirectory::Live(int64_t maxAgeMs) {
     }
   } else {
     LogError(std::string("channel directory: ") + PQresultErrorMessage(r));
+    PQclear(r);
+    return std::nullopt;
   }
   PQclear(r);
   return live;

@@ -58,6 +58,10 @@ class ChannelDirectory {
  public:
   // Connects (the database must be migrated already) and listens for the notices; none with *error set.
   static std::unique_ptr<ChannelDirectory> Open(const std::string& conninfo, std::string* error);
+  // A connection that only reads the channel list (a process serving only HTTP): it listens for no
+  // notices, so none pile up unread for it. After a lost connection open a new one (Reconnect
+  // would listen).
+  static std::unique_ptr<ChannelDirectory> OpenListReader(const std::string& conninfo, std::string* error);
   ~ChannelDirectory();
   ChannelDirectory(const ChannelDirectory&) = delete;
   ChannelDirectory& operator=(const ChannelDirectory&) = delete;
@@ -69,6 +73,8 @@ class ChannelDirectory {
   bool Unregister(int32_t channelId);
   // The channels whose last heartbeat is at most maxAgeMs old by the database's clock, by id.
   std::vector<ChannelEntry> Live(int64_t maxAgeMs);
+  // The same; none when the query failed (so a caller can keep the list it has).
+  std::optional<std::vector<ChannelEntry>> LiveIfRead(int64_t maxAgeMs);
 
   // Tells every other process of the game that the account signed in here; the database's clock at
   // the announcement (microseconds), none when it could not be sent.

@@ -2,7 +2,8 @@
 
 // Runs the built ludo-server binary for a test: on ephemeral loopback ports, with a database in a
 // temporary folder, stopped when the object goes away. The server reports its ports on one stdout
-// line ("ludo-server listening channel=127.0.0.1:<port> http=127.0.0.1:<port>"), which Start waits for.
+// line ("ludo-server listening channel=127.0.0.1:<port> http=127.0.0.1:<port>"; channel=off for a
+// process serving only HTTP, whose channelPort() is 0), which Start waits for.
 //
 //   test_support::ServerProcess server({"--pc-login", "off"});
 //   connect to 127.0.0.1:server.channelPort() ...
@@ -85,7 +86,7 @@ class ServerProcess {
     const std::string line = ReadLine(std::chrono::seconds(15));
     m_channelPort = PortAfter(line, "channel=");
     m_httpPort = PortAfter(line, "http=");
-    if (m_channelPort == 0) {
+    if (m_channelPort == 0 && m_httpPort == 0) {
       Kill();
       throw std::runtime_error("ServerProcess: no listening line (got \"" + line + "\"); log:\n" + LogText());
     }
@@ -146,8 +147,9 @@ class ServerProcess {
   static uint16_t PortAfter(const std::string& line, const std::string& key) {
     const auto at = line.find(key);
     if (at == std::string::npos) return 0;
+    // "channel=off" (a process serving only HTTP) has no port: 0.
     const auto colon = line.find(':', at + key.size());
-    if (colon == std::string::npos) return 0;
+    if (colon == std::string::npos || colon > line.find(' ', at)) return 0;
     return static_cast<uint16_t>(std::atoi(line.c_str() + colon + 1));
   }
   int Wait(std::chrono::milliseconds timeout) {
