@@ -134,7 +134,7 @@ int Run(int argc, char** argv) {
   // across all of them.
   std::unique_ptr<server::ChannelLink> link;
   if (server::PostgresStorage::IsConnectionString(options.db.string())) {
-    auto directory = server::ChannelDirectory::Open(options.db.string(), &error);
+    auto directory = server::ChannelDirectory::Open(options.db.string(), &error, options.channelId);
     if (!directory) {
       server::LogError("database " + database + ": " + error);
       return 1;

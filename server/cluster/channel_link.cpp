@@ -46,18 +46,18 @@ bool ChannelLink::Start() {
             m_settings.self.host + ":" + std::to_string(m_settings.self.port));
   }
   m_channel.onAccountSignedIn = [this](int32_t uid) {
-    auto at = m_directory->NotifySignIn(uid, m_settings.self.id);
+    // Stored as present here (friends elsewhere see the account connected at once) and told to the
+    // channel that had the account signed in.
+    auto at = m_directory->NotifySignIn(uid, m_settings.self.id, m_owner);
     if (!at && m_directory->Socket() < 0 && m_directory->Reconnect()) {
       Rewatch();  // the connection was lost: announce on a new one
-      at = m_directory->NotifySignIn(uid, m_settings.self.id);
+      at = m_directory->NotifySignIn(uid, m_settings.self.id, m_owner);
     }
     if (at) {
       m_signedInAt[uid] = *at;
     } else {
       LogWarn("sign-in of account " + std::to_string(uid) + " not announced to the other channels");
     }
-    // Friends on other channels see the account connected at once, not at the next heartbeat.
-    m_directory->SetPresent(m_owner, m_settings.self.id, uid);
     HandleNotices();
   };
   m_channel.context().friendsElsewhere = this;
@@ -176,7 +176,7 @@ void ChannelLink::SyncPresence() {
   for (const int32_t uid : m_channel.SignedInAccounts()) {
     here.push_back({uid, m_settings.self.id, rooms && FriendRooms::InMatch(*rooms, uid)});
   }
-  if (!m_directory->SyncPresence(m_owner, m_settings.self.id, here)) {
+  if (!m_directory->SyncPresence(m_owner, m_settings.self.id, here, MaxAgeMs())) {
     LogWarn("presence of the accounts on this channel not stored");
   }
   if (rooms && !m_directory->SyncRoomNumbers(m_owner, FriendRooms::Numbers(*rooms), m_settings.self.id)) {

@@ -12,7 +12,10 @@ namespace server {
 
 namespace {
 
-constexpr const char* kSignInChannel = "ludo_sign_in";
+// Sign-in notices go to the channel holding the account: kSignInChannel followed by its id.
+constexpr const char* kSignInChannel = "ludo_sign_in_";
+// Where older processes announced every sign-in to all; still heard during a rolling restart.
+constexpr const char* kSignInToAll = "ludo_sign_in";
 constexpr const char* kFriendChannel = "ludo_friends";
 // The database's clock in milliseconds, so servers on machines with different clocks agree.
 #define LUDO_DB_NOW_MS "(EXTRACT(EPOCH FROM clock_timestamp()) * 1000)::bigint"
@@ -63,7 +66,8 @@ std::string ArrayText(const std::vector<T>& items, F value) {
 
 }  // namespace
 
-std::unique_ptr<ChannelDirectory> ChannelDirectory::Open(const std::string& conninfo, std::string* error) {
+std::unique_ptr<ChannelDirectory> ChannelDirectory::Open(const std::string& conninfo, std::string* error,
+                                                        int32_t channelId) {
   PGconn* conn = PQconnectdb(conninfo.c_str());
   if (!conn || PQstatus(conn) != CONNECTION_OK) {
     if (error) *error = std::string("channel directory: ") + (conn ? PQerrorMessage(conn) : "out of memory");
@@ -71,7 +75,7 @@ std::unique_ptr<ChannelDirectory> ChannelDirectory::Open(const std::string& conn
     return nullptr;
   }
   PQsetNoticeProcessor(conn, QuietNotice, nullptr);
-  std::unique_ptr<ChannelDirectory> directory(new ChannelDirectory(conn));
+  std::unique_ptr<ChannelDirectory> directory(new ChannelDirectory(conn, channelId));
   if (!directory->EnsurePresenceTable()) {
     if (error) *error = std::string("channel directory: cannot make the presence table: ") + PQerrorMessage(conn);
     return nullptr;
@@ -97,7 +101,8 @@ std::unique_ptr<ChannelDirectory> ChannelDirectory::OpenListReader(const std::st
 ChannelDirectory::~ChannelDirectory() { PQfinish(m_conn); }
 
 bool ChannelDirectory::Listen() {
-  return Run((std::string("LISTEN ") + kSignInChannel).c_str(), {}) &&
+  return Run((std::string("LISTEN ") + kSignInChannel + std::to_string(m_channelId)).c_str(), {}) &&
+         Run((std::string("LISTEN ") + kSignInToAll).c_str(), {}) &&
          Run((std::string("LISTEN ") + kFriendChannel).c_str(), {});
 }
 
@@ -211,20 +216,45 @@ std::optional<std::vector<ChannelEntry>> ChannelDirectory::LiveIfRead(int64_t ma
   return live;
 }
 
-std::optional<int64_t> ChannelDirectory::NotifySignIn(int32_t uid, int32_t channelId) {
-  const std::string who = std::to_string(uid) + " " + std::to_string(channelId);
-  const char* values[] = {kSignInChannel, who.c_str()};
-  PGresult* r = PQexecParams(m_conn,
-                             "WITH t AS (SELECT (EXTRACT(EPOCH FROM clock_timestamp()) * 1000000)::bigint AS us) "
-                             "SELECT pg_notify($1, $2::text || ' ' || us), us FROM t",
-                             2, nullptr, values, nullptr, nullptr, 0);
+std::optional<int64_t> ChannelDirectory::NotifySignIn(int32_t uid, int32_t channelId, const std::string& owner) {
+  // The account's lock makes a second sign-in elsewhere wait for this one and then see its row, also
+  // when the account had no row yet. The notice is delivered at the commit.
+  const std::string uidText = std::to_string(uid);
+  const std::string channelText = std::to_string(channelId);
+  const std::string who = uidText + " " + channelText;  // the notice: uid, channel, then the time
+  const char* values[] = {uidText.c_str(), owner.c_str(), channelText.c_str(), kSignInChannel, who.c_str()};
+  const auto exec = [&](const char* sql, int count) {
+    PGresult* r = PQexecParams(m_conn, sql, count, nullptr, values, nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+      LogError(std::string("channel directory: ") + PQresultErrorMessage(r));
+      PQclear(r);
+      return static_cast<PGresult*>(nullptr);
+    }
+    return r;
+  };
   std::optional<int64_t> at;
-  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
-    at = ToInt(PQgetvalue(r, 0, 1));
-  } else {
-    LogError(std::string("channel directory: ") + PQresultErrorMessage(r));
+  if (PGresult* begin = exec("BEGIN", 0)) {
+    PQclear(begin);
+    PGresult* r = nullptr;
+    PGresult* lock = exec("SELECT pg_advisory_xact_lock(7301521, $1::integer)", 1);
+    if (lock) {
+      PQclear(lock);
+      r = exec("WITH t AS (SELECT (EXTRACT(EPOCH FROM clock_timestamp()) * 1000000)::bigint AS us), "
+               "old AS (SELECT channel_id FROM channel_presence WHERE uid = $1::bigint AND owner <> $2), "
+               "told AS (SELECT pg_notify($4::text || old.channel_id, $5::text || ' ' || t.us) FROM old, t), "
+               "here AS (INSERT INTO channel_presence(uid, owner, channel_id, in_match, seen_ms) "
+               "VALUES($1::bigint, $2, $3::integer, false, " LUDO_DB_NOW_MS ") ON CONFLICT (uid) DO UPDATE SET "
+               "owner=EXCLUDED.owner, channel_id=EXCLUDED.channel_id, in_match=false, seen_ms=EXCLUDED.seen_ms "
+               "RETURNING 1) "
+               "SELECT us, (SELECT COUNT(*) FROM told), (SELECT COUNT(*) FROM here) FROM t",
+               5);
+    }
+    PGresult* end = exec(r ? "COMMIT" : "ROLLBACK", 0);
+    if (r && end && PQntuples(r) == 1) at = ToInt(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    PQclear(end);
   }
-  PQclear(r);
   Gather();
   return at;
 }
@@ -250,22 +280,16 @@ bool ChannelDirectory::NotifyFriend(const FriendNotice& notice) {
 }
 
 bool ChannelDirectory::SyncPresence(const std::string& owner, int32_t channelId,
-                                    const std::vector<PresenceEntry>& here) {
+                                    const std::vector<PresenceEntry>& here, int64_t maxAgeMs) {
   const std::string uids = ArrayText(here, [](const PresenceEntry& e) { return std::to_string(e.uid); });
   const std::string playing = ArrayText(here, [](const PresenceEntry& e) { return std::string(e.inMatch ? "t" : "f"); });
   return Run("WITH gone AS (DELETE FROM channel_presence WHERE owner=$1 AND NOT (uid = ANY($2::bigint[]))) "
              "INSERT INTO channel_presence(uid, owner, channel_id, in_match, seen_ms) "
              "SELECT u, $1, $3, m, " LUDO_DB_NOW_MS " FROM unnest($2::bigint[], $4::boolean[]) AS t(u, m) "
              "ON CONFLICT (uid) DO UPDATE SET owner=EXCLUDED.owner, channel_id=EXCLUDED.channel_id, "
-             "in_match=EXCLUDED.in_match, seen_ms=EXCLUDED.seen_ms",
-             {owner, uids, std::to_string(channelId), playing});
-}
-
-bool ChannelDirectory::SetPresent(const std::string& owner, int32_t channelId, int32_t uid) {
-  return Run("INSERT INTO channel_presence(uid, owner, channel_id, in_match, seen_ms) VALUES($1, $2, $3, false, " LUDO_DB_NOW_MS
-             ") ON CONFLICT (uid) DO UPDATE SET owner=EXCLUDED.owner, channel_id=EXCLUDED.channel_id, "
-             "in_match=false, seen_ms=EXCLUDED.seen_ms",
-             {std::to_string(uid), owner, std::to_string(channelId)});
+             "in_match=EXCLUDED.in_match, seen_ms=EXCLUDED.seen_ms "
+             "WHERE channel_presence.owner = EXCLUDED.owner OR channel_presence.seen_ms < " LUDO_DB_NOW_MS " - $5",
+             {owner, uids, std::to_string(channelId), playing, std::to_string(maxAgeMs)});
 }
 
 bool ChannelDirectory::ClearPresence(const std::string& owner) {

@@ -56,8 +56,10 @@ struct PresenceEntry {
 
 class ChannelDirectory {
  public:
-  // Connects (the database must be migrated already) and listens for the notices; none with *error set.
-  static std::unique_ptr<ChannelDirectory> Open(const std::string& conninfo, std::string* error);
+  // Connects (the database must be migrated already) and listens for the notices of the channel
+  // `channelId` (0: a process without a channel id); none with *error set.
+  static std::unique_ptr<ChannelDirectory> Open(const std::string& conninfo, std::string* error,
+                                                int32_t channelId = 0);
   // A connection that only reads the channel list (a process serving only HTTP): it listens for no
   // notices, so none pile up unread for it. After a lost connection open a new one (Reconnect
   // would listen).
@@ -76,9 +78,12 @@ class ChannelDirectory {
   // The same; none when the query failed (so a caller can keep the list it has).
   std::optional<std::vector<ChannelEntry>> LiveIfRead(int64_t maxAgeMs);
 
-  // Tells every other process of the game that the account signed in here; the database's clock at
-  // the announcement (microseconds), none when it could not be sent.
-  std::optional<int64_t> NotifySignIn(int32_t uid, int32_t channelId);
+  // Records the account as signed in on this process (`owner`) and tells the process that had it
+  // signed in, if another one, to close its session: one transaction, serialised per account, so
+  // two sign-ins at once on two channels still see each other. Only the channel holding the account
+  // hears of it, so a sign-in costs the other channels nothing. The database's clock at the
+  // announcement (microseconds), none when it could not be sent.
+  std::optional<int64_t> NotifySignIn(int32_t uid, int32_t channelId, const std::string& owner);
   // Reads what arrived on the connection without waiting: the notices of other processes.
   std::vector<SignInNotice> TakeNotices();
   // The friend notices gathered so far (read by TakeNotices or any statement).
@@ -88,10 +93,10 @@ class ChannelDirectory {
 
   // Presence. `owner` names this process among all of them; a row counts while its owner refreshed
   // it within maxAgeMs (a process that died leaves rows that stop counting).
-  // Stores exactly `here` as this process's signed-in accounts (and refreshes them).
-  bool SyncPresence(const std::string& owner, int32_t channelId, const std::vector<PresenceEntry>& here);
-  // Stores one account as signed in here (at its sign-in, before the next sync).
-  bool SetPresent(const std::string& owner, int32_t channelId, int32_t uid);
+  // Stores exactly `here` as this process's signed-in accounts (and refreshes them). An account that
+  // signed in on another process since stays that process's, unless its row is older than maxAgeMs.
+  bool SyncPresence(const std::string& owner, int32_t channelId, const std::vector<PresenceEntry>& here,
+                    int64_t maxAgeMs);
   // Lets go of the owner's presence rows and room numbers.
   bool ClearPresence(const std::string& owner);
   // The accounts among uids signed in on a process other than owner.
@@ -114,13 +119,14 @@ class ChannelDirectory {
   bool Reconnect();
 
  private:
-  explicit ChannelDirectory(pg_conn* conn) : m_conn(conn) {}
+  explicit ChannelDirectory(pg_conn* conn, int32_t channelId = 0) : m_conn(conn), m_channelId(channelId) {}
   bool Listen();
   bool EnsurePresenceTable();
   bool Run(const char* sql, const std::vector<std::string>& args, int* rows = nullptr);
   void Gather();
 
   pg_conn* m_conn = nullptr;
+  int32_t m_channelId = 0;  // whose sign-in notices this connection listens for
   std::vector<SignInNotice> m_notices;  // gathered while running statements
   std::vector<FriendNotice> m_friendNotices;
 };

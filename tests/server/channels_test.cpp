@@ -387,6 +387,42 @@ TEST(ServerChannels, AFriendWhoLeavesAnotherChannelIsSeenDisconnected) {
   EXPECT_EQ(refused->sErrorCode, 27);
 }
 
+// A sign-in is told only to the channel that had the account, however many channels listen; a
+// channel that has not yet seen the notice cannot take the account back with its heartbeat.
+TEST(ChannelDirectory, ASignInIsToldOnlyToTheChannelThatHadTheAccount) {
+  PostgresCluster pg;
+  if (!pg.available()) GTEST_SKIP() << pg.skipReason();
+  const std::string db = pg.CreateDatabase();
+  std::string error;
+  const auto one = server::ChannelDirectory::Open(db, &error, 1);
+  ASSERT_TRUE(one) << error;
+  const auto two = server::ChannelDirectory::Open(db, &error, 2);
+  ASSERT_TRUE(two) << error;
+  const auto three = server::ChannelDirectory::Open(db, &error, 3);
+  ASSERT_TRUE(three) << error;
+  constexpr int64_t kAge = 60000;
+  ASSERT_TRUE(one->NotifySignIn(77, 1, "one"));
+  ASSERT_TRUE(two->NotifySignIn(77, 2, "two"));  // the same account again, on channel 2
+  std::vector<server::SignInNotice> toOne;
+  EXPECT_TRUE(Eventually([&] {
+    for (const auto& n : one->TakeNotices()) toOne.push_back(n);
+    return !toOne.empty();
+  }));
+  ASSERT_EQ(toOne.size(), 1u);
+  EXPECT_EQ(toOne[0].uid, 77);
+  EXPECT_EQ(toOne[0].channelId, 2);
+  // Channel 1's heartbeat before it closed its session leaves the account channel 2's.
+  ASSERT_TRUE(one->SyncPresence("one", 1, {{77, 1, false}}, kAge));
+  const auto seen = three->PresenceOf({77}, "three", kAge);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].channelId, 2);
+  // Channel 3 heard nothing of either sign-in; a third one is told to channel 2 alone.
+  EXPECT_TRUE(three->TakeNotices().empty());
+  ASSERT_TRUE(three->NotifySignIn(77, 3, "three"));
+  EXPECT_TRUE(Eventually([&] { return !two->TakeNotices().empty(); }));
+  EXPECT_TRUE(one->TakeNotices().empty());
+}
+
 // A friend room number belongs to one process of the game: taken by another only once the first
 // let it go or stopped refreshing it (it died).
 TEST(ChannelDirectory, AFriendRoomNumberBelongsToOneProcessUntilItLetsGoOrStopsRefreshing) {
