@@ -29,6 +29,7 @@
 #include "engine/input_queue.h"
 #include "engine/routine_scheduler.h"
 #include "engine/scene_registry.h"
+#include "engine/services.h"
 #include "engine/time.h"
 #include "util/debug_util.h"
 
@@ -65,7 +66,8 @@ World::BuildScope::~BuildScope() {
 World::World()
     : m_routines(std::make_unique<detail::RoutineScheduler>(*this)),
       m_input(std::make_unique<detail::InputQueue>()),
-      m_scenes(std::make_unique<detail::SceneRegistry>()) {
+      m_scenes(std::make_unique<detail::SceneRegistry>()),
+      m_services(std::make_unique<ServiceRegistry>()) {
   m_starting.bit = 1;
   m_updating.bit = 2;
   m_lateUpdating.bit = 4;
@@ -86,6 +88,9 @@ World::~World() {
   m_endOfFrameHooks.clear();
   m_routines.reset();
   m_objects.clear();
+  // Plain services go after the objects, whose OnDestroy may still use them; still current, so
+  // their destructors reach this world's services, not another's.
+  m_services->DestroyAllPlain();
 }
 
 // ---- frame --------------------------------------------------------------------------------------

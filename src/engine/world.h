@@ -15,6 +15,8 @@
 
 namespace eng {
 
+class ServiceRegistry;
+
 namespace detail {
 class RoutineScheduler;
 class InputQueue;
@@ -116,6 +118,8 @@ class World {
   detail::RoutineScheduler& routines() { return *m_routines; }
   detail::InputQueue& input() { return *m_input; }
   detail::SceneRegistry& scenes() { return *m_scenes; }
+  // The shared services of this world (engine/services.h).
+  ServiceRegistry& services() { return *m_services; }
 
  private:
   friend class GameObject;
@@ -198,6 +202,7 @@ class World {
   std::unique_ptr<detail::RoutineScheduler> m_routines;
   std::unique_ptr<detail::InputQueue> m_input;
   std::unique_ptr<detail::SceneRegistry> m_scenes;
+  std::unique_ptr<ServiceRegistry> m_services;
   FrameClock m_clock;
   FramePhase m_phase = FramePhase::Idle;
   bool m_quitRequested = false;

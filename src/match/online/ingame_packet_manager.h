@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "match/online/ingame_event.h"
-#include "util/singleton.h"
+#include "engine/services.h"
 
 namespace match {
 
@@ -23,7 +23,7 @@ class IngameEventExecutor {
 
 }  // namespace match
 
-class IngamePacketManager : public Singleton<IngamePacketManager> {
+class IngamePacketManager : public eng::Service<IngamePacketManager> {
  public:
   std::deque<match::IngameEvent> eventQueue;
   std::optional<match::IngameEvent> ingameEvent;  // the event being executed
@@ -51,7 +51,7 @@ class IngamePacketManager : public Singleton<IngamePacketManager> {
   void Reset();
 
  private:
-  friend class Singleton<IngamePacketManager>;
+  friend class eng::Service<IngamePacketManager>;
   IngamePacketManager() = default;
   match::IngameEventExecutor* m_executor = nullptr;
 };
