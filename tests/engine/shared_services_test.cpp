@@ -49,6 +49,9 @@ class SoundStub : public eng::Component, public eng::Service<SoundStub> {
   int id = 0;
 };
 
+// A subclass provides the service it derives from (a test's stand-in for a manager).
+class QuietSound : public SoundStub {};
+
 // Reads a plain service while the world tears its objects down.
 class CounterReader : public eng::Component {
  public:
@@ -245,6 +248,14 @@ TEST_F(ComponentServices, WithoutATagDuplicatesAreReportedAndTheFirstKept) {
   EXPECT_EQ(SoundStub::Get(), first);  // kept: no second report
   EXPECT_EQ(errors.Count(), 1u);
   EXPECT_EQ(runner.world().ObjectCount(), 2u);  // nothing created
+}
+
+TEST_F(ComponentServices, ASubclassProvidesItsBaseService) {
+  auto o = eng::GameObject::Create("quiet");
+  QuietSound* quiet = o->AddComponent<QuietSound>();
+  EXPECT_EQ(registry().ProviderCount(typeid(SoundStub)), 1u);
+  EXPECT_EQ(SoundStub::Get(), quiet);
+  EXPECT_EQ(runner.world().ObjectCount(), 1u);  // found, not created
 }
 
 TEST(PlainServicesOutsideAWorld, LiveInTheProcessRegistry) {
