@@ -163,7 +163,11 @@ bool ChannelLink::Invite(int32_t uid, int32_t inviterUid, const FriendRoomInfo& 
 }
 
 std::optional<bool> ChannelLink::ClaimRoomNumber(int32_t number) {
-  return m_directory->ClaimRoomNumber(m_owner, number, MaxAgeMs());
+  return m_directory->ClaimRoomNumber(m_owner, number, MaxAgeMs(), m_settings.self.id);
+}
+
+std::optional<int32_t> ChannelLink::ChannelOfRoom(int32_t number) {
+  return m_directory->RoomChannel(number, m_owner, MaxAgeMs());
 }
 
 void ChannelLink::SyncPresence() {
@@ -175,7 +179,7 @@ void ChannelLink::SyncPresence() {
   if (!m_directory->SyncPresence(m_owner, m_settings.self.id, here)) {
     LogWarn("presence of the accounts on this channel not stored");
   }
-  if (rooms && !m_directory->SyncRoomNumbers(m_owner, FriendRooms::Numbers(*rooms))) {
+  if (rooms && !m_directory->SyncRoomNumbers(m_owner, FriendRooms::Numbers(*rooms), m_settings.self.id)) {
     LogWarn("room numbers of this channel not refreshed");
   }
 }

@@ -55,6 +55,7 @@ class ChannelLink : public FriendsElsewhere {
   void PushBuddyList(int32_t uid) override;
   bool Invite(int32_t uid, int32_t inviterUid, const FriendRoomInfo& room) override;
   std::optional<bool> ClaimRoomNumber(int32_t number) override;
+  std::optional<int32_t> ChannelOfRoom(int32_t number) override;
 
  private:
   void WaitForNotices();

@@ -68,6 +68,20 @@ bool FriendRooms::OnJoin(RoomService& service, Session& s, const CS_ROOM_JOIN_RE
   };
   const auto found = service.m_rooms.find(m.iRoomNumber);
   Room* room = found == service.m_rooms.end() ? nullptr : found->second.get();
+  if (!room && !service.RoomOf(s.uid())) {
+    // A friend room on another channel of the game: the client that knows the move goes there; the
+    // refusal that follows is what a client without it shows.
+    FriendsElsewhere* elsewhere = service.m_context.friendsElsewhere;
+    if (const auto channel = elsewhere ? elsewhere->ChannelOfRoom(m.iRoomNumber) : std::nullopt) {
+      SC_ROOM_CHANNEL_MOVE move;
+      move.iRoomNumber = m.iRoomNumber;
+      move.iChannelId = *channel;
+      s.Send(SC_ROOM_CHANNEL_MOVE::kPacketId, move);
+      LogInfo("room " + std::to_string(m.iRoomNumber) + ": account " + std::to_string(s.uid()) +
+              " sent to channel " + std::to_string(*channel));
+      return answer(codes::kFriendRoomUnknown);
+    }
+  }
   if (!room || !room->friendRoom()) {
     // Room numbers are short: guessing them is not free.
     answer(codes::kFriendRoomUnknown);

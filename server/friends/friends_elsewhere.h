@@ -31,6 +31,9 @@ class FriendsElsewhere {
   // Takes a friend room number for this channel: true when it is this channel's now, false when a
   // friend room on another channel has it, none when the database could not be asked.
   virtual std::optional<bool> ClaimRoomNumber(int32_t number) = 0;
+  // The live channel (its id) on which a room with that number waits, other than this process;
+  // none when there is none.
+  virtual std::optional<int32_t> ChannelOfRoom(int32_t number) = 0;
 };
 
 }  // namespace server

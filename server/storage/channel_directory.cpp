@@ -101,7 +101,10 @@ bool ChannelDirectory::EnsurePresenceTable() {
                        "CREATE INDEX IF NOT EXISTS channel_presence_owner ON channel_presence(owner); "
                        "CREATE UNLOGGED TABLE IF NOT EXISTS room_numbers(number BIGINT PRIMARY KEY, owner TEXT NOT NULL, "
                        "seen_ms BIGINT NOT NULL); "
-                       "CREATE INDEX IF NOT EXISTS room_numbers_owner ON room_numbers(owner); COMMIT;");
+                       "CREATE INDEX IF NOT EXISTS room_numbers_owner ON room_numbers(owner); "
+                       // The channel whose room has the number, so a join elsewhere can be sent there.
+                       "ALTER TABLE room_numbers ADD COLUMN IF NOT EXISTS channel_id INTEGER NOT NULL DEFAULT 0; "
+                       "COMMIT;");
   const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
   PQclear(r);
   if (!ok) {
@@ -253,25 +256,52 @@ bool ChannelDirectory::ClearPresence(const std::string& owner) {
          Run("DELETE FROM room_numbers WHERE owner=$1", {owner});
 }
 
-std::optional<bool> ChannelDirectory::ClaimRoomNumber(const std::string& owner, int32_t number, int64_t maxAgeMs) {
+std::optional<bool> ChannelDirectory::ClaimRoomNumber(const std::string& owner, int32_t number, int64_t maxAgeMs,
+                                                      int32_t channelId) {
   // Taken over only from an owner that stopped refreshing it (a process that died).
   int rows = 0;
-  if (!Run("INSERT INTO room_numbers(number, owner, seen_ms) VALUES($1, $2, " LUDO_DB_NOW_MS ") "
-           "ON CONFLICT (number) DO UPDATE SET owner=EXCLUDED.owner, seen_ms=EXCLUDED.seen_ms "
+  if (!Run("INSERT INTO room_numbers(number, owner, seen_ms, channel_id) VALUES($1, $2, " LUDO_DB_NOW_MS ", $4) "
+           "ON CONFLICT (number) DO UPDATE SET owner=EXCLUDED.owner, seen_ms=EXCLUDED.seen_ms, "
+           "channel_id=EXCLUDED.channel_id "
            "WHERE room_numbers.owner = EXCLUDED.owner OR room_numbers.seen_ms < " LUDO_DB_NOW_MS " - $3::bigint",
-           {std::to_string(number), owner, std::to_string(maxAgeMs)}, &rows)) {
+           {std::to_string(number), owner, std::to_string(maxAgeMs), std::to_string(channelId)}, &rows)) {
     return std::nullopt;
   }
   return rows == 1;
 }
 
-bool ChannelDirectory::SyncRoomNumbers(const std::string& owner, const std::vector<int32_t>& numbers) {
+bool ChannelDirectory::SyncRoomNumbers(const std::string& owner, const std::vector<int32_t>& numbers,
+                                       int32_t channelId) {
   const std::string list = ArrayText(numbers, [](int32_t n) { return std::to_string(n); });
   return Run("WITH gone AS (DELETE FROM room_numbers WHERE owner=$1 AND NOT (number = ANY($2::bigint[]))) "
-             "INSERT INTO room_numbers(number, owner, seen_ms) SELECT n, $1, " LUDO_DB_NOW_MS
-             " FROM unnest($2::bigint[]) AS t(n) "
-             "ON CONFLICT (number) DO UPDATE SET owner=EXCLUDED.owner, seen_ms=EXCLUDED.seen_ms",
-             {owner, list});
+             "INSERT INTO room_numbers(number, owner, seen_ms, channel_id) SELECT n, $1, " LUDO_DB_NOW_MS
+             ", $3 FROM unnest($2::bigint[]) AS t(n) "
+             "ON CONFLICT (number) DO UPDATE SET owner=EXCLUDED.owner, seen_ms=EXCLUDED.seen_ms, "
+             "channel_id=EXCLUDED.channel_id",
+             {owner, list, std::to_string(channelId)});
+}
+
+std::optional<int32_t> ChannelDirectory::RoomChannel(int32_t number, const std::string& owner, int64_t maxAgeMs) {
+  // Only a claim its owner still refreshes, on a channel whose heartbeat is fresh, and not this
+  // process's own (a room here was looked up already).
+  const std::string n = std::to_string(number);
+  const std::string age = std::to_string(maxAgeMs);
+  const char* values[] = {n.c_str(), owner.c_str(), age.c_str()};
+  PGresult* r = PQexecParams(m_conn,
+                             "SELECT r.channel_id FROM room_numbers r JOIN channels c ON c.channel_id = r.channel_id "
+                             "WHERE r.number = $1::bigint AND r.owner <> $2 AND r.channel_id > 0 "
+                             "AND r.seen_ms >= " LUDO_DB_NOW_MS " - $3::bigint "
+                             "AND c.heartbeat_ms >= " LUDO_DB_NOW_MS " - $3::bigint",
+                             3, nullptr, values, nullptr, nullptr, 0);
+  std::optional<int32_t> channel;
+  if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+    if (PQntuples(r) == 1) channel = static_cast<int32_t>(ToInt(PQgetvalue(r, 0, 0)));
+  } else {
+    LogError(std::string("channel directory: ") + PQresultErrorMessage(r));
+  }
+  PQclear(r);
+  Gather();
+  return channel;
 }
 
 std::vector<PresenceEntry> ChannelDirectory::PresenceOf(const std::vector<int32_t>& uids, const std::string& owner,

@@ -94,9 +94,14 @@ class ChannelDirectory {
   // Friend room numbers, unique across the game: a number belongs to the process that claimed it
   // while that process refreshes it within maxAgeMs. True when owner has it now, false when another
   // owner does, none on a database failure.
-  std::optional<bool> ClaimRoomNumber(const std::string& owner, int32_t number, int64_t maxAgeMs);
+  // channelId names the channel whose room has the number (0: a process without a channel id).
+  std::optional<bool> ClaimRoomNumber(const std::string& owner, int32_t number, int64_t maxAgeMs,
+                                      int32_t channelId = 0);
   // Keeps exactly `numbers` as owner's (and refreshes them); the rest of owner's are let go.
-  bool SyncRoomNumbers(const std::string& owner, const std::vector<int32_t>& numbers);
+  bool SyncRoomNumbers(const std::string& owner, const std::vector<int32_t>& numbers, int32_t channelId = 0);
+  // The live channel (by heartbeat) whose room holds the number under a claim of an owner other than
+  // `owner` refreshed within maxAgeMs; none when no such channel (or on a database failure).
+  std::optional<int32_t> RoomChannel(int32_t number, const std::string& owner, int64_t maxAgeMs);
   // The connection's socket, readable when notices may have arrived; -1 without a connection.
   int Socket() const;
   // After a lost connection: connects again and listens again; true when connected.

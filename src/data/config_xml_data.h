@@ -3,8 +3,19 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/xml_traits.h"
+
+// One channel server of the game as the content server lists it (<ChannelInfo> in <ChannelList>).
+struct ConfigChannel {
+  std::string serverName;
+  std::int32_t serverid = 0;
+  std::string ip;
+  std::int32_t port = 0;
+  bool active = false;
+  bool operator==(const ConfigChannel&) const = default;
+};
 
 // The configuration record, read from the local resource "game_status" and from the content server.
 // XML form: root <ConfigXmlData>, one child element per field named like the field, in field order;
@@ -17,6 +28,9 @@ struct ConfigXmlData {
   std::int32_t GameVersion = 0;    // local: this client's version; remote: the current version
   std::int32_t ServiceStatus = 0;  // remote, then decided by ConfigManager (0 open ... 4 failed)
   std::string ServiceCheckTime;  // remote: shown in the maintenance message
+  // remote, our own extension: the live channels of the game (<ChannelList>); an entry that does
+  // not read is left out, the rest of the record stands.
+  std::vector<ConfigChannel> ChannelList;
 
   bool operator==(const ConfigXmlData&) const = default;
 };

@@ -113,6 +113,12 @@ std::size_t ServiceRegistry::ProviderCount(std::type_index type) {
 
 namespace detail {
 
+void ServiceRegistryDeleter::operator()(ServiceRegistry* registry) const { delete registry; }
+std::unique_ptr<ServiceRegistry, ServiceRegistryDeleter> MakeServiceRegistry() {
+  return std::unique_ptr<ServiceRegistry, ServiceRegistryDeleter>(new ServiceRegistry());
+}
+void DestroyPlainServices(ServiceRegistry& registry) { registry.DestroyAllPlain(); }
+
 void AddServiceProvider(World& world, const std::type_info& type, Component* component) {
   world.services().AddProvider(type, component);
 }

@@ -29,7 +29,6 @@
 #include "engine/input_queue.h"
 #include "engine/routine_scheduler.h"
 #include "engine/scene_registry.h"
-#include "engine/services.h"
 #include "engine/time.h"
 #include "util/debug_util.h"
 
@@ -67,7 +66,7 @@ World::World()
     : m_routines(std::make_unique<detail::RoutineScheduler>(*this)),
       m_input(std::make_unique<detail::InputQueue>()),
       m_scenes(std::make_unique<detail::SceneRegistry>()),
-      m_services(std::make_unique<ServiceRegistry>()) {
+      m_services(detail::MakeServiceRegistry()) {
   m_starting.bit = 1;
   m_updating.bit = 2;
   m_lateUpdating.bit = 4;
@@ -90,7 +89,7 @@ World::~World() {
   m_objects.clear();
   // Plain services go after the objects, whose OnDestroy may still use them; still current, so
   // their destructors reach this world's services, not another's.
-  m_services->DestroyAllPlain();
+  detail::DestroyPlainServices(*m_services);
 }
 
 // ---- frame --------------------------------------------------------------------------------------

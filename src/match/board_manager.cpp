@@ -5,9 +5,7 @@
 #include "engine/input.h"
 #include "match/board_area.h"
 #include "match/cell_com.h"
-#include "match/ingame_manager.h"
-#include "match/marker_com.h"
-#include "match/player.h"
+#include "match/ingame_view.h"
 #include "util/debug_util.h"
 
 void BoardManager::RegisterCell(rules::CellId id, CellCom* cell) {
@@ -27,20 +25,13 @@ BoardArea* BoardManager::Area(IngameVariables::BoardArea area) const {
   return areaList[static_cast<std::size_t>(n - 1)].Get();
 }
 
-void BoardManager::Init(IngameManager& match) {
+void BoardManager::Init(match::MatchHost& match) {
   m_match = eng::HandleOf(&match);
-  match.SetBoard(eng::HandleOf(this));
-  IngameManager* manager = &match;
-  SetColor();
-  CreateMarkers();
-  if (manager && !manager->isLocalPlay()) SetAreaMapping();
-  m_totalGoalScore = IngameVariables::FirstGoalScore;
+  match.AttachBoard(*this);
 }
 
-void BoardManager::SetColor() {
-  IngameManager* manager = m_match.Get();
-  if (!manager || !manager->playerController || manager->playerController->playerList.empty()) return;
-  int c = manager->playerController->playerList.front()->colorIndex;
+void BoardManager::SetColor(int firstColorIndex) {
+  int c = firstColorIndex;
   const int areas = static_cast<int>(areaList.size());
   for (const auto& h : areaList) {
     if (BoardArea* area = h.Get()) {
@@ -50,82 +41,43 @@ void BoardManager::SetColor() {
   }
 }
 
-void BoardManager::CreateMarkers() {
-  IngameManager* manager = m_match.Get();
-  if (!manager || !manager->playerController) return;
-  eng::GameObject* parent = markerParent.Get() ? markerParent.Get() : gameObject();
-  auto& players = manager->playerController->playerList;
-  for (std::size_t i = 0; i < players.size(); ++i) {
-    Player& player = *players[i];
-    player.SetRoutineHost(this);
-    if (player.isEmpty() || i >= areaList.size()) continue;
-    BoardArea* area = areaList[i].Get();
-    if (!area) continue;
-    for (int k = 0; k < IngameVariables::PlayerMarkerCount; ++k) {
-      eng::Handle<eng::GameObject> object = eng::GameObject::Create("Marker", parent);
-      MarkerCom* marker = object->AddComponent<MarkerCom>();
-      marker->match = m_match;
-      if (markerTapTargets) {
-        auto* tap = object->AddComponent<eng::TapTarget>(
-            eng::Rect{-markerTapSize / 2, -markerTapSize / 2, markerTapSize, markerTapSize});
-        eng::Handle<MarkerCom> target = eng::HandleOf(marker);
-        tap->onTap = [target] {
-          if (MarkerCom* m = target.Get()) m->OnClick();
-        };
-        marker->tapTarget = eng::HandleOf(static_cast<eng::Component*>(tap));
-      }
-      if (markerDecorator) markerDecorator(*object, *marker);
-      CellCom* spawn = static_cast<std::size_t>(k) < area->spawnPoint.size()
-                           ? area->spawnPoint[static_cast<std::size_t>(k)].Get()
-                           : nullptr;
-      marker->SetData(&player, k, spawn);
-      player.markerList.push_back(eng::HandleOf(marker));
-    }
-  }
+void BoardManager::SetAreaMapping(int firstZone, int playerCount) {
+  areaMap = rules::BuildAreaMapping(firstZone, playerCount);
 }
 
-void BoardManager::SetAreaMapping() {
-  IngameManager* manager = m_match.Get();
-  areaMap = {};
-  if (!manager || !manager->playerController || manager->playerController->playerList.empty()) return;
-  const auto& players = manager->playerController->playerList;
-  areaMap = rules::BuildAreaMapping(players.front()->serverZoneIndex, static_cast<int>(players.size()));
-}
-
-CellCom* BoardManager::GetMoveOnCell(const CellCom* onCell, const Player& player) const {
-  const IngameManager* manager = m_match.Get();
+CellCom* BoardManager::GetMoveOnCell(const CellCom* onCell, IngameVariables::BoardArea area) const {
+  const match::MatchHost* manager = m_match.Get();
   if (!onCell || !manager) return nullptr;
   const int die = manager->diceValue;
   if (onCell->cellId() != rules::kNoCell) {
-    return CellById(rules::MoveDestination(*m_board, onCell->cellId(), IngameVariables::AreaNumber(player.ownArea), die));
+    return CellById(rules::MoveDestination(*m_board, onCell->cellId(), IngameVariables::AreaNumber(area), die));
   }
   // A cell that was not built from a board description: walk its own links by the same rules.
   if (onCell->type == CellType::Spawn) {
-    const BoardArea* area = Area(player.ownArea);
-    return die == IngameVariables::StartableDiceValue && area ? area->startCell.Get() : nullptr;
+    const BoardArea* own = Area(area);
+    return die == IngameVariables::StartableDiceValue && own ? own->startCell.Get() : nullptr;
   }
   const CellCom* at = onCell;
-  for (int i = 0; i < die && at; ++i) at = at->GetNextCell(player);
+  for (int i = 0; i < die && at; ++i) at = at->GetNextCell(area, true);
   return const_cast<CellCom*>(at);
 }
 
-CellCom* BoardManager::GetCell(IngameVariables::BoardArea area, int cellIndex, const MarkerCom* marker) const {
-  const CellCom* spawn = marker ? marker->spawnCell.Get() : nullptr;
+CellCom* BoardManager::GetCell(IngameVariables::BoardArea area, int cellIndex, const CellCom* ownSpawn) const {
   bool unknown = false;
   const rules::CellId id = rules::FindCell(*m_board, IngameVariables::AreaNumber(area), cellIndex,
-                                           spawn ? spawn->cellId() : rules::kNoCell, &unknown);
+                                           ownSpawn ? ownSpawn->cellId() : rules::kNoCell, &unknown);
   if (unknown) DebugUtil::Log("UnknownCell");
   return CellById(id);
 }
 
-void BoardManager::PlayerEscape(const Player& player) {
-  if (BoardArea* area = Area(player.ownArea)) area->ShowEscape();
+void BoardManager::PlayerEscape(IngameVariables::BoardArea area) {
+  if (BoardArea* own = Area(area)) own->ShowEscape();
 }
 
 void BoardManager::PlayGoalInGemEffect() {
   ++goalInGemShown;
   if (eng::GameObject* gem = goalInGemEffect.Get()) gem->SetActive(true);
-  if (IngameManager* manager = m_match.Get()) {
+  if (match::MatchHost* manager = m_match.Get()) {
     if (match::IngameView* view = manager->view.Get()) view->PlayGoalInGemEffect();
   }
 }
@@ -155,7 +107,7 @@ BoardManager* BuildBoardObjects(const rules::Board& board, eng::GameObject* pare
       eng::Handle<eng::GameObject> object = eng::GameObject::Create(name, areaObject.Get());
       object->localPosition = {info.x * cellSize, info.y * cellSize};
       CellCom* cell = object->AddComponent<CellCom>();
-      cell->Bind(board, info.id, manager);
+      cell->Bind(board, info.id);
       cell->spriteWidth = cellSize;
       manager->RegisterCell(info.id, cell);
       cells[static_cast<std::size_t>(info.id)] = cell;

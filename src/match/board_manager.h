@@ -1,21 +1,20 @@
 #pragma once
 
-// The board of one stage scene: its areas and cells (built from the pure board description), the
-// markers of every seat, the goal-score counter, and the mapping of server zones to local areas.
+// The board of one stage scene: its areas and cells (built from the pure board description), where
+// the seats' markers stand (the seats create them), the goal-score counter, and the mapping of server
+// zones to local areas. Its match (match::MatchHost) sets it up when the board joins it.
 
 #include <functional>
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "match/match_host.h"
 #include "match/rules/board_rules.h"
 #include "match/rules/match_vocabulary.h"
 
 class BoardArea;
 class CellCom;
-class IngameManager;
-class MarkerCom;
-class Player;
 
 namespace eng {
 class GameObject;
@@ -36,21 +35,24 @@ class BoardManager : public eng::Component {
   bool markerTapTargets = true;
   float markerTapSize = 48.0f;
 
-  // Per-match set-up for the match it belongs to: area colours, markers of every seat, zone mapping
+  // Joins the match it belongs to, which sets it up: area colours, markers of every seat, zone mapping
   // (online), goal-score counter.
-  void Init(IngameManager& match);
+  void Init(match::MatchHost& match);
   // The match this board plays (none before Init or once the match is gone).
-  IngameManager* match() const { return m_match.Get(); }
-  CellCom* GetMoveOnCell(const CellCom* onCell, const Player& player) const;
-  CellCom* GetCell(IngameVariables::BoardArea area, int cellIndex, const MarkerCom* marker) const;
-  void PlayerEscape(const Player& player);
+  match::MatchHost* match() const { return m_match.Get(); }
+  // Where a marker of `area` standing on `onCell` ends a move of the match's die (none when it cannot).
+  CellCom* GetMoveOnCell(const CellCom* onCell, IngameVariables::BoardArea area) const;
+  // The cell named by (area, cell index); index 0 is `ownSpawn`, a marker's own home spot.
+  CellCom* GetCell(IngameVariables::BoardArea area, int cellIndex, const CellCom* ownSpawn = nullptr) const;
+  void PlayerEscape(IngameVariables::BoardArea area);
   void PlayGoalInGemEffect();
   // Takes the counter's value for a marker reaching the goal; the counter drops by one.
   int TakeGoalScore() { return m_totalGoalScore--; }
 
-  void SetAreaMapping();
-  void SetColor();
-  void CreateMarkers();
+  // Server zone -> area, the first seat's zone being area 1.
+  void SetAreaMapping(int firstZone, int playerCount);
+  // Area colours, from the first seat's colour on.
+  void SetColor(int firstColorIndex);
 
   // The pure description of this board and the cell objects built from it.
   const rules::Board& board() const { return *m_board; }
@@ -64,7 +66,7 @@ class BoardManager : public eng::Component {
 
  private:
   const rules::Board* m_board = &rules::Board::ForAreaCount(4);
-  eng::Handle<IngameManager> m_match;
+  eng::Handle<match::MatchHost> m_match;
   std::vector<eng::Handle<CellCom>> m_cells;
 };
 

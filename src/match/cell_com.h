@@ -1,20 +1,17 @@
 #pragma once
 
 // One cell of the board in the scene. Its rules (next cell, may a marker stop here and how many it
-// captures) come from the pure board rules; the component keeps the markers standing on it, arranges
-// them, and sets their poses.
+// captures) come from the pure board rules; the component keeps the list of markers standing on it
+// (the markers enter and leave it, and arrange themselves on it: marker_com.h).
 
 #include <vector>
 
 #include "engine/component.h"
 #include "engine/handle.h"
-#include "match/fixed_list.h"
 #include "match/rules/board_rules.h"
 #include "util/vec2.h"
 
 class MarkerCom;
-class Player;
-class BoardManager;
 
 class CellCom : public eng::Component {
  public:
@@ -33,8 +30,8 @@ class CellCom : public eng::Component {
   int stampCount = 0;                  // times the stamp animation was played
   std::vector<Vec2> enterCellPos;      // optional fixed places for markers
 
-  // Binds the cell to its entry in the pure board and to the board that owns it.
-  void Bind(const rules::Board& board, rules::CellId id, BoardManager* owner);
+  // Binds the cell to its entry in the pure board (its links are set by the board that builds it).
+  void Bind(const rules::Board& board, rules::CellId id);
   rules::CellId cellId() const { return m_id; }
   const rules::Board* board() const { return m_board; }
 
@@ -42,27 +39,15 @@ class CellCom : public eng::Component {
   // The cell's place, in the frame shared by the board's cells and markers.
   Vec2 position() const;
 
-  CellCom* GetNextCell(const Player& player) const;
-  CellCom* GetNextCell(IngameVariables::BoardArea area, bool checkCondition) const;
+  // The cell a marker of `area` goes to next (on its own Arrow, with checkCondition, its home column).
+  CellCom* GetNextCell(IngameVariables::BoardArea area, bool checkCondition = true) const;
 
-  void EnterCell(MarkerCom* marker);
-  void EnterCell(MarkerCom* marker, bool& hasBackHome);
-  bool HasBackHomeMarker(IngameVariables::BoardArea checkArea) const;
-  void LeaveCell(MarkerCom* marker);
-  bool CanOnCell(const Player& checkPlayer, int& canBackHomeCount) const;
   void PlayStampAni();
 
-  // Markers of other players than `player` standing here.
-  int OthersOnCell(const Player* player) const;
-  // Live markers on the cell, in order of arrival (a cell holds at most every marker of six seats).
+  // A cell holds at most every marker of six seats.
   static constexpr std::size_t kMaxMarkers = 24;
-  match::FixedList<MarkerCom, kMaxMarkers> Markers() const;
 
  private:
-  void ArrangeMarkers();
-  void SetPose(MarkerCom* marker) const;
-
   const rules::Board* m_board = nullptr;
   rules::CellId m_id = rules::kNoCell;
-  eng::Handle<BoardManager> m_owner;
 };

@@ -1,12 +1,11 @@
 #include "match/dice_view.h"
 
 #include "engine/time.h"
-#include "match/ingame_manager.h"
 
 namespace match {
 
 void DiceView::RollDice(bool isForce) {
-  if (IngameManager* manager = match.Get()) manager->RollingDice(isForce);
+  if (MatchHost* manager = match.Get()) manager->RollingDice(isForce);
 }
 
 void HeadlessDice::SetDiceValue(int value) {
@@ -22,7 +21,7 @@ void HeadlessDice::Update() {
   if (m_clock < rollAniTime + diceResultWaitTime) return;
   m_playing = false;
   // Only the match's own die ends its throws (a die left over from another match does not).
-  if (IngameManager* manager = match.Get(); manager && manager->diceCom.Get() == this) manager->RollingEnd();
+  if (MatchHost* manager = match.Get(); manager && manager->diceCom.Get() == this) manager->RollingEnd();
 }
 
 }  // namespace match

@@ -1,20 +1,19 @@
 #pragma once
 
-// The die widget as the match controller sees it: it shows a throw and, when done, calls
-// IngameManager::RollingEnd. The match screen's die draws it; HeadlessDice only keeps time, for
+// The die widget as the match controller sees it: it shows a throw and, when done, tells its match
+// (MatchHost::RollingEnd). The match screen's die draws it; HeadlessDice only keeps time, for
 // simulations and tests.
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "match/match_host.h"
 #include "util/color.h"
-
-class IngameManager;
 
 namespace match {
 
 class DiceView : public eng::Component {
  public:
-  eng::Handle<IngameManager> match;  // the match whose throws this die shows (given by its Init)
+  eng::Handle<MatchHost> match;  // the match whose throws this die shows (given by its Init)
 
   // Starts showing a throw of `value` (0 does nothing).
   virtual void SetDiceValue(int value) = 0;

@@ -15,18 +15,18 @@
 #include "util/debug_util.h"
 
 IngameManager::IngameManager(match::MatchSetup setup)
-    : roomInfo(setup.roomInfo),
-      m_lstPlayers(std::move(setup.players)),
-      m_lstPlayerInfos(std::move(setup.playerInfos)),
+    : m_lstPlayerInfos(std::move(setup.playerInfos)),
       m_lstZoneInfoList(std::move(setup.zoneInfos)),
-      m_lstEquips(std::move(setup.equips)),
-      signedInUserId(setup.signedInUserId),
-      m_playerColor(setup.playerColor),
       firstTurnSeat(setup.firstTurnSeat),
-      computerLevel(setup.computerLevel),
-      eventSink(setup.eventSink),
       m_choiceSeed(setup.diceSeed ? *setup.diceSeed : eng::Random::Next64()),
       m_diceRandom(m_choiceSeed) {
+  roomInfo = setup.roomInfo;
+  m_lstPlayers = std::move(setup.players);
+  m_lstEquips = std::move(setup.equips);
+  signedInUserId = setup.signedInUserId;
+  m_playerColor = setup.playerColor;
+  computerLevel = setup.computerLevel;
+  eventSink = setup.eventSink;
   if (setup.loadGame) {
     roomInfo = setup.loadGame->roomInfo;
     roomInfo.loadGame = true;
@@ -147,7 +147,9 @@ rules::StartPosition IngameManager::PositionFromBoard() const {
     const std::size_t i = static_cast<std::size_t>(p->listIndex);
     if (i >= pos.seats.size() || p->isEmpty()) continue;
     rules::StartPosition::SeatPosition& seat = pos.seats[i];
-    seat.diceWeight = p->diceWeight;
+    // The weight is the rules' own (none before they start), not something the board shows.
+    const bool started = m_rules.phase() != rules::Phase::NotStarted && static_cast<int>(i) < m_rules.seatCount();
+    seat.diceWeight = started ? m_rules.SeatWeight(static_cast<int>(i)) : 0;
     seat.rank = p->isPlayEnd() ? p->rank : 0;
     const auto markers = p->Markers();
     for (std::size_t k = 0; k < markers.size() && k < 4; ++k) {
@@ -205,6 +207,26 @@ void IngameManager::StartGame_Local() {
   PlayEvents();
 }
 
+const match::Seat* IngameManager::TurnSeat() const { return _ownTurnPlayer; }
+
+const match::Seat* IngameManager::UserSeat() const { return playerController ? playerController->Me() : nullptr; }
+
+MarkerCom* IngameManager::ComputerChoice(const Player& player) const {
+  return playerController ? playerController->GetCulMoveMarker(player) : nullptr;
+}
+
+void IngameManager::AttachBoard(BoardManager& board) {
+  SetBoard(eng::HandleOf(&board));
+  const Player* first = playerController ? playerController->SeatAt(0) : nullptr;
+  if (first) board.SetColor(first->colorIndex);
+  if (playerController) playerController->CreateMarkers(board);
+  if (!isLocalPlay()) {
+    board.areaMap = {};
+    if (first) board.SetAreaMapping(first->serverZoneIndex, static_cast<int>(playerController->playerList.size()));
+  }
+  board.m_totalGoalScore = IngameVariables::FirstGoalScore;
+}
+
 void IngameManager::PlacedAtOnce() {
   if (!playerController || !isLocalPlay() || m_rules.phase() == rules::Phase::NotStarted) return;
   m_rules.Reposition(PositionFromBoard());
@@ -260,7 +282,6 @@ void IngameManager::Present(const PendingEvent& e) {
       if (!p) break;
       diceValue = e.value;
       if (diceValue == IngameVariables::DiceMaxValue) ++diceMaxCount;
-      p->diceWeight = m_rules.SeatWeight(e.seat);
       p->ChangeState(PlayerState::RollDice);
       if (match::DiceView* dice = diceCom.Get()) {
         m_waitDie = true;
@@ -276,7 +297,7 @@ void IngameManager::Present(const PendingEvent& e) {
     case PendingEvent::Kind::Move: {
       MarkerCom* marker = MarkerOf(e.marker);
       const BoardManager* board = this->board();
-      CellCom* end = marker && board ? board->GetCell(IngameVariables::AreaFromNumber(e.to.area), e.to.index, marker) : nullptr;
+      CellCom* end = marker && board ? board->GetCell(IngameVariables::AreaFromNumber(e.to.area), e.to.index, marker->spawnCell.Get()) : nullptr;
       if (!p || !marker || !end) {
         DebugUtil::Error("IngameManager: a move of the rules names no marker or cell on the board");
         break;
@@ -402,9 +423,9 @@ void IngameManager::RollingDice_Local(bool force) {
     if (roomInfo.type == GameType::AI && _ownTurnPlayer != playerController->Me()) return;
   }
   Player* p = _ownTurnPlayer;
-  if (!p || !p->isRollable()) return;
-  // Only once everything shown so far has played out, and only for the seat the rules have on turn.
-  if (!m_pending.empty() || m_waitDie || m_rules.phase() != rules::Phase::Roll || m_rules.turn() != p->listIndex) return;
+  // The rules decide: only the seat they have on turn to roll, once everything shown so far has
+  // played out (the seat's state only shows it).
+  if (!p || !RulesAwait(rules::Phase::Roll, p->listIndex)) return;
   const int seat = p->listIndex;
   int value = 0;
   if (!m_diceScript.empty()) {
@@ -435,7 +456,7 @@ void IngameManager::RollingEnd_Local() {
 }
 
 bool IngameManager::ChooseMarker(MarkerCom& marker) {
-  Player* p = marker.ownPlayer;
+  Player* p = match::PlayerOf(marker.ownPlayer);
   if (m_matchOver || !p || p != _ownTurnPlayer || !m_pending.empty() || m_waitDie) return false;
   const rules::Action choose = rules::Action::Choose(p->listIndex, marker.markerIndex - 1);
   if (m_rules.Apply(choose, &m_rulesEvents) != rules::Verdict::Ok) return false;
@@ -443,8 +464,13 @@ bool IngameManager::ChooseMarker(MarkerCom& marker) {
   return true;
 }
 
-void IngameManager::PlayerMoveStart(Player& player, MarkerCom& /*marker*/) {
-  if (isLocalPlay()) player.ChangeState(PlayerState::Moving);
+void IngameManager::MarkerMoveStarted(MarkerCom& marker) {
+  Player* player = match::PlayerOf(marker.ownPlayer);
+  if (player && isLocalPlay()) player->ChangeState(PlayerState::Moving);
+}
+
+void IngameManager::MarkerMoveEnded(MarkerCom& marker, bool isGoalIn, bool isDie, bool opponentBackHome) {
+  if (Player* player = match::PlayerOf(marker.ownPlayer)) player->Notify_MarkerMovingEnd(isGoalIn, isDie, opponentBackHome);
 }
 
 void IngameManager::PlayerMoveEnd(Player& player, bool /*isGoalIn*/, bool /*isDie*/, bool /*opponentBackHome*/) {
@@ -464,17 +490,25 @@ bool IngameManager::AnyMarkerMoving() const {
   return false;
 }
 
-bool IngameManager::CheckMovable(const Player& player) const {
-  if (&player != _ownTurnPlayer || !player.isMovable()) return false;
+bool IngameManager::RulesAwait(rules::Phase phase, int seat) const {
+  return !m_matchOver && m_pending.empty() && !m_waitDie && m_rules.phase() == phase && m_rules.turn() == seat;
+}
+
+bool IngameManager::CheckMovable(const match::Seat& seat) const {
+  const Player* turn = _ownTurnPlayer;
+  if (!turn || &seat != static_cast<const match::Seat*>(turn)) return false;
+  // A local match asks its rules whether the seat must choose now; online the seat shows what the
+  // server offered.
+  if (isLocalPlay() ? !RulesAwait(rules::Phase::Choose, turn->listIndex) : !turn->isMovable()) return false;
   const match::DiceView* dice = diceCom.Get();
   return !(dice && dice->RollAniPlaying());
 }
 
 const rules::MarkerOption* IngameManager::ChoiceOption(const MarkerCom& marker, const rules::MarkerPos** pos) const {
-  if (!isLocalPlay() || m_matchOver || !marker.ownPlayer || !m_pending.empty() || m_waitDie) return nullptr;
+  if (!isLocalPlay() || !marker.ownPlayer) return nullptr;
   const int seat = marker.ownPlayer->listIndex;
   const int k = marker.markerIndex - 1;
-  if (m_rules.phase() != rules::Phase::Choose || m_rules.turn() != seat || k < 0 || k > 3) return nullptr;
+  if (!RulesAwait(rules::Phase::Choose, seat) || k < 0 || k > 3) return nullptr;
   if (pos) *pos = &m_rules.Marker(seat, k);
   return &m_rules.moves().options[static_cast<std::size_t>(k)];
 }
@@ -528,7 +562,7 @@ CellCom* IngameManager::GetClientCell(int serverCellIndex, const MarkerCom& mark
   if (!board) return nullptr;
   const int area = board->areaMap.AreaOf(rules::ZoneOfServerCell(serverCellIndex));
   if (area == 0) return nullptr;
-  return board->GetCell(IngameVariables::AreaFromNumber(area), rules::CellIndexOfServerCell(serverCellIndex), &marker);
+  return board->GetCell(IngameVariables::AreaFromNumber(area), rules::CellIndexOfServerCell(serverCellIndex), marker.spawnCell.Get());
 }
 
 const EQUIP_INFO* IngameManager::GetEquipData(int playerID) const {

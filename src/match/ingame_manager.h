@@ -17,6 +17,7 @@
 #include "engine/handle.h"
 #include "match/dice_view.h"
 #include "match/ingame_view.h"
+#include "match/match_host.h"
 #include "match/match_restore.h"
 #include "match/match_setup.h"
 #include "match/player_controller.h"
@@ -57,9 +58,9 @@ class IngameOnlineDriver {
 }  // namespace match
 
 // One per match, owned by its stage scene (or by a headless match), built from one set-up value. The
-// board, markers, seats, die and panels reach it through checked handles (eng::Handle<IngameManager>),
-// never through a process-wide instance.
-class IngameManager : public eng::TrackedObject {
+// board, markers, seats and die reach it as their match::MatchHost, the panels as the stage's match,
+// through checked handles, never through a process-wide instance.
+class IngameManager : public match::MatchHost {
  public:
   static constexpr float kDefaultDiceRatio = 0.16666f;
   static constexpr float kIncreaseStartRatioPercent = 10.0f;
@@ -70,35 +71,20 @@ class IngameManager : public eng::TrackedObject {
   IngameManager& operator=(const IngameManager&) = delete;
 
   std::unique_ptr<PlayerController> playerController;
-  RoomInfo roomInfo;
   Player* _ownTurnPlayer = nullptr;
   Player* _nextTurnPlayer = nullptr;
-  eng::Handle<match::DiceView> diceCom;
   std::optional<match::MatchRestore> loadGameData;
-  std::vector<USER_INFO_RECORD> m_lstPlayers;
   std::vector<MATCHINGROOM_USER_INFO> m_lstPlayerInfos;
   std::vector<INGAME_USER_ZONE_INFO> m_lstZoneInfoList;
-  std::vector<EQUIP_INFO> m_lstEquips;
   int diceMaxCount = 0;  // sixes of the turn as shown (the rules keep the count that decides)
-  int diceValue = 1;
   float defaultDiceRatio = kDefaultDiceRatio;
   float increaseStartRatioPercent = kIncreaseStartRatioPercent;
 
-  // From the set-up: the signed-in user, and the colour of the first seat (PLAYER_COLOR).
-  int signedInUserId = IngameVariables::EmptyPlayerUserId;
-  int m_playerColor = 0;
-  // How computer seats are named, {0} = their number in seat order (the stage gives the localized form).
-  std::string computerNameFormat = "Computer {0}";
   // The seat a new match gives its first turn to (-1: the first seat that can play).
   int firstTurnSeat = -1;
-  // From the set-up: how the computer seats play. Their choices are seeded from the die's seed, so a
-  // seeded match repeats exactly at every level.
-  rules::ComputerLevel computerLevel = rules::ComputerLevel::Normal;
-  std::uint64_t choiceSeed() const { return m_choiceSeed; }
-  // What the match screen shows (none headless; a checked handle, as the screen may go first) and
-  // where match events are reported (none; the set-up's sink outlives the match).
-  eng::Handle<match::IngameView> view;
-  rules::MatchEventSink* eventSink = nullptr;
+  // The computer seats' choices are seeded from the die's seed, so a seeded match repeats exactly at
+  // every level.
+  std::uint64_t choiceSeed() const override { return m_choiceSeed; }
 
   // The online half plugs in here (none in matches decided on the device); the controller owns it.
   void SetOnlineDriver(std::unique_ptr<match::IngameOnlineDriver> driver) { m_onlineDriver = std::move(driver); }
@@ -112,50 +98,55 @@ class IngameManager : public eng::TrackedObject {
   void StartGame();
 
   // --- during the match ---
-  void RollingDice(bool force);
-  void RollingEnd();
-  void PlayerMoveStart(Player& player, MarkerCom& marker);
-  void PlayerMoveEnd(Player& player, bool isGoalIn, bool isDie, bool opponentBackHome);
-  bool CheckMovable(const Player& player) const;
+  void RollingDice(bool force) override;
+  void RollingEnd() override;
+  void MarkerMoveStarted(MarkerCom& marker) override;
+  void MarkerMoveEnded(MarkerCom& marker, bool isGoalIn, bool isDie, bool opponentBackHome) override;
+  void PlayerMoveEnd(Player& player, bool isGoalIn, bool isDie, bool opponentBackHome) override;
+  bool CheckMovable(const match::Seat& seat) const override;
   // What the rules say of a marker while its seat must choose and the board shows the rules' position
   // (every event shown): whether it may move along the track, or leave home. None when the rules are
   // not the ones to ask (before the choice, or while events are still being shown). Online the driver's
   // copy of the rules answers, while it has followed the match exactly.
-  std::optional<bool> RulesMovable(const MarkerCom& marker) const;
-  std::optional<bool> RulesStartable(const MarkerCom& marker) const;
+  std::optional<bool> RulesMovable(const MarkerCom& marker) const override;
+  std::optional<bool> RulesStartable(const MarkerCom& marker) const override;
   // A local match: the player on turn chose this marker (a tap or the computer); false when the rules
   // do not allow it now.
-  bool ChooseMarker(MarkerCom& marker);
-  void OnMarkerChosenOnline(MarkerCom& marker);
+  bool ChooseMarker(MarkerCom& marker) override;
+  void OnMarkerChosenOnline(MarkerCom& marker) override;
   void Tick(float deltaTime);
   // Online: the turn goes to NextTurnPlayer().
   void ChangeTurn();
   // Markers were placed at once on the board (a rejoin, a test): the rules take their places.
-  void PlacedAtOnce();
+  void PlacedAtOnce() override;
+  // The board of this match: colours from the first seat, every seat's markers on its area, the
+  // server's zones (online), the goal-score counter.
+  void AttachBoard(BoardManager& board) override;
+  MarkerCom* ComputerChoice(const Player& player) const override;
 
   // Online numbering (server marker and cell indices).
-  int GetServerMarkerIndex(const MarkerCom& marker) const;
-  MarkerCom* GetClientMarker(int serverMarkerIndex) const;
+  int GetServerMarkerIndex(const MarkerCom& marker) const override;
+  MarkerCom* GetClientMarker(int serverMarkerIndex) const override;
   CellCom* GetClientCell(int serverCellIndex, const MarkerCom& marker) const;
   const EQUIP_INFO* GetEquipData(int playerID) const;
 
   // The state a save keeps of the running match.
   match::MatchRestore CaptureMatch() const;
 
-  Player* TurnPlayer() const { return _ownTurnPlayer; }
+  Player* TurnPlayer() const override { return _ownTurnPlayer; }
+  const match::Seat* TurnSeat() const override;
+  const match::Seat* UserSeat() const override;
   Player* NextTurnPlayer() const { return _nextTurnPlayer; }
   int DiceValue() const { return diceValue; }
   bool GameEnd() const { return _ownTurnPlayer == nullptr; }
-  bool isLocalPlay() const { return roomInfo.isLocalPlay(); }
   // The match has ended (its result is being shown or reported).
   bool matchOver() const { return m_matchOver; }
   int rollCount() const { return m_rules.phase() == rules::Phase::NotStarted ? m_rolls : m_rules.rolls(); }
   // The rules of a local match (the position is ahead of what the board shows while events play).
-  const rules::Match& rulesMatch() const { return m_rules; }
-  // The board this match is played on (set by BoardManager::Init; none headless before it, or once the
-  // stage's board is gone).
-  BoardManager* board() const { return m_board.Get(); }
-  void SetBoard(eng::Handle<BoardManager> board) { m_board = std::move(board); }
+  const rules::Match& rulesMatch() const override { return m_rules; }
+  // The board this match is played on (attached by BoardManager::Init; none headless before it, or
+  // once the stage's board is gone).
+  BoardManager* board() const override { return m_board.Get(); }
   bool AnyMarkerMoving() const;
   // Final ranks and scores of every seat: the final standings, every seat ranked by its final score.
   void FinalResult(std::vector<int>& ranks, std::vector<int>& scores) const;
@@ -205,9 +196,12 @@ class IngameManager : public eng::TrackedObject {
   MarkerCom* MarkerOf(rules::MarkerRef ref) const;
   // The rules' option for the marker while its seat must choose and every event is shown (else none).
   const rules::MarkerOption* ChoiceOption(const MarkerCom& marker, const rules::MarkerPos** pos) const;
+  // The rules wait for this seat in this phase and every event they made has been shown.
+  bool RulesAwait(rules::Phase phase, int seat) const;
   rules::MatchSetup SetupFromSeats() const;
   rules::StartPosition PositionFromBoard() const;
   void EndMatch(bool endedForUser);
+  void SetBoard(eng::Handle<BoardManager> board) { m_board = std::move(board); }
 
   std::unique_ptr<match::IngameOnlineDriver> m_onlineDriver;
   eng::Handle<BoardManager> m_board;

@@ -9,8 +9,7 @@
 #include "match/board_area.h"
 #include "match/board_manager.h"
 #include "match/cell_com.h"
-#include "match/ingame_manager.h"
-#include "match/player.h"
+#include "match/ingame_view.h"
 #include "util/debug_util.h"
 #include "util/string_util.h"
 
@@ -24,16 +23,16 @@ constexpr const char* kCatchSound = "CATCH_PLAYER";
 constexpr const char* kGoalInSound = "MOVE_PLAYER_GOALIN";
 constexpr int kMaxHopsPerFrame = 256;  // more than any move or walk home has
 
-int CurrentDie(const IngameManager* manager) { return manager ? manager->diceValue : 0; }
+int CurrentDie(const match::MatchHost* manager) { return manager ? manager->diceValue : 0; }
 
-match::IngameView* View(const IngameManager* manager) { return manager ? manager->view.Get() : nullptr; }
-BoardManager* BoardOf(const IngameManager* manager) { return manager ? manager->board() : nullptr; }
+match::IngameView* View(const match::MatchHost* manager) { return manager ? manager->view.Get() : nullptr; }
+BoardManager* BoardOf(const match::MatchHost* manager) { return manager ? manager->board() : nullptr; }
 
 }  // namespace
 
 // --- body ---
 
-void EntityResInfo::InitData(const Player& ownPlayer, int colorIdx, int markIndex, bool setOrder) {
+void EntityResInfo::InitData(const match::Seat& ownPlayer, int colorIdx, int markIndex, bool setOrder) {
   markerIndex = markIndex;
   colorIndex = colorIdx;
   equip = ownPlayer.m_equipData;
@@ -75,7 +74,7 @@ void EntityResInfo::SetDie(MoveDirType dir) {
 // the board still shows events the rules have already made) what the board shows does.
 bool MarkerCom::isStartable() const {
   if (_isDie || state != MarkerState::Wait) return false;
-  if (const IngameManager* manager = match.Get()) {
+  if (const match::MatchHost* manager = match.Get()) {
     if (std::optional<bool> rules = manager->RulesStartable(*this)) return *rules;
   }
   return CurrentDie(match.Get()) == IngameVariables::StartableDiceValue;
@@ -83,14 +82,14 @@ bool MarkerCom::isStartable() const {
 
 bool MarkerCom::isMovable() const {
   if (_isDie || state != MarkerState::Idle || !ownPlayer) return false;
-  if (const IngameManager* manager = match.Get()) {
+  if (const match::MatchHost* manager = match.Get()) {
     if (std::optional<bool> rules = manager->RulesMovable(*this)) return *rules;
   }
   const BoardManager* board = BoardOf(match.Get());
   if (!board) return false;
-  const CellCom* dest = board->GetMoveOnCell(onCell.Get(), *ownPlayer);
+  const CellCom* dest = board->GetMoveOnCell(onCell.Get(), OwnArea());
   int captures = 0;
-  return dest && dest->CanOnCell(*ownPlayer, captures);
+  return dest && match::CanOnCell(*dest, *ownPlayer, captures);
 }
 
 IngameVariables::BoardArea MarkerCom::OwnArea() const {
@@ -104,7 +103,7 @@ rules::CellRef MarkerCom::CellRefOf(const CellCom* cell) const {
 
 // --- binding and placing ---
 
-void MarkerCom::SetData(Player* player, int index, CellCom* spawn) {
+void MarkerCom::SetData(match::Seat* player, int index, CellCom* spawn) {
   markerIndex = index + 1;
   ownPlayer = player;
   spawnCell = eng::HandleOf(spawn);
@@ -122,9 +121,9 @@ void MarkerCom::SetData(Player* player, int index, CellCom* spawn) {
   gameObject()->SetActive(true);
   onCell = spawnCell;
   moveEndCell = spawnCell;
-  if (spawn) spawn->EnterCell(this);
-  const IngameManager* manager = match.Get();
-  SetActiveCollider(manager && player && manager->TurnPlayer() == player);
+  if (spawn) EnterCell(*spawn);
+  const match::MatchHost* manager = match.Get();
+  SetActiveCollider(manager && player && manager->TurnSeat() == player);
   passCellStack.clear();
   passCellStack.push_back(spawnCell);
 }
@@ -134,11 +133,11 @@ void MarkerCom::SetOnCell(CellCom* cell) {
     DebugUtil::Error("Cell Is Null!!");
     return;
   }
-  if (CellCom* old = onCell.Get()) old->LeaveCell(this);
+  if (CellCom* old = onCell.Get()) LeaveCell(*old);
   SetTransformData(cell->position(), defaultScale);
   onCell = eng::HandleOf(cell);
   moveEndCell = onCell;
-  cell->EnterCell(this);
+  EnterCell(*cell);
   if (cell->isGoal()) {
     state = MarkerState::Goal;
     if (BoardManager* board = BoardOf(match.Get())) m_goalScore = board->TakeGoalScore();
@@ -148,14 +147,14 @@ void MarkerCom::SetOnCell(CellCom* cell) {
     state = MarkerState::Idle;
   }
   // A running local match's rules take the new place.
-  if (IngameManager* manager = match.Get()) manager->PlacedAtOnce();
+  if (match::MatchHost* manager = match.Get()) manager->PlacedAtOnce();
 }
 
 void MarkerCom::PasteData(MarkerState savedState, int savedMarkerIndex, int area, int cellIndex) {
   state = savedState;
   markerIndex = savedMarkerIndex;
   const BoardManager* board = BoardOf(match.Get());
-  SetOnCell(board ? board->GetCell(IngameVariables::AreaFromNumber(area), cellIndex, this) : nullptr);
+  SetOnCell(board ? board->GetCell(IngameVariables::AreaFromNumber(area), cellIndex, spawnCell.Get()) : nullptr);
 }
 
 void MarkerCom::PasteData(const match::MarkerRestore& saved) {
@@ -174,9 +173,9 @@ void MarkerCom::PasteData(const match::MarkerRestore& saved) {
 // --- choosing and moving ---
 
 void MarkerCom::OnClick() {
-  IngameManager* manager = match.Get();
+  match::MatchHost* manager = match.Get();
   if (!manager || !ownPlayer) return;
-  if (manager->TurnPlayer() != ownPlayer || !manager->CheckMovable(*ownPlayer)) return;
+  if (manager->TurnSeat() != ownPlayer || !manager->CheckMovable(*ownPlayer)) return;
   if (isGoalIn() || !(isMovable() || isStartable())) return;
   if (manager->isLocalPlay()) {
     // The rules decide; the move they make is then shown (PlayMove).
@@ -212,8 +211,8 @@ void MarkerCom::BackHome() {
 void MarkerCom::MoveStart() {
   m_moveFrom = CellRefOf(onCell.Get());
   m_captured = {};
-  if (CellCom* cell = onCell.Get()) cell->LeaveCell(this);
-  if (IngameManager* manager = match.Get(); manager && ownPlayer) manager->PlayerMoveStart(*ownPlayer, *this);
+  if (CellCom* cell = onCell.Get()) LeaveCell(*cell);
+  if (match::MatchHost* manager = match.Get(); manager && ownPlayer) manager->MarkerMoveStarted(*this);
   CulAniTime();
   Move();
 }
@@ -249,10 +248,10 @@ void MarkerCom::Move() {
     if (passCellStack.size() <= 1 && current && start && current != start) {
       // Placed at once (loaded or rejoined): walk the owner's track from its start cell instead.
       std::vector<eng::Handle<CellCom>> walked;
-      CellCom* c = start->GetNextCell(*ownPlayer);
+      CellCom* c = start->GetNextCell(OwnArea());
       for (int guard = 0; c && c != current && guard < 1024; ++guard) {
         walked.push_back(eng::HandleOf(c));
-        c = c->GetNextCell(*ownPlayer);
+        c = c->GetNextCell(OwnArea());
       }
       passCellStack.insert(passCellStack.end(), walked.begin(), walked.end());
     }
@@ -267,7 +266,7 @@ void MarkerCom::Move() {
   } else if (WalksTrack()) {
     CellCom* current = onCell.Get();
     moveStartPos = current ? current->position() : gameObject()->localPosition;
-    target = current && ownPlayer ? current->GetNextCell(*ownPlayer) : nullptr;
+    target = current && ownPlayer ? current->GetNextCell(OwnArea()) : nullptr;
     if (!target) {
       // The end cell is not on this marker's way: the move ends where it stands.
       DebugUtil::Error("MarkerCom: the move's end cell is not on the marker's path");
@@ -279,11 +278,11 @@ void MarkerCom::Move() {
     onCell = eng::HandleOf(target);
     passCellStack.push_back(onCell);
     state = MarkerState::Moving;
-    IngameManager* manager = match.Get();
+    match::MatchHost* manager = match.Get();
     const bool lastHop = target == moveEndCell.Get();
     bool captures = false;
     if (lastHop && manager) {
-      captures = manager->isLocalPlay() ? target->HasBackHomeMarker(OwnArea()) : !lstCatchMarkers.empty();
+      captures = manager->isLocalPlay() ? match::HasBackHomeMarker(*target, OwnArea()) : !lstCatchMarkers.empty();
     }
     if (captures) {
       if (match::IngameView* view = View(match.Get())) view->OnCaptureHop(*this, gameObject()->localPosition);
@@ -320,11 +319,10 @@ void MarkerCom::PlayMoveSound() {
   if (playSound) return;
   playSound = true;
   match::IngameView* view = View(match.Get());
-  const IngameManager* manager = match.Get();
+  const match::MatchHost* manager = match.Get();
   const int d = MoveSteps();
   if (!view || !manager || d < 1 || d > 6) return;
-  const bool own = manager->roomInfo.type == GameType::Local ||
-                   (ownPlayer && manager->playerController && ownPlayer == manager->playerController->Me());
+  const bool own = manager->roomInfo.type == GameType::Local || (ownPlayer && ownPlayer == manager->UserSeat());
   view->PlaySound(own ? kMoveSounds[d - 1] : kOtherMoveSounds[d - 1]);
 }
 
@@ -363,7 +361,7 @@ void MarkerCom::HopEnded() {
 
 void MarkerCom::MoveEnd() {
   CellCom* end = onCell.Get();
-  IngameManager* manager = match.Get();
+  match::MatchHost* manager = match.Get();
   const bool wasBackHome = _backHome;
   if (end && end->isGoal()) {
     state = MarkerState::Goal;
@@ -382,14 +380,14 @@ void MarkerCom::MoveEnd() {
   if (!manager || manager->isLocalPlay()) {
     if (end) {
       if (rules::IsCaptureCell(end->type)) {
-        for (MarkerCom* other : end->Markers()) {
+        for (MarkerCom* other : match::MarkersOn(*end)) {
           if (other->OwnArea() != OwnArea() && other->ownPlayer) {
             m_captured = {other->ownPlayer->listIndex, other->markerIndex};
             break;
           }
         }
       }
-      end->EnterCell(this, captured);
+      captured = EnterCell(*end, true);
     }
   } else {
     for (const CATCH_MARKER_INFO& info : lstCatchMarkers) {
@@ -404,7 +402,7 @@ void MarkerCom::MoveEnd() {
     }
     captured = !lstCatchMarkers.empty();
     lstCatchMarkers.clear();
-    if (end) end->EnterCell(this);
+    if (end) EnterCell(*end);
   }
 
   // Local matches report their events from the rules; online moves are reported as they are shown.
@@ -417,7 +415,7 @@ void MarkerCom::MoveEnd() {
       if (state == MarkerState::Goal) manager->eventSink->OnGoal(self, m_goalScore);
     }
   }
-  if (ownPlayer) ownPlayer->Notify_MarkerMovingEnd(state == MarkerState::Goal, _isDie, captured);
+  if (manager && ownPlayer) manager->MarkerMoveEnded(*this, state == MarkerState::Goal, _isDie, captured);
 }
 
 // --- taps, highlight and clips ---
@@ -461,3 +459,116 @@ void MarkerCom::StopAnimation() {
   clipName = {};
   playingAni = false;
 }
+
+// --- standing on cells ---
+
+bool MarkerCom::EnterCell(CellCom& cell, bool captures) {
+  bool hasBackHome = false;
+  if (captures && rules::IsCaptureCell(cell.type)) {
+    // Copy first: a captured marker leaves this cell as it starts home.
+    const auto standing = match::MarkersOn(cell);
+    for (MarkerCom* other : standing) {
+      if (other->OwnArea() == OwnArea()) continue;
+      other->BackHome();
+      hasBackHome = true;
+    }
+  }
+  cell.enterMarkerList.push_back(eng::HandleOf(this));
+  match::ArrangeMarkers(cell);
+  SetPoseOn(cell);
+  return hasBackHome;
+}
+
+void MarkerCom::SetPoseOn(const CellCom& cell) {
+  if (cell.type == CellType::Spawn) {
+    if (_isDie) {
+      m_bodyData.SetDie(cell._moveDirType);
+    } else {
+      m_bodyData.SetIdle(cell._moveDirType);
+    }
+  } else if (cell.type == CellType::Goal) {
+    m_bodyData.SetVictory(cell._moveDirType);
+  } else {
+    m_bodyData.SetMoveDir(cell._moveDirType);
+  }
+}
+
+void MarkerCom::LeaveCell(CellCom& cell) {
+  SetTransformData(cell.position(), defaultScale);
+  std::erase_if(cell.enterMarkerList, [this](const eng::Handle<MarkerCom>& h) { return !h || h.Get() == this; });
+  match::ArrangeMarkers(cell);
+}
+
+namespace match {
+
+FixedList<MarkerCom, CellCom::kMaxMarkers> MarkersOn(const CellCom& cell) {
+  FixedList<MarkerCom, CellCom::kMaxMarkers> out;
+  for (const auto& h : cell.enterMarkerList) {
+    if (MarkerCom* m = h.Get()) out.push_back(m);
+  }
+  return out;
+}
+
+int OthersOnCell(const CellCom& cell, const Seat* seat) {
+  int n = 0;
+  for (const auto& h : cell.enterMarkerList) {
+    const MarkerCom* m = h.Get();
+    if (m && m->ownPlayer != seat) ++n;
+  }
+  return n;
+}
+
+bool CanOnCell(const CellCom& cell, const Seat& seat, int& canBackHomeCount) {
+  const rules::StopCheck stop = rules::CanStopOn(cell.type, OthersOnCell(cell, &seat));
+  canBackHomeCount = stop.captureCount;
+  return stop.allowed;
+}
+
+bool HasBackHomeMarker(const CellCom& cell, IngameVariables::BoardArea checkArea) {
+  if (!rules::IsCaptureCell(cell.type)) return false;
+  for (const auto& h : cell.enterMarkerList) {
+    const MarkerCom* m = h.Get();
+    if (m && m->OwnArea() != checkArea) return true;
+  }
+  return false;
+}
+
+void ArrangeMarkers(CellCom& cell) {
+  std::erase_if(cell.enterMarkerList, [](const eng::Handle<MarkerCom>& h) { return !h; });
+  const int n = static_cast<int>(cell.enterMarkerList.size());
+  if (n == 0) return;
+  const Vec2 centre = cell.position();
+  if (static_cast<int>(cell.enterCellPos.size()) >= n) {
+    for (int i = 0; i < n; ++i) {
+      MarkerCom* m = cell.enterMarkerList[static_cast<std::size_t>(i)].Get();
+      m->SetTransformData(centre + cell.enterCellPos[static_cast<std::size_t>(i)], m->defaultScale);
+    }
+  } else if (n == 1) {
+    MarkerCom* m = cell.enterMarkerList.front().Get();
+    m->SetTransformData(centre, m->defaultScale);
+    m->SetDepth(IngameVariables::MarkerDepth);
+  } else {
+    const float s = n == 2 ? 1.0f : 1.0f - 0.085f * static_cast<float>(n - 2);
+    const float w = cell.spriteWidth > 0.0f ? cell.spriteWidth : CellCom::kDefaultSpriteWidth;
+    const MarkerCom* first = cell.enterMarkerList.front().Get();
+    const float b = w - static_cast<float>(static_cast<int>(s * first->bgWidth));
+    for (int i = 0; i < n; ++i) {
+      MarkerCom* m = cell.enterMarkerList[static_cast<std::size_t>(i)].Get();
+      const float offset = b / 2.0f - static_cast<float>(i) * b / static_cast<float>(n - 1);
+      m->SetTransformData({centre.x + offset, centre.y}, {m->defaultScale.x * s, m->defaultScale.y * s});
+      m->SetDepth(i + 2);
+    }
+  }
+  if (n >= 2) {
+    // Lower markers draw in front: sort by height (lowest first, ties leftmost first).
+    auto order = MarkersOn(cell);
+    std::stable_sort(order.begin(), order.end(), [](const MarkerCom* a, const MarkerCom* b) {
+      const Vec2 pa = a->gameObject()->localPosition, pb = b->gameObject()->localPosition;
+      if (pa.y != pb.y) return pa.y > pb.y;
+      return pa.x < pb.x;
+    });
+    for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)]->SetDepth(n + 2 - i);
+  }
+}
+
+}  // namespace match

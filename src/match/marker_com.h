@@ -1,9 +1,10 @@
 #pragma once
 
 // A marker: one of a player's four pieces. It walks a move cell by cell with a hop per cell, captures
-// at the end of its move, enters the goal, and is sent home (dead for good) when captured. Its
-// character body (EntityResInfo) keeps the owner's colour, accessories and pose as state that the match
-// screen draws.
+// at the end of its move, enters the goal, and is sent home (dead for good) when captured. It enters
+// and leaves cells, and the markers sharing a cell arrange themselves on it. Its character body
+// (EntityResInfo) keeps the owner's colour, accessories and pose as state that the match screen draws.
+// It reads its seat (match::Seat) and its match (match::MatchHost), and tells the match what it did.
 
 #include <array>
 #include <string>
@@ -12,16 +13,16 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "match/cell_com.h"
+#include "match/fixed_list.h"
+#include "match/match_host.h"
 #include "match/marker_times.h"
 #include "match/match_restore.h"
 #include "match/rules/match_events.h"
 #include "match/rules/match_vocabulary.h"
+#include "match/seat.h"
 #include "net/wire/records.h"
 #include "util/vec2.h"
-
-class CellCom;
-class IngameManager;
-class Player;
 
 // The character body of a marker: colour, accessories and pose.
 struct EntityResInfo {
@@ -41,7 +42,7 @@ struct EntityResInfo {
   std::string_view poseName = "IDLE_DOWN";  // the animator state ("Base Layer." + name)
   float crossFade = 0.0f;
 
-  void InitData(const Player& ownPlayer, int colorIndex, int markIndex, bool setOrder);
+  void InitData(const match::Seat& ownPlayer, int colorIndex, int markIndex, bool setOrder);
   void SetIdle(MoveDirType dir);
   void SetMoveDir(MoveDirType dir);
   void SetVictory(MoveDirType dir);
@@ -57,8 +58,8 @@ class MarkerCom : public eng::Component {
   static constexpr int kCaptureHopDepth = 3;
 
   MarkerState state = MarkerState::Wait;
-  eng::Handle<IngameManager> match;  // the match the marker plays in (given by its board)
-  Player* ownPlayer = nullptr;  // owned by the match's PlayerController, which outlives every move
+  eng::Handle<match::MatchHost> match;  // the match the marker plays in (given by its seats)
+  match::Seat* ownPlayer = nullptr;  // owned by the match's PlayerController, which outlives every move
   int markerIndex = 0;          // 1-4
   eng::Handle<CellCom> spawnCell;
   eng::Handle<CellCom> onCell;       // during a move: the cell being hopped to
@@ -101,7 +102,7 @@ class MarkerCom : public eng::Component {
   bool isGoalIn() const { return state == MarkerState::Goal; }
   IngameVariables::BoardArea OwnArea() const;
 
-  void SetData(Player* player, int index, CellCom* spawn);
+  void SetData(match::Seat* player, int index, CellCom* spawn);
   void OnClick();
   void MoveStart();
   // A local match shows a move the rules made: walk `steps` cells along the track to `end` (from home:
@@ -136,6 +137,11 @@ class MarkerCom : public eng::Component {
   void HopEnded();
   void MoveEnd();
   void PlayMoveSound();
+  // Standing on cells: entering (capturing every marker of another area there when `captures`; true
+  // when one was sent home) and leaving; the markers on the cell are arranged again.
+  bool EnterCell(CellCom& cell, bool captures = false);
+  void LeaveCell(CellCom& cell);
+  void SetPoseOn(const CellCom& cell);
 
   // The walk this move takes: along the track (true) or the hop out of home; and its length.
   bool WalksTrack() const { return m_walkTrack || isMovable() || isMoving(); }
@@ -146,3 +152,18 @@ class MarkerCom : public eng::Component {
   bool m_walkTrack = false;      // a move the rules made walks the track
   int m_moveSteps = 0;           // its length (0: the match's die)
 };
+
+namespace match {
+
+// The live markers standing on a cell, in order of arrival.
+FixedList<MarkerCom, CellCom::kMaxMarkers> MarkersOn(const CellCom& cell);
+// Markers of other seats than `seat` standing on the cell.
+int OthersOnCell(const CellCom& cell, const Seat* seat);
+// May a marker of `seat` stop on the cell, and how many would it capture there.
+bool CanOnCell(const CellCom& cell, const Seat& seat, int& canBackHomeCount);
+// A marker of another area than `checkArea` stands on a cell where a stop captures.
+bool HasBackHomeMarker(const CellCom& cell, IngameVariables::BoardArea checkArea);
+// Places the markers standing on a cell: one in the middle, several side by side, lower ones in front.
+void ArrangeMarkers(CellCom& cell);
+
+}  // namespace match

@@ -4,9 +4,7 @@
 #include "engine/random.h"
 #include "match/board_area.h"
 #include "match/board_manager.h"
-#include "match/ingame_manager.h"
 #include "match/marker_com.h"
-#include "match/player_controller.h"
 #include "util/debug_util.h"
 
 namespace match {
@@ -28,7 +26,7 @@ void SetSeatColorSource(SeatColorSource source) { ColorSource() = std::move(sour
 }  // namespace match
 
 Player::Player(const USER_INFO_RECORD& info, const MATCHINGROOM_USER_INFO* gameInfo)
-    : userId(info.iUid),
+    : Seat(info.iUid),
       name(info.szNickname),
       nationCode(info.szNationCode),
       picUrl(info.szPicUrl),
@@ -42,7 +40,7 @@ Player::Player(const USER_INFO_RECORD& info, const MATCHINGROOM_USER_INFO* gameI
       loseCountAi(info.iLoseCountAi),
       orderIndex(gameInfo ? gameInfo->byPlayerOrder : 0) {}
 
-Player::Player(int id) : userId(id) {
+Player::Player(int id) : Seat(id) {
   // One random accessory part: a head below 35, a face below 70, otherwise a necklace.
   if (const auto& picker = match::AccessoryPicker()) {
     const int draw = eng::Random::Range(0, 99);
@@ -61,7 +59,7 @@ Player::~Player() {
 
 void Player::DetachMarkers() {
   for (const auto& h : markerList) {
-    if (MarkerCom* m = h.Get(); m && m->ownPlayer == this) m->ownPlayer = nullptr;
+    if (MarkerCom* m = h.Get(); m && m->ownPlayer == static_cast<match::Seat*>(this)) m->ownPlayer = nullptr;
   }
 }
 
@@ -79,7 +77,7 @@ void Player::SetEquipData(const EQUIP_INFO* equip) {
 
 void Player::ChangeState(PlayerState newState) {
   state = newState;
-  IngameManager* manager = match.Get();
+  match::MatchHost* manager = match.Get();
   const bool local = !manager || manager->isLocalPlay();
   switch (newState) {
     case PlayerState::Movable:
@@ -100,7 +98,7 @@ void Player::ChangeState(PlayerState newState) {
       DisableSelect();
       break;
     case PlayerState::GiveUp:
-      if (BoardManager* board = manager ? manager->board() : nullptr) board->PlayerEscape(*this);
+      if (BoardManager* board = manager ? manager->board() : nullptr) board->PlayerEscape(ownArea);
       DisableSelect();
       break;
     default:
@@ -108,43 +106,11 @@ void Player::ChangeState(PlayerState newState) {
   }
 }
 
-int Player::GetMovableMarkerCount(MarkerCom** movableMarker) const {
-  int count = 0;
-  for (MarkerCom* m : Markers()) {
-    if (m->isMovable()) {
-      ++count;
-      if (movableMarker) *movableMarker = m;
-    }
-  }
-  return count;
-}
-
-MarkerCom* Player::GetStarterbleMarker() const {
-  for (MarkerCom* m : Markers()) {
-    if (m->isStartable()) return m;
-  }
-  return nullptr;
-}
-
-bool Player::HasStartableMarker() const { return GetStarterbleMarker() != nullptr; }
-
 bool Player::HasMovingMarker() const {
   for (MarkerCom* m : Markers()) {
     if (m->isMoving()) return true;
   }
   return false;
-}
-
-int Player::GetStartableMarkerCount() const {
-  int n = 0;
-  for (MarkerCom* m : Markers()) n += m->state == MarkerState::Wait ? 1 : 0;
-  return n;
-}
-
-int Player::GetAliveMarkCount() const {
-  int n = 0;
-  for (MarkerCom* m : Markers()) n += m->_isDie ? 0 : 1;
-  return n;
 }
 
 int Player::PlayableMarkerCount() const {
@@ -154,7 +120,7 @@ int Player::PlayableMarkerCount() const {
 }
 
 void Player::Notify_MarkerMovingEnd(bool isGoalIn, bool isDie, bool opponentBackHome) {
-  IngameManager* manager = match.Get();
+  match::MatchHost* manager = match.Get();
   if (!manager) return;
   if (isGoalIn) ++goalInMarkerCount;
   if (isDie) ++dieMarkerCount;
@@ -168,12 +134,12 @@ void Player::Notify_MarkerMovingEnd(bool isGoalIn, bool isDie, bool opponentBack
 void Player::Notify_TurnState(bool isMyTurn) {
   if (!isPlayEnd()) ChangeState(isMyTurn ? PlayerState::Rollable : PlayerState::Wait);
   for (MarkerCom* m : Markers()) m->SetActiveCollider(isMyTurn);
-  const IngameManager* manager = match.Get();
+  const match::MatchHost* manager = match.Get();
   if (isMyTurn && isAI && manager && manager->isLocalPlay()) StartAIRoutine();
 }
 
 void Player::ShowSelectAni(const std::vector<MARKER_INFO>& markers) {
-  const IngameManager* manager = match.Get();
+  const match::MatchHost* manager = match.Get();
   for (MarkerCom* m : Markers()) {
     const int serverIndex = manager ? manager->GetServerMarkerIndex(*m) : m->markerIndex;
     bool selectable = false;
@@ -227,12 +193,12 @@ void Player::StartAIRoutine() {
 eng::Routine Player::AIRoutine() {
   if (isRollable()) {
     co_await eng::Wait(aiWaitDiceRolling);
-    if (IngameManager* manager = match.Get()) manager->RollingDice(true);
+    if (match::MatchHost* manager = match.Get()) manager->RollingDice(true);
   }
   while (state == PlayerState::RollDice || state == PlayerState::RollEnd) co_await eng::NextFrame();
   if (isMovable()) {
-    IngameManager* manager = match.Get();
-    MarkerCom* marker = manager && manager->playerController ? manager->playerController->GetCulMoveMarker(*this) : nullptr;
+    match::MatchHost* manager = match.Get();
+    MarkerCom* marker = manager ? manager->ComputerChoice(*this) : nullptr;
     if (marker) {
       marker->OnClick();
     } else {
@@ -245,7 +211,7 @@ eng::Routine Player::AutoRollRoutine() {
   for (;;) {
     if (isRollable()) {
       co_await eng::Wait(aiWaitDiceRolling);
-      if (IngameManager* manager = match.Get()) manager->RollingDice(true);
+      if (match::MatchHost* manager = match.Get()) manager->RollingDice(true);
       co_await eng::NextFrame();
     } else {
       co_await eng::NextFrame();

@@ -14,13 +14,14 @@
 #include "engine/handle.h"
 #include "engine/routine.h"
 #include "match/fixed_list.h"
+#include "match/match_host.h"
 #include "match/match_restore.h"
 #include "match/rules/computer_levels.h"
 #include "match/rules/match_vocabulary.h"
+#include "match/seat.h"
 #include "net/wire/records.h"
 #include "util/color.h"
 
-class IngameManager;
 class MarkerCom;
 
 namespace match {
@@ -39,20 +40,16 @@ void SetSeatColorSource(SeatColorSource source);
 
 }  // namespace match
 
-class Player {
+class Player : public match::Seat {
  public:
   static constexpr float kAiWaitDiceRolling = 0.5f;
 
-  eng::Handle<IngameManager> match;  // the match of this seat (given by its PlayerController)
-  int userId = IngameVariables::EmptyPlayerUserId;
+  eng::Handle<match::MatchHost> match;  // the match of this seat (given by its PlayerController)
   std::string name, nationCode, picUrl;
   int avatarIcon = 0, level = 0, gameMoney = 0, cash = 0;
   int winCount = 0, loseCount = 0, winCountAi = 0, loseCountAi = 0;
   int rank = 0;
   int orderIndex = 0;
-  int serverZoneIndex = 0;
-  int listIndex = 0;
-  int colorIndex = 0;
   int goalInMarkerCount = 0;
   int dieMarkerCount = 0;
   int networkCheckCode = 0;
@@ -61,13 +58,12 @@ class Player {
   rules::ComputerLevel computerLevel = rules::ComputerLevel::Normal;
   Color color = Color::White();
   std::vector<eng::Handle<MarkerCom>> markerList;  // marker index 1-4 in order
-  IngameVariables::BoardArea ownArea = IngameVariables::BoardArea::Area1;
+  // What the screen shows of the seat's turn (panels, die, markers' highlight, the computer's pace);
+  // the rules of the match (rules::Match, or the online copy) decide the turn.
   PlayerState state = PlayerState::Wait;
-  int diceWeight = 0;
   std::optional<match::PlayerFinishData> finishData;
   float aiWaitDiceRolling = kAiWaitDiceRolling;
   eng::RoutineId autoRollRoutine = 0;
-  std::array<int, 3> m_equipData{};  // head, face, necklace
   int m_gameScore = 0;
 
   // A seat made from the records of a user (and of its room seat).
@@ -78,22 +74,15 @@ class Player {
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
 
-  bool isEmpty() const { return userId == IngameVariables::EmptyPlayerUserId; }
   bool isRollable() const { return state == PlayerState::Rollable; }
   bool isMovable() const { return state == PlayerState::Movable; }
-  bool isMoveEnd() const { return state == PlayerState::MoveEnd; }
   bool isPlayEnd() const { return state == PlayerState::PlayEnd; }
 
   void SetListIndex(int index, int colorIndex);
   void SetEquipData(const EQUIP_INFO* equip);
   void ChangeState(PlayerState newState);
 
-  int GetMovableMarkerCount(MarkerCom** movableMarker) const;
-  MarkerCom* GetStarterbleMarker() const;
-  bool HasStartableMarker() const;
   bool HasMovingMarker() const;
-  int GetStartableMarkerCount() const;
-  int GetAliveMarkCount() const;
   int PlayableMarkerCount() const;  // neither dead nor in the goal
   // The live markers, marker index 1-4 in order (inline: the per-roll code asks for them often).
   match::FixedList<MarkerCom, 4> Markers() const {
@@ -104,7 +93,6 @@ class Player {
     return out;
   }
 
-  void IncreaseDiceWeight() { ++diceWeight; }
   void Notify_MarkerMovingEnd(bool isGoalIn, bool isDie, bool opponentBackHome);
   void Notify_TurnState(bool isMyTurn);
   void ShowSelectAni(const std::vector<MARKER_INFO>& markers);
@@ -132,3 +120,11 @@ class Player {
   eng::Handle<eng::Component> m_routineHost;
   eng::RoutineId m_aiRoutine = 0;
 };
+
+namespace match {
+
+// Every seat of a match is a Player: the seat a marker names, as the Player it is.
+inline Player* PlayerOf(Seat* seat) { return static_cast<Player*>(seat); }
+inline const Player* PlayerOf(const Seat* seat) { return static_cast<const Player*>(seat); }
+
+}  // namespace match

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/game_object.h"
+#include "engine/input.h"
 #include "match/board_area.h"
 #include "match/board_manager.h"
 #include "match/cell_com.h"
-#include "match/ingame_manager.h"
 #include "match/marker_com.h"
 #include "match/rules/computer_levels.h"
+#include "match/rules/match_state.h"
 #include "match/rules/seat_rules.h"
 #include "util/string_util.h"
 
@@ -121,6 +123,37 @@ void PlayerController::SetPlayerListIndex() {
     playerList[i]->match = eng::HandleOf(&m_manager);
     playerList[i]->SetListIndex(static_cast<int>(i),
                                 rules::SeatColor(start, static_cast<int>(i), m_manager.roomInfo.playerCount));
+  }
+}
+
+void PlayerController::CreateMarkers(BoardManager& board) {
+  eng::GameObject* parent = board.markerParent.Get() ? board.markerParent.Get() : board.gameObject();
+  const float tapSize = board.markerTapSize;
+  for (std::size_t i = 0; i < playerList.size(); ++i) {
+    Player& player = *playerList[i];
+    player.SetRoutineHost(&board);
+    if (player.isEmpty() || i >= board.areaList.size()) continue;
+    BoardArea* area = board.areaList[i].Get();
+    if (!area) continue;
+    for (int k = 0; k < IngameVariables::PlayerMarkerCount; ++k) {
+      eng::Handle<eng::GameObject> object = eng::GameObject::Create("Marker", parent);
+      MarkerCom* marker = object->AddComponent<MarkerCom>();
+      marker->match = eng::HandleOf(&m_manager);
+      if (board.markerTapTargets) {
+        auto* tap = object->AddComponent<eng::TapTarget>(eng::Rect{-tapSize / 2, -tapSize / 2, tapSize, tapSize});
+        eng::Handle<MarkerCom> target = eng::HandleOf(marker);
+        tap->onTap = [target] {
+          if (MarkerCom* m = target.Get()) m->OnClick();
+        };
+        marker->tapTarget = eng::HandleOf(static_cast<eng::Component*>(tap));
+      }
+      if (board.markerDecorator) board.markerDecorator(*object, *marker);
+      CellCom* spawn = static_cast<std::size_t>(k) < area->spawnPoint.size()
+                           ? area->spawnPoint[static_cast<std::size_t>(k)].Get()
+                           : nullptr;
+      marker->SetData(&player, k, spawn);
+      player.markerList.push_back(eng::HandleOf(marker));
+    }
   }
 }
 

@@ -6,12 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "match/match_host.h"
 #include "match/match_restore.h"
 #include "match/player.h"
 #include "match/rules/match_vocabulary.h"
 #include "net/wire/records.h"
 
-class IngameManager;
+class BoardManager;
 
 class PlayerController {
  public:
@@ -20,7 +21,7 @@ class PlayerController {
   RoomInfo roomInfo;
   Player* me = nullptr;  // the seat made from the signed-in user's record
 
-  explicit PlayerController(IngameManager& manager) : m_manager(manager) {}
+  explicit PlayerController(match::MatchHost& manager) : m_manager(manager) {}
   ~PlayerController();
   PlayerController(const PlayerController&) = delete;
   PlayerController& operator=(const PlayerController&) = delete;
@@ -31,6 +32,8 @@ class PlayerController {
   Player* AddPlayer(const USER_INFO_RECORD& info, const MATCHINGROOM_USER_INFO* gameInfo);
   Player* AddPlayer(int userId);
   void SetZoneIndex(const std::vector<INGAME_USER_ZONE_INFO>& zoneInfoList);
+  // Creates every seat's four markers on its area's home spots of the board.
+  void CreateMarkers(BoardManager& board);
   // Pastes saved seat i into seat i (with its markers) for every seat that has a saved entry.
   void LoadGame_Player(const match::MatchRestore& data);
   // Gives the seats the saved players' names (before the panels show them).
@@ -56,6 +59,6 @@ class PlayerController {
   void SetPlayerListIndex();
   void NameComputerSeats();
 
-  IngameManager& m_manager;
+  match::MatchHost& m_manager;
   const Player* m_userSeat = nullptr;  // the seat made from the signed-in user's record
 };

@@ -42,6 +42,7 @@ class Channel_Receiver : public eng::Component,
   HandleStatus HandlePacket(const SC_ROOM_MATCH_RES& message) override;
   HandleStatus HandlePacket(const SC_ROOM_MATCH_EXIT_RES& message) override;
   HandleStatus HandlePacket(const SC_ROOM_GAME_START_ERR& message) override;
+  HandleStatus HandlePacket(const SC_ROOM_CHANNEL_MOVE& message) override;
   HandleStatus HandlePacket(const SC_ROOM_INFO_SND& message) override;
   HandleStatus HandlePacket(const SC_ROOM_GAME_START& message) override;
   HandleStatus HandlePacket(const SC_ROOM_REJOIN_INFO& message) override;
@@ -118,4 +119,5 @@ class Channel_Receiver : public eng::Component,
   std::function<ISocialShell*()> m_socialShell;
   std::function<IRoomShell*()> m_roomShell;
   std::function<IEconomyShell*()> m_economyShell;
+  bool m_joinMoved = false;  // the shell took the join to the room's channel: its refusal is not shown
 };

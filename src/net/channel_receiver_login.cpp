@@ -57,6 +57,7 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_ENCRYPT_KEY_RES& message) {
 
 HandleStatus Channel_Receiver::HandlePacket(const SC_LOGIN_RES& message) {
   m_log.Record(message);
+  m_joinMoved = false;  // a new connection: a refusal left behind on the old one never comes
   NetworkHandler* handler = Handler();
   if (!handler) return HandleStatus::Handled;
   const NetUi& ui = handler->ui();

@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 
 #include "net/channel_receiver.h"
 #include "net/network_handler.h"
@@ -35,7 +36,9 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_MAKE_RES& message) {
 HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_JOIN_RES& message) {
   m_log.Record(message);
   CloseSmall(Handler());
-  if (message.sErrorCode != 0) {
+  if (message.sErrorCode != 0 && std::exchange(m_joinMoved, false)) {
+    DebugUtil::Log("[Channel_Receiver] SC_ROOM_JOIN_RES: the room is on another channel");
+  } else if (message.sErrorCode != 0) {
     ShowRoomError(Handler(), "SC_ROOM_JOIN_RES", message.sErrorCode);
   } else if (IRoomShell* shell = RoomShell()) {
     shell->OpenFriendRoom(false);
@@ -68,6 +71,13 @@ HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_GAME_START_ERR& messag
   CloseSmall(Handler());
   if (IRoomShell* shell = RoomShell()) shell->CloseRoomPopups();
   if (message.sErrorCode != 0) ShowRoomError(Handler(), "SC_ROOM_GAME_START_ERR", message.sErrorCode);
+  return HandleStatus::Handled;
+}
+
+HandleStatus Channel_Receiver::HandlePacket(const SC_ROOM_CHANNEL_MOVE& message) {
+  m_log.Record(message);
+  IRoomShell* shell = RoomShell();
+  m_joinMoved = shell && shell->MoveToRoomChannel(message.iRoomNumber, message.iChannelId);
   return HandleStatus::Handled;
 }
 

@@ -21,6 +21,9 @@ class IRoomShell {
   // The room was left or its start refused: the waiting popup and the friend room close.
   virtual void CloseRoomPopups() = 0;
   virtual void RoomInfo(const SC_ROOM_INFO_SND& message) = 0;
+  // The joined friend room lives on another channel of the game: true when the shell takes the
+  // player there (or explains why it cannot), so the refusal that follows the notice is not shown.
+  virtual bool MoveToRoomChannel(std::int32_t roomNumber, std::int32_t channelId) = 0;
   virtual void StartGame(std::uint8_t gameType, const std::vector<INGAME_USER_ZONE_INFO>& zoneInfoList) = 0;
   virtual void RejoinInfo(const SC_ROOM_REJOIN_INFO& message) = 0;
   virtual void PlayInfo(const SC_ROOM_PLAY_INFO& message) = 0;

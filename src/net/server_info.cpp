@@ -18,7 +18,23 @@ std::string_view ServerTypeName(SERVERTYPE type) {
   return {};
 }
 
+std::optional<ChannelInfo> ServerInfo::ServedChannel(int32_t serverid) const {
+  if (!m_servedSource || serverid <= 0) return std::nullopt;
+  for (ChannelInfo& channel : m_servedSource()) {
+    if (channel.serverid == serverid) return std::move(channel);
+  }
+  return std::nullopt;
+}
+
+bool ServerInfo::SelectServedChannel(int32_t serverid) {
+  std::optional<ChannelInfo> channel = ServedChannel(serverid);
+  if (!channel) return false;
+  m_selected = std::move(channel);
+  return true;
+}
+
 ChannelInfo* ServerInfo::Get_ChannelInfo() {
+  if (m_selected) return &*m_selected;
   const std::string_view name = ServerTypeName(m_selectServerType);
   const auto it = std::find_if(list_channelinfo.begin(), list_channelinfo.end(),
                                [name](const ChannelInfo& c) { return !name.empty() && c.serverName == name; });

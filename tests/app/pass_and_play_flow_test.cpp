@@ -134,7 +134,7 @@ class PassAndPlayFlow : public ShellFixture {
   }
   static void Place(int seat, int marker, IngameVariables::BoardArea area, int cell) {
     MarkerCom* m = MarkerOf(seat, marker);
-    m->SetOnCell(Scene_Stage::CurrentBoard()->GetCell(area, cell, m));
+    m->SetOnCell(Scene_Stage::CurrentBoard()->GetCell(area, cell, m->spawnCell.Get()));
   }
 };
 

@@ -58,7 +58,7 @@ class ReconnectFlowTest : public logintest::LoginFixture {
  protected:
   void TearDown() override {
     LoginFixture::TearDown();
-    if (m_bot.joinable()) m_bot.join();
+    m_bot.reset();
     m_server.reset();
   }
 
@@ -126,13 +126,15 @@ class ReconnectFlowTest : public logintest::LoginFixture {
     sqlite3_close(db);
   }
 
-  void StartBot(int seconds) {
-    m_bot = std::thread([port = m_server->channelPort(), seconds] {
-      const std::string command = std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(port) +
-                                  " --bots 1 --players 2 --seconds " + std::to_string(seconds) +
-                                  " --id-prefix reconnect-bot > /dev/null 2>&1";
-      if (std::system(command.c_str()) != 0) std::fprintf(stderr, "ludo-bot failed\n");
-    });
+  // A bot that queues for the user's two-player match and plays until the test lets it go.
+  void StartBot() {
+    m_bot.emplace(std::vector<std::string>{LUDO_BOT_BINARY, "--server",
+                                           "127.0.0.1:" + std::to_string(m_server->channelPort()), "--bots", "1",
+                                           "--players", "2", "--seconds", "300", "--id-prefix", "reconnect-bot"});
+  }
+  // The bot leaves, which ends a two-player match that nobody has won yet.
+  void BotLeaves() {
+    if (m_bot) m_bot->Stop();
   }
 
   // Taps Play Online in the lobby until its set-up opens (the lobby may still be settling in: its
@@ -207,7 +209,7 @@ class ReconnectFlowTest : public logintest::LoginFixture {
 
   std::unique_ptr<test_support::ServerProcess> m_server;
   std::vector<std::string> m_flags;
-  std::thread m_bot;
+  std::optional<test_support::ChildProcess> m_bot;
   int m_tapPacing = 0;
 };
 
@@ -391,7 +393,7 @@ TEST_F(ReconnectFlowTest, ANewerSignInElsewhereIsSaidInPlainWordsAndNotRetried) 
 
 TEST_F(ReconnectFlowTest, AConnectionThatDropsMidMatchRejoinsTheRunningMatchByItself) {
   StartServer({"--turn-seconds", "1", "--grace-seconds", "0", "--max-packets-per-second", "1000000"});
-  StartBot(8);  // the bot leaves then, which ends the match
+  StartBot();
   SignUp("Keeper Four");
   QueueForTwoPlayers();
   const Scene_Stage* before = Scene_Stage::Current();
@@ -409,6 +411,7 @@ TEST_F(ReconnectFlowTest, AConnectionThatDropsMidMatchRejoinsTheRunningMatchByIt
       << m_server->LogText();
   EXPECT_FALSE(Keeper().OverlayShown());
   EXPECT_EQ(Keeper().phase(), ConnectionKeeper::Phase::Idle);
+  BotLeaves();  // back in the running match: the opponent's leaving ends it
   ASSERT_TRUE(StepUntil([&] { return TotalResult() && TotalResult()->IsShown(); }, 90.0)) << m_server->LogText();
   ExpectNoRawTextShown();
 }
@@ -416,7 +419,7 @@ TEST_F(ReconnectFlowTest, AConnectionThatDropsMidMatchRejoinsTheRunningMatchByIt
 // An idle player is told before the missed turn that makes them leave, and the warning is true.
 TEST_F(ReconnectFlowTest, BeforeTheLastMissedTurnThePanelSaysSo) {
   StartServer({"--turn-seconds", "1", "--grace-seconds", "0", "--max-packets-per-second", "1000000"});
-  StartBot(18);  // the bot leaves after the user has
+  StartBot();  // it plays on until the user has left
   SignUp("Keeper Six");
   QueueForTwoPlayers();
   OnlineStageLink* link = OnlineStageLink::Current();
@@ -453,7 +456,7 @@ TEST_F(ReconnectFlowTest, BeforeTheLastMissedTurnThePanelSaysSo) {
 TEST_F(ReconnectFlowTest, AWholeMatchOnAutoSendsNoRollOrChoiceForTheSeat) {
   StartServer({"--turn-seconds", "1", "--grace-seconds", "0", "--max-packets-per-second", "1000000", "--log-level",
                "debug", "--max-offences", "1", "--auto-seconds", "0"});
-  StartBot(8);
+  StartBot();
   SignUp("Keeper Five");
   const int coinsBefore = User().m_basicInfo.iGameMoney;
   QueueForTwoPlayers();
@@ -480,10 +483,12 @@ TEST_F(ReconnectFlowTest, AWholeMatchOnAutoSendsNoRollOrChoiceForTheSeat) {
   ASSERT_TRUE(StepUntil([&] { return Driver() && Driver()->userAutoPlay(); })) << m_server->LogText();
   EXPECT_TRUE(mine->autoPlay.isPlaying) << "the screen shows Auto on";
 
-  // The whole match plays itself; the die is tapped meanwhile too, in and out of turn.
+  // The match plays itself to its end (the bot leaves once a dozen offers were made, if nobody has won
+  // by then); the die is tapped meanwhile too, in and out of turn.
   int frame = 0;
   ASSERT_TRUE(StepUntil([&] {
     if (++frame % 3 == 0) CommandScript::Tap("Dice");
+    if (Driver() && Driver()->rulesOffersChecked() >= 12) BotLeaves();
     return TotalResult() && TotalResult()->IsShown();
   }, 90.0)) << m_server->LogText();
 
@@ -589,7 +594,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, ServerStopMidMatch, ::testing::Values(SIGTERM, S
 // followed the whole match exactly and agreed with every offer the server made to either seat.
 TEST_F(ReconnectFlowTest, TheClientsCopyOfTheRulesAgreesWithEveryMarkerOfferOfTheServer) {
   StartServer({"--turn-seconds", "1", "--grace-seconds", "0", "--max-packets-per-second", "1000000"});
-  StartBot(8);  // the bot leaves then, which ends the match if nobody has won
+  StartBot();
   SignUp("Keeper Seven");
   QueueForTwoPlayers();
   int choicesSeen = 0;
@@ -607,9 +612,11 @@ TEST_F(ReconnectFlowTest, TheClientsCopyOfTheRulesAgreesWithEveryMarkerOfferOfTh
     }
     if (++frame % 3 == 0) CommandScript::Tap("Dice");
     TapAMarkerToMove();
+    if (choicesSeen >= 12) BotLeaves();  // enough offers checked: the bot's leaving ends the match
     return TotalResult() && TotalResult()->IsShown();
   }, 90.0)) << m_server->LogText();
   ASSERT_NE(Driver(), nullptr);
+  EXPECT_GE(choicesSeen, 1);
   EXPECT_EQ(markersDisagreeing, 0);
   EXPECT_TRUE(Driver()->rulesCopy().exact());
   EXPECT_GT(Driver()->rulesOffersChecked(), 0);

@@ -68,6 +68,21 @@ INSTANTIATE_TEST_SUITE_P(
                 true, [] { ConfigXmlData d; d.ServiceCheckTime = "\xEC\x98\xA4\xEC\xA0\x84"; return d; }(), ""},
         XmlCase{"LaterDuplicateWins", "<ConfigXmlData><GameVersion>1</GameVersion><GameVersion>2</GameVersion></ConfigXmlData>",
                 true, Record("", 2, 0), ""},
+        XmlCase{"ChannelListKeepsTheEntriesThatRead",
+                "<ConfigXmlData><ChannelServer>c</ChannelServer><ChannelList>"
+                "<ChannelInfo><serverName>A &amp; B</serverName><serverid>1</serverid><ip>10.0.0.1</ip>"
+                "<port>7001</port><active>true</active></ChannelInfo>"
+                "<ChannelInfo><serverid>2</serverid><ip>h2</ip><port>x</port></ChannelInfo>"   // port not a number
+                "<ChannelInfo><serverid>3</serverid><port>7003</port></ChannelInfo>"            // no address
+                "<ChannelInfo><serverid>4</serverid><ip>h4</ip><port>70000</port></ChannelInfo>"  // no such port
+                "<ChannelInfo><serverid>0</serverid><ip>h0</ip><port>7000</port></ChannelInfo>"   // no channel id
+                "<Other/><ChannelInfo><serverName>D</serverName><serverid>5</serverid><ip>h5</ip><port>7005</port>"
+                "</ChannelInfo></ChannelList></ConfigXmlData>",
+                true, [] {
+                  ConfigXmlData d = Record("c", 0, 0);
+                  d.ChannelList = {{"A & B", 1, "10.0.0.1", 7001, true}, {"D", 5, "h5", 7005, false}};
+                  return d;
+                }(), ""},
         XmlCase{"NotANumber", "<ConfigXmlData><GameVersion>six</GameVersion></ConfigXmlData>", false, {}, "GameVersion"},
         XmlCase{"EmptyNumber", "<ConfigXmlData><ServiceStatus/></ConfigXmlData>", false, {}, "ServiceStatus"},
         XmlCase{"NumberTooLarge", "<ConfigXmlData><PacketVersion>2147483648</PacketVersion></ConfigXmlData>", false, {},
@@ -104,6 +119,16 @@ TEST(ConfigXml, WritesEveryFieldInOrderAndReadsBack) {
   ConfigXmlData fromFile;
   ASSERT_TRUE(XmlHelpers::DeserializeObject(datatest::ReadBytes(dir / "c.xml"), fromFile));
   EXPECT_EQ(fromFile, record);
+}
+
+TEST(ConfigXml, TheChannelListReadsBackAsWritten) {
+  ConfigXmlData record{"http://cdn", "chan", "check", 3, 4, 0, "02:00"};
+  record.ChannelList = {{"Seoul <1>", 1, "game1.example", 7001, true}, {"Busan", 2, "10.0.0.2", 7002, false}};
+  const std::string xml = XmlHelpers::SerializeToString(record);
+  EXPECT_NE(xml.find("<ChannelList>"), std::string::npos) << xml;
+  ConfigXmlData back;
+  ASSERT_TRUE(XmlHelpers::DeserializeObject(xml, back));
+  EXPECT_EQ(back, record);
 }
 
 // Texts come back as they were written: carriage returns (which an XML reader turns into line feeds

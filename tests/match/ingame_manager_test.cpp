@@ -58,7 +58,7 @@ TEST_F(TurnCycleTest, AllHomeThreePassesTheTurnAndRaisesTheWeight) {
   PlayRolls(3);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"turn 0", "roll 0 3 w0 home", "turn 2", "roll 2 3 w0 home", "turn 0",
                                                "roll 0 3 w1 home", "turn 2"}));
-  EXPECT_EQ(seat(0).diceWeight, 2);
+  EXPECT_EQ(manager().rulesMatch().SeatWeight(0), 2);  // the rules keep the weight, not the seat
   EXPECT_EQ(view.turnAreas.front(), IngameVariables::BoardArea::Area1);
 }
 

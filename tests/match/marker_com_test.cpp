@@ -127,8 +127,8 @@ TEST_F(MarkerTest, CaptureAtTheEndOfAThreeSendsTheMarkerHomeDead) {
   EXPECT_EQ(victim.onCell.Get(), victim.spawnCell.Get());
   EXPECT_EQ(victim.m_bodyData.pose, EntityResInfo::Pose::Die);
   EXPECT_EQ(seat(0).dieMarkerCount, 1);
-  EXPECT_EQ(victim.spawnCell->Markers().size(), 1u);
-  EXPECT_TRUE(cell(1, 11)->Markers().size() == 1 && cell(1, 11)->Markers()[0] == &marker(2, 1));
+  EXPECT_EQ(match::MarkersOn(*victim.spawnCell).size(), 1u);
+  EXPECT_TRUE(match::MarkersOn(*cell(1, 11)).size() == 1 && match::MarkersOn(*cell(1, 11))[0] == &marker(2, 1));
   // Dead: never startable again, never takes taps.
   manager().diceValue = 6;
   EXPECT_FALSE(victim.isStartable());
@@ -240,7 +240,7 @@ TEST_P(CaptureCellTest, OnlyNormalAndArrowCellsCapture) {
   ASSERT_EQ(marker(0, 1).onCell.Get(), target);
   EXPECT_EQ(victim._isDie, c.captures);
   EXPECT_EQ(victim.onCell.Get(), c.captures ? victim.spawnCell.Get() : target);
-  EXPECT_EQ(target->Markers().size(), c.captures ? 1u : 2u);
+  EXPECT_EQ(match::MarkersOn(*target).size(), c.captures ? 1u : 2u);
   // A capture earns another roll; a plain move without a six passes the turn.
   if (c.die != 6) {
     EXPECT_EQ(manager().TurnPlayer(), c.captures ? &seat(0) : &seat(1));
@@ -262,33 +262,33 @@ TEST_F(MarkerTest, ShieldsBlockOthersAndStarsAreSafe) {
   int captures = -1;
   Place(1, 1, 2, 6);
   Place(1, 2, 2, 6);
-  EXPECT_FALSE(cell(2, 6)->CanOnCell(seat(0), captures));  // a shield of player B blocks A
+  EXPECT_FALSE(match::CanOnCell(*cell(2, 6), seat(0), captures));  // a shield of player B blocks A
   EXPECT_EQ(captures, 0);
-  EXPECT_TRUE(cell(2, 6)->CanOnCell(seat(1), captures));  // B joins its own shield
+  EXPECT_TRUE(match::CanOnCell(*cell(2, 6), seat(1), captures));  // B joins its own shield
   EXPECT_EQ(captures, 0);
   Place(1, 3, 2, 7);  // B alone on its area's arrow
-  EXPECT_TRUE(cell(2, 7)->CanOnCell(seat(0), captures));
+  EXPECT_TRUE(match::CanOnCell(*cell(2, 7), seat(0), captures));
   EXPECT_EQ(captures, 1);
-  EXPECT_TRUE(cell(2, 7)->HasBackHomeMarker(IngameVariables::BoardArea::Area1));
-  EXPECT_FALSE(cell(2, 7)->HasBackHomeMarker(IngameVariables::BoardArea::Area2));
+  EXPECT_TRUE(match::HasBackHomeMarker(*cell(2, 7), IngameVariables::BoardArea::Area1));
+  EXPECT_FALSE(match::HasBackHomeMarker(*cell(2, 7), IngameVariables::BoardArea::Area2));
   Place(1, 4, 2, 4);  // B on a star
-  EXPECT_TRUE(cell(2, 4)->CanOnCell(seat(0), captures));
+  EXPECT_TRUE(match::CanOnCell(*cell(2, 4), seat(0), captures));
   EXPECT_EQ(captures, 0);
-  EXPECT_FALSE(cell(2, 4)->HasBackHomeMarker(IngameVariables::BoardArea::Area1));
+  EXPECT_FALSE(match::HasBackHomeMarker(*cell(2, 4), IngameVariables::BoardArea::Area1));
   // Entering the star leaves both there.
   marker(0, 1).SetOnCell(cell(2, 4));
-  EXPECT_EQ(cell(2, 4)->Markers().size(), 2u);
+  EXPECT_EQ(match::MarkersOn(*cell(2, 4)).size(), 2u);
 }
 
 TEST_F(MarkerTest, ArrowLeadsItsOwnerHome) {
   Build(GameType::Local, 4);
   CellCom* arrow = cell(2, 7);
-  EXPECT_EQ(arrow->GetNextCell(seat(1)), cell(2, 14));
-  EXPECT_EQ(arrow->GetNextCell(seat(0)), cell(2, 8));
+  EXPECT_EQ(arrow->GetNextCell(seat(1).ownArea), cell(2, 14));
+  EXPECT_EQ(arrow->GetNextCell(seat(0).ownArea), cell(2, 8));
   EXPECT_EQ(arrow->GetNextCell(IngameVariables::BoardArea::Area2, false), cell(2, 8));
-  EXPECT_EQ(cell(2, 19)->GetNextCell(seat(1)), nullptr);
+  EXPECT_EQ(cell(2, 19)->GetNextCell(seat(1).ownArea), nullptr);
   EXPECT_EQ(board->GetCell(IngameVariables::BoardArea::Area2, 20, nullptr), nullptr);
-  EXPECT_EQ(board->GetCell(IngameVariables::BoardArea::Area2, 0, &marker(1, 3)), marker(1, 3).spawnCell.Get());
+  EXPECT_EQ(board->GetCell(IngameVariables::BoardArea::Area2, 0, marker(1, 3).spawnCell.Get()), marker(1, 3).spawnCell.Get());
 }
 
 TEST_F(MarkerTest, FiveMarkersShareACellShrunkAndSpread) {
@@ -296,7 +296,7 @@ TEST_F(MarkerTest, FiveMarkersShareACellShrunkAndSpread) {
   CellCom* star = cell(1, 4);
   for (int k = 1; k <= 4; ++k) Place(0, k, 1, 4);
   Place(1, 1, 1, 4);
-  const auto on = star->Markers();
+  const auto on = match::MarkersOn(*star);
   ASSERT_EQ(on.size(), 5u);
   const float s = 0.745f;
   const float b = star->spriteWidth - std::trunc(s * on[0]->bgWidth);
@@ -310,7 +310,7 @@ TEST_F(MarkerTest, FiveMarkersShareACellShrunkAndSpread) {
   EXPECT_EQ(on[0]->gameObject()->depth, 3);
   // One leaves: it stands at the cell's place at full scale, the rest spread again.
   marker(1, 1).SetOnCell(cell(2, 1));
-  EXPECT_EQ(star->Markers().size(), 4u);
+  EXPECT_EQ(match::MarkersOn(*star).size(), 4u);
   EXPECT_NEAR(marker(0, 1).gameObject()->localScale.x, 1.0f - 0.085f * 2, 1e-5);
   EXPECT_EQ(marker(1, 1).gameObject()->depth, IngameVariables::MarkerDepth);
   EXPECT_FLOAT_EQ(marker(1, 1).gameObject()->localScale.x, 1.0f);

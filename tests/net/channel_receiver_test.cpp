@@ -35,7 +35,7 @@ TEST_F(ChannelReceiverTest, EveryServerMessageReachesItsHandler) {
     EXPECT_TRUE(*received().template Last<T>() == message);
   });
   EXPECT_EQ(received().Total(), expectedTotal);
-  EXPECT_EQ(expectedTotal, 45);
+  EXPECT_EQ(expectedTotal, 46);
   EXPECT_FALSE(socket->IsClosed());
   // Every message was answered; those without a reaction say so, each id once.
   int unwired = 0;
@@ -45,7 +45,7 @@ TEST_F(ChannelReceiverTest, EveryServerMessageReachesItsHandler) {
     unwired += count;
   });
   EXPECT_EQ(unwired, socket->StatusCount(HandleStatus::NotImplemented));
-  EXPECT_EQ(socket->StatusCount(HandleStatus::Handled) + unwired, 47);  // the two dropped ones are handled
+  EXPECT_EQ(socket->StatusCount(HandleStatus::Handled) + unwired, 48);  // the two dropped ones are handled
   EXPECT_GE(socket->StatusCount(HandleStatus::Handled), 3);             // the key answer has its reaction
   EXPECT_EQ(socket->UnwiredCount(ToWire(S2C::SC_ENCRYPT_KEY_RES)), 0);
   EXPECT_EQ(socket->StatusCount(HandleStatus::WrongForState), 0);

@@ -173,6 +173,26 @@ TEST_F(NetworkHandlerTest, LiveEntryConnectsToTheConfiguredHostOnItsOwnPort) {
   EXPECT_EQ(packet->header.pktId, 101);
 }
 
+TEST_F(NetworkHandlerTest, AServedChannelOnceSelectedIsWhereConnectionsGoUntilTheSelectionIsPutBack) {
+  nettest::TestPeer peer;
+  servers()->list_channelinfo = {{"Dev", 1, "127.0.0.2", nettest::UnusedPort(), true}};
+  servers()->SetServedChannelsSource([&] {
+    return std::vector<ChannelInfo>{{"Alpha", 1, "127.0.0.2", 1, true}, {"Beta", 7, "127.0.0.1", peer.port(), true}};
+  });
+  EXPECT_FALSE(servers()->SelectServedChannel(3));  // not served
+  EXPECT_FALSE(servers()->SelectServedChannel(0));
+  EXPECT_FALSE(servers()->SelectedChannel());
+  EXPECT_EQ(servers()->Get_ChannelInfo()->serverName, "Dev");
+  ASSERT_TRUE(servers()->SelectServedChannel(7));
+  EXPECT_EQ(servers()->Get_ChannelInfo()->serverName, "Beta");
+  handler()->Initialize();
+  ASSERT_TRUE(sender()->ConnectChannel_REQ());
+  ASSERT_TRUE(peer.Accept());
+  ASSERT_TRUE(peer.ReadPacket(0));
+  servers()->RestoreSelection(std::nullopt);
+  EXPECT_EQ(servers()->Get_ChannelInfo()->serverName, "Dev");
+}
+
 TEST_F(NetworkHandlerTest, NoEntryForTheSelectedTypeMeansNoConnection) {
   servers()->list_channelinfo = {{"Dev", 1, "127.0.0.1", 1, true}};
   servers()->m_selectServerType = SERVERTYPE::Inter_Dev;

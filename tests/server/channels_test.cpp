@@ -17,6 +17,7 @@
 
 #include "cluster/channel_list.h"
 #include "storage/channel_directory.h"
+#include "storage/open_storage.h"
 #include "server/served_config_fetch.h"
 #include "server/wire_client.h"
 #include "support/postgres_cluster.h"
@@ -447,3 +448,122 @@ TEST(ServerChannels, AFriendRoomNumberIsTakenOnEveryChannelWhileTheRoomLasts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The answers to a join by number, up to the join's answer: the move notice before it, if any.
+struct JoinAnswer {
+  std::optional<SC_ROOM_CHANNEL_MOVE> move;
+  std::optional<SC_ROOM_JOIN_RES> res;
+};
+
+JoinAnswer Join(Guest& g, int32_t room) {
+  JoinAnswer answer;
+  CS_ROOM_JOIN_REQ join;
+  join.iRoomNumber = room;
+  if (!g.client->Send(join)) return answer;
+  for (int i = 0; i < 30 && !answer.res; ++i) {
+    const auto p = g.client->Receive();
+    if (!p) break;
+    if (p->header.pktId == SC_ROOM_CHANNEL_MOVE::kPacketId) {
+      SC_ROOM_CHANNEL_MOVE m;
+      if (wire::ParseBody(p->bytes, m).ok) answer.move = m;
+    } else if (p->header.pktId == SC_ROOM_JOIN_RES::kPacketId) {
+      SC_ROOM_JOIN_RES r;
+      if (wire::ParseBody(p->bytes, r).ok) answer.res = r;
+    }
+  }
+  return answer;
+}
+
+}  // namespace
+
+// A join by number of a friend room on another channel is answered with the room's channel (then the
+// refusal a client without the move shows); on that channel the join succeeds and the match starts.
+// A number no channel has, or a room that closed, is only refused.
+TEST(ServerChannels, AJoinOfAFriendRoomOnAnotherChannelNamesTheRoomsChannel) {
+  PostgresCluster pg;
+  if (!pg.available()) GTEST_SKIP() << pg.skipReason();
+  const std::string db = pg.CreateDatabase();
+  ServerProcess a(Channel(pg, db, 1, "Alpha"));
+  ServerProcess b(Channel(pg, db, 2, "Beta"));
+  Guest amber = NewGuest(a.channelPort(), "amber", "Amber");
+  Guest basil = NewGuest(b.channelPort(), "basil", "Basil");
+  const int32_t room = MakeRoom(amber, 2);
+  ASSERT_GE(room, 100000);
+
+  const JoinAnswer moved = Join(basil, room);
+  ASSERT_TRUE(moved.move) << b.LogText();
+  EXPECT_EQ(moved.move->iRoomNumber, room);
+  EXPECT_EQ(moved.move->iChannelId, 1);
+  ASSERT_TRUE(moved.res);
+  EXPECT_EQ(moved.res->sErrorCode, 30);
+  EXPECT_NE(b.LogText().find("sent to channel 1"), std::string::npos) << b.LogText();
+
+  // A number that no channel has: the refusal alone.
+  const JoinAnswer unknown = Join(basil, room == 9999999 ? 100000 : room + 1);
+  EXPECT_FALSE(unknown.move);
+  ASSERT_TRUE(unknown.res);
+  EXPECT_EQ(unknown.res->sErrorCode, 30);
+
+  // The friend goes to channel 1 as the notice says, signs in there and joins; the host starts.
+  Guest there;
+  there.client = std::make_unique<WireClient>(a.channelPort());
+  ASSERT_TRUE(there.client->KeyExchange());
+  ASSERT_EQ(there.client->Login(kGuest, "basil")->sErrorCode, 0);
+  const JoinAnswer joined = Join(there, room);
+  EXPECT_FALSE(joined.move);
+  ASSERT_TRUE(joined.res);
+  EXPECT_EQ(joined.res->sErrorCode, 0);
+  ASSERT_TRUE(amber.client->Send(CS_ROOM_GAME_START_REQ{}));
+  const auto started = Next<SC_ROOM_GAME_START>(*there.client);
+  ASSERT_TRUE(started) << a.LogText();
+  EXPECT_EQ(started->iRoomNumber, room);
+
+  // A waiting room that closed: once its channel let the number go, the other channel only refuses.
+  Guest cedar = NewGuest(a.channelPort(), "cedar", "Cedar");
+  Guest dill = NewGuest(b.channelPort(), "dill", "Dill");
+  const int32_t gone = MakeRoom(cedar, 4);
+  ASSERT_GE(gone, 100000);
+  ASSERT_TRUE(Join(dill, gone).move);
+  ASSERT_TRUE(cedar.client->Send(CS_ROOM_EXIT_REQ{}));
+  ASSERT_TRUE(Next<SC_ROOM_MATCH_EXIT_RES>(*cedar.client));
+  EXPECT_TRUE(Eventually([&] {
+    const JoinAnswer answer = Join(dill, gone);
+    return !answer.move && answer.res && answer.res->sErrorCode == 30;
+  })) << b.LogText();
+}
+
+// The channel of a room number: the claim of another owner on a live channel, none otherwise.
+TEST(ChannelDirectory, TheChannelOfARoomNumberIsTheLiveChannelThatClaimedIt) {
+  PostgresCluster pg;
+  if (!pg.available()) GTEST_SKIP() << pg.skipReason();
+  const std::string db = pg.CreateDatabase();
+  std::string error;
+  ASSERT_TRUE(server::OpenStorage(db, &error)) << error;  // the migrations make the channel table
+  const auto one = server::ChannelDirectory::Open(db, &error);
+  ASSERT_TRUE(one) << error;
+  const auto two = server::ChannelDirectory::Open(db, &error);
+  ASSERT_TRUE(two) << error;
+  constexpr int64_t kAge = 60000;
+  ASSERT_TRUE(one->Register({3, "Three", "127.0.0.1", 7003}));
+  ASSERT_EQ(one->ClaimRoomNumber("one", 234567, kAge, 3), std::optional<bool>(true));
+  ASSERT_TRUE(one->SyncRoomNumbers("one", {234567, 345678}, 3));
+  EXPECT_EQ(two->RoomChannel(234567, "two", kAge), std::optional<int32_t>(3));
+  EXPECT_EQ(two->RoomChannel(345678, "two", kAge), std::optional<int32_t>(3));
+  EXPECT_EQ(two->RoomChannel(456789, "two", kAge), std::nullopt);  // nobody's
+  EXPECT_EQ(one->RoomChannel(234567, "one", kAge), std::nullopt);  // its own: looked up locally
+  // A process without a channel id cannot be reached by a move.
+  ASSERT_EQ(two->ClaimRoomNumber("two", 567890, kAge), std::optional<bool>(true));
+  EXPECT_EQ(one->RoomChannel(567890, "one", kAge), std::nullopt);
+  // The channel's heartbeat stopped: its rooms are not offered.
+  ASSERT_EQ(pg.Psql("ludo_test_1", "UPDATE channels SET heartbeat_ms = heartbeat_ms - 120000 WHERE channel_id = 3"), 0)
+      << pg.Output();
+  EXPECT_EQ(two->RoomChannel(234567, "two", kAge), std::nullopt);
+  ASSERT_TRUE(one->Heartbeat({3, "Three", "127.0.0.1", 7003}));
+  EXPECT_EQ(two->RoomChannel(234567, "two", kAge), std::optional<int32_t>(3));
+  // The claim stopped being refreshed: not offered either.
+  ASSERT_EQ(pg.Psql("ludo_test_1", "UPDATE room_numbers SET seen_ms = seen_ms - 120000 WHERE owner = 'one'"), 0)
+      << pg.Output();
+  EXPECT_EQ(two->RoomChannel(234567, "two", kAge), std::nullopt);
+}

@@ -68,7 +68,7 @@ const std::vector<std::string> kFastFlags = {"--log-level", "warn", "--max-packe
 TEST(ServerDiceRecord, BotMatchesVerifyAndTamperingIsReported) {
   test_support::ServerProcess server(kFastFlags);
   const Output bots = RunCommand(std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(server.channelPort()) +
-                          " --bots 2 --players 2 --seconds 2");
+                          " --bots 2 --players 2 --matches 6 --seconds 60");
   ASSERT_NE(bots.text.find("errors=0"), std::string::npos) << bots.text;
 
   // Rooms are numbered from 1001 on; every finished one must verify.

@@ -385,7 +385,7 @@ TEST(ServerMatchRestartBots, BotsRejoinAfterAKillAndTheInterruptedMatchesEnd) {
   Output bots;
   std::thread run([&] {
     bots = RunCommand(std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(port) +
-                      " --bots 4 --players 2 --seconds 9 --id-prefix restart");
+                      " --bots 4 --players 2 --matches 4 --seconds 60 --id-prefix restart");
   });
   // Halfway through the first matches: both rooms have taken steps.
   const auto db = server.databasePath();

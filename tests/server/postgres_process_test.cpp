@@ -133,7 +133,7 @@ TEST(ServerOnPostgres, TwoServersShareOneGameAndEveryBalanceMatchesItsLedger) {
   std::string reportA, reportB;
   const auto bot = [](uint16_t port, const std::string& prefix) {
     return RunCommand(std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(port) +
-                      " --bots 4 --players 2 --seconds 3 --id-prefix " + prefix);
+                      " --bots 4 --players 2 --matches 4 --seconds 60 --id-prefix " + prefix);
   };
   std::thread botsA([&] { reportA = bot(a->channelPort(), "pga"); });
   std::thread botsB([&] { reportB = bot(b->channelPort(), "pgb"); });
@@ -181,7 +181,7 @@ TEST(ServerOnPostgres, TwoChannelsPlayMatchesAtOnceWithoutSharingARoomNumber) {
   ServerProcess b(flags(2));
   const auto bot = [](uint16_t port, const std::string& prefix) {
     return RunCommand(std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(port) +
-                      " --bots 4 --players 2 --seconds 3 --id-prefix " + prefix);
+                      " --bots 4 --players 2 --matches 4 --seconds 60 --id-prefix " + prefix);
   };
   std::string reportA, reportB;
   std::thread botsA([&] { reportA = bot(a.channelPort(), "cha"); });

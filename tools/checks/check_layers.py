@@ -44,6 +44,13 @@ first beside the including file, then on the folder's include path); a relative 
 
 ALLOWED lists single includes that break a rule on purpose until a larger change removes them, each
 with its reason; an entry that no longer matches an include is reported, so the list stays true.
+
+No circle of includes: a module is a header and its source (a.h and a.cpp); module a depends on
+module b when a.h or a.cpp includes b.h. A circle of modules (a -> b -> ... -> a) means none of them
+can be read, built or tested without the others, so each one is reported, named by the folder that
+holds all its modules. KNOWN_CIRCLES lists folders whose circles are older than this rule, each with
+the modules still in one; a listed folder that no longer has that circle (or a circle that grew) is
+reported, so the list only shrinks.
 """
 import os
 import re
@@ -76,10 +83,34 @@ ALLOWED = {
     # tests/support once the message table generates the senders it wraps.
     ('tests/app/friends_flow_test.cpp', 'server/wire_client.h'):
         'the other friend is played by the server tests\' protocol client',
+    ('tests/app/channel_move_flow_test.cpp', 'server/wire_client.h'):
+        'the friend on the other channel is played by the server tests\' protocol client',
     # The dice record is fetched from the server's HTTP port with the engine's HTTP client, as the
     # game fetches it; tests/support has no HTTP client of its own.
     ('tests/server/dice_record_test.cpp', 'engine/http_client.h'):
         'reads the dice record over HTTP with the client\'s HTTP client',
+}
+
+# Folders whose circles of includes are older than the circle rule -> the modules in each circle.
+# Break them one by one and drop the entry; a new circle anywhere, or one of these growing, is reported.
+KNOWN_CIRCLES = {
+    'src/util': [{'debug_util', 'string_util'}],
+    'src/engine': [{'component', 'game_object', 'input', 'input_queue', 'routine', 'routine_scheduler', 'time',
+                    'world'}],
+    'src/data': [{'localize_manager', 'platform_manager'}, {'option_manager', 'sound_manager'}],
+    'src/net': [{'channel_sender', 'net_reconnect', 'network_handler'}],
+    'src/platform': [{'sign_in_services', 'social_network'}],
+    'src/app/stage': [{'ingame_ui_handler', 'marker_presenter', 'online_stage_builder', 'save_game_popup',
+                       'scene_stage', 'stage_builder'}],
+    'src/app': [{'economy/economy_popups', 'economy/economy_shell', 'economy/equip_popups',
+                 'friend_game/friend_game_popups', 'friend_game/room_channel_move', 'friends/achievements_popup', 'friends/friend_manager',
+                 'friends/friends_popup', 'friends/friends_wiring', 'friends/invite_request_com',
+                 'lobby/scene_lobby', 'lobby/ui_scene_lobby', 'matchmaking/matchmaking_popups', 'matchmaking/room_shell',
+                 'options/option_popups', 'popup/popup_catalog', 'popup/popup_families', 'popup/popup_root',
+                 'profile/profile_popups', 'scene/login_network', 'scene/login_states', 'scene/scene_login',
+                 'scene/ui_scene_login', 'shell/connection_keeper'}],
+    'server': [{'friends/friend_rooms', 'rooms/room', 'rooms/room_service', 'session/session'}],
+    'server/channel': [{'channel_server', 'connection'}],
 }
 
 INCLUDE = re.compile(r'\s*#\s*include\s*([<"])([^">]+)[">]')
@@ -224,8 +255,14 @@ def is_allowed(layer, may, is_test, other, helper, src_rel):
     return other in may
 
 
-def check_file(root, path, layer, search, is_test, faults, used):
+def module_of(rel):
+    """The module a file belongs to: its path without the extension (a.h and a.cpp are module a)."""
+    return os.path.splitext(rel)[0]
+
+
+def check_file(root, path, layer, search, is_test, faults, used, edges):
     rel = os.path.relpath(path, root).replace(os.sep, '/')
+    edges.setdefault(module_of(rel), {})
     may = allowed_layers(layer)
     if is_test:
         may = may | {'support'}
@@ -242,6 +279,10 @@ def check_file(root, path, layer, search, is_test, faults, used):
         resolved = resolve(root, path, quoted, target, search)
         if resolved is None:
             continue
+        if os.path.isfile(resolved):
+            target_module = module_of(os.path.relpath(resolved, root).replace(os.sep, '/'))
+            if target_module != module_of(rel):
+                edges[module_of(rel)].setdefault(target_module, f'{rel}:{number}')
         other, helper = target_layer(root, resolved)
         if other is None:
             continue
@@ -256,10 +297,97 @@ def check_file(root, path, layer, search, is_test, faults, used):
         faults.append(f'{where} {kind}{other} ("{target}" = {shown})')
 
 
+def strong_components(edges):
+    """The circles of a module graph: its strongly connected components of two or more modules."""
+    index, low, stack, on_stack, found = {}, {}, [], set(), []
+    counter = [0]
+
+    def visit(start):
+        # Tarjan's algorithm, iterative (a deep include chain must not exhaust Python's stack).
+        work = [(start, iter(sorted(edges.get(start, {}))))]
+        index[start] = low[start] = counter[0]
+        counter[0] += 1
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, children = work[-1]
+            child = next((c for c in children if c in edges), None)
+            if child is not None:
+                if child not in index:
+                    index[child] = low[child] = counter[0]
+                    counter[0] += 1
+                    stack.append(child)
+                    on_stack.add(child)
+                    work.append((child, iter(sorted(edges.get(child, {})))))
+                elif child in on_stack:
+                    low[node] = min(low[node], index[child])
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                component = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.append(member)
+                    if member == node:
+                        break
+                if len(component) > 1:
+                    found.append(sorted(component))
+
+    for node in sorted(edges):
+        if node not in index:
+            visit(node)
+    return found
+
+
+def one_circle(edges, component):
+    """A shortest way round a component from its first module: [(module, where it includes the next)]."""
+    members = set(component)
+    start = component[0]
+    came = {start: None}
+    queue = [start]
+    for node in queue:
+        for child in sorted(edges.get(node, {})):
+            if child == start:
+                path = [node]
+                while came[path[-1]] is not None:
+                    path.append(came[path[-1]])
+                path.reverse()
+                return [(m, edges[m][(path + [start])[i + 1]]) for i, m in enumerate(path)]
+            if child in members and child not in came:
+                came[child] = node
+                queue.append(child)
+    return []
+
+
+def check_circles(edges, known, faults):
+    """Reports every circle of modules that `known` does not list, and listed circles that are gone."""
+    seen = set()
+    for component in strong_components(edges):
+        folder = os.path.commonpath([os.path.dirname(m) for m in component]).replace(os.sep, '/')
+        names = frozenset(m[len(folder) + 1:] for m in component)
+        if names in [frozenset(circle) for circle in known.get(folder, [])]:
+            seen.add((folder, names))
+            continue
+        way = one_circle(edges, component)
+        shown = ' -> '.join([m for m, _ in way] + [component[0]])
+        where = ', '.join(at for _, at in way)
+        faults.append(f'{folder}: circle of includes among {len(component)} modules ({", ".join(sorted(names))}): '
+                      f'{shown} (at {where})')
+    for folder, circles in sorted(known.items()):
+        for circle in circles:
+            if (folder, frozenset(circle)) not in seen:
+                faults.append(f'{folder}: the known circle of {", ".join(sorted(circle))} is gone or has changed; '
+                              f'update KNOWN_CIRCLES')
+
+
 def main(root):
     root = os.path.abspath(root)
     faults = []
     used = set()
+    edges = {}
     fragments = {}
     for folder in ('tools/fuzz', 'bench'):
         layers, fragment_faults = fragment_layers(root, folder)
@@ -286,12 +414,13 @@ def main(root):
                     if top in ('src', 'tests'):
                         faults.append(f'{rel}: in no layer; add its folder to LAYERS')
                     continue
-                check_file(root, path, layer, search, is_test, faults, used)
+                check_file(root, path, layer, search, is_test, faults, used, edges)
+    check_circles(edges, KNOWN_CIRCLES, faults)
     for entry in sorted(set(ALLOWED) - used):
         faults.append(f'{entry[0]}: allowed include "{entry[1]}" is gone; drop it from ALLOWED')
     for fault in faults:
         print(fault)
-    print(f'{len(faults)} include(s) outside their layer')
+    print(f'{len(faults)} include(s) outside their layer or in a circle')
     return 1 if faults else 0
 
 

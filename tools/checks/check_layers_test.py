@@ -26,7 +26,9 @@ CLEAN = {
     'src/match/rules/board_rules.h': '#include "util/format.h"\n#include "board_topology.h"\n',
     'src/match/rules/board_topology.h': '#include <array>\n',
     'src/match/ingame_manager.h': '#include "match/rules/board_rules.h"\n#include "net/channel_sender.h"\n',
-    'src/match/online/driver.cpp': '#include "../ingame_manager.h"\n',
+    'src/match/online/driver.h': '#include <vector>\n',
+    'src/match/online/driver.cpp': '#include "../ingame_manager.h"\n#include "driver.h"\n#include "driver_clock.h"\n',
+    'src/match/online/driver_clock.h': '#include <vector>\n',
     'src/match/save/saved_match.h': '#include "match/ingame_manager.h"\n',
     'src/economy/rev.h': '#include "data/config_manager.h"\n',
     'src/platform/ad_manager.h': '#include "economy/rev.h"\n',
@@ -107,6 +109,16 @@ PLANTED = [
     ('a fragment links a library of no layer', 'bench/odd.cmake',
      'ludo_bench(bench_odd SOURCES odd.cpp DEPS ludo_mystery)\n', 'ludo_mystery has no layer'),
     ('a file outside every layer', 'src/gadgets/thing.h', '#include <vector>\n', 'in no layer'),
+    ('a circle of two modules of one folder', 'src/match/rules/board_topology.cpp',
+     '#include "match/rules/board_rules.h"\n',
+     'src/match/rules: circle of includes among 2 modules (board_rules, board_topology)'),
+    ('a circle through a sub-folder', 'src/match/online/driver_clock.cpp', '#include "driver.h"\n',
+     'src/match/online: circle of includes among 2 modules (driver, driver_clock)'),
+    ('a circle of a header and a source in two folders', 'src/match/ingame_manager.cpp',
+     '#include "match/ingame_manager.h"\n#include "online/driver.h"\n',
+     'src/match: circle of includes among 2 modules (ingame_manager, online/driver)'),
+    ('a circle in the server', 'server/economy/rev.cpp', '#include "session/session.h"\n',
+     'server: circle of includes among 2 modules (economy/rev, session/session)'),
 ]
 
 
@@ -118,17 +130,18 @@ def write_tree(root, files):
             f.write(text)
 
 
-def run_check(files, allowed=None):
+def run_check(files, allowed=None, known_circles=None):
     with tempfile.TemporaryDirectory() as root:
         write_tree(root, files)
-        saved = check_layers.ALLOWED
+        saved = check_layers.ALLOWED, check_layers.KNOWN_CIRCLES
         check_layers.ALLOWED = allowed or {}
+        check_layers.KNOWN_CIRCLES = known_circles or {}
         out = io.StringIO()
         try:
             with contextlib.redirect_stdout(out):
                 code = check_layers.main(root)
         finally:
-            check_layers.ALLOWED = saved
+            check_layers.ALLOWED, check_layers.KNOWN_CIRCLES = saved
         return code, out.getvalue()
 
 
@@ -152,9 +165,26 @@ def main():
     code, out = run_check(CLEAN, {('src/util/bad.h', 'engine/routine.h'): 'kept for now'})
     if code != 1 or 'is gone' not in out:
         failures.append(f'a stale allowed include: exit {code}\n{out}')
+    # A known circle is not reported; a known circle that is gone, or that grew, is.
+    planted = dict(CLEAN)
+    planted['src/match/rules/board_topology.cpp'] = '#include "match/rules/board_rules.h"\n'
+    known = {'src/match/rules': [{'board_rules', 'board_topology'}]}
+    code, out = run_check(planted, known_circles=known)
+    if code != 0:
+        failures.append(f'a known circle: exit {code}\n{out}')
+    code, out = run_check(CLEAN, known_circles=known)
+    if code != 1 or 'known circle of board_rules, board_topology is gone' not in out:
+        failures.append(f'a known circle that is gone: exit {code}\n{out}')
+    planted['src/match/rules/board_rules.cpp'] = '#include "match/rules/odd.h"\n'
+    planted['src/match/rules/odd.cpp'] = '#include "match/rules/board_topology.h"\n'
+    planted['src/match/rules/odd.h'] = '#include <vector>\n'
+    code, out = run_check(planted, known_circles=known)
+    if code != 1 or 'among 3 modules (board_rules, board_topology, odd)' not in out or 'is gone' not in out:
+        failures.append(f'a known circle that grew: exit {code}\n{out}')
+    cases = len(PLANTED) + 6
     for failure in failures:
         print('FAIL', failure)
-    print(f'{len(PLANTED) + 3 - len(failures)} of {len(PLANTED) + 3} cases pass')
+    print(f'{cases - len(failures)} of {cases} cases pass')
     return 1 if failures else 0
 
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/friend_game/room_channel_move.h"
 #include "app/popup/ui_popup_handler.h"
 #include "app/room/main_user_data_info.h"
 #include "app/room/room_manager.h"
@@ -66,6 +67,10 @@ void RoomShell::RoomInfo(const SC_ROOM_INFO_SND& message) {
   rooms->RefreshPlayerInfo(message.lstPlayers, message.lstPlayerInfos, message.lstRewards);
   rooms->RefreshEquipInfo(message.lstEquips);
   m_waitingRoomBetIndex = message.iBetIndex;
+}
+
+bool RoomShell::MoveToRoomChannel(std::int32_t roomNumber, std::int32_t channelId) {
+  return RoomChannelMove::Start(roomNumber, channelId);
 }
 
 void RoomShell::StartGame(std::uint8_t gameType, const std::vector<INGAME_USER_ZONE_INFO>& zoneInfoList) {

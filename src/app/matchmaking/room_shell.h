@@ -18,6 +18,7 @@ class RoomShell final : public IRoomShell {
   void OpenFriendRoom(bool made) override;
   void CloseRoomPopups() override;
   void RoomInfo(const SC_ROOM_INFO_SND& message) override;
+  bool MoveToRoomChannel(std::int32_t roomNumber, std::int32_t channelId) override;
   void StartGame(std::uint8_t gameType, const std::vector<INGAME_USER_ZONE_INFO>& zoneInfoList) override;
   void RejoinInfo(const SC_ROOM_REJOIN_INFO& message) override;
   void PlayInfo(const SC_ROOM_PLAY_INFO& message) override;

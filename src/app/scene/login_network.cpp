@@ -169,6 +169,17 @@ void WireNetworkManager(eng::GameObject& object) {
     const ConfigManager* config = ConfigManager::Get();
     return config ? config->mCDNData.ChannelServer : std::string();
   });
+  // The game's channels as the remote configuration lists them: where a friend room on another
+  // channel is reached.
+  servers->SetServedChannelsSource([] {
+    std::vector<ChannelInfo> channels;
+    if (const ConfigManager* config = ConfigManager::Get()) {
+      for (const ConfigChannel& c : config->mCDNData.ChannelList) {
+        channels.push_back({c.serverName, c.serverid, c.ip, c.port, c.active});
+      }
+    }
+    return channels;
+  });
   object.GetComponent<NetworkHandler>()->SetUi(NetUi{
       [] { return static_cast<ILoadingOverlay*>(&Popups()); },
       [] { return static_cast<IMessageBox*>(&Popups()); },

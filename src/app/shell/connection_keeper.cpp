@@ -1,6 +1,7 @@
 #include "app/shell/connection_keeper.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/friends/friend_manager.h"
 #include "app/lobby/scene_lobby.h"
@@ -23,6 +24,7 @@
 #include "net/channel_sender.h"
 #include "net/net_reconnect.h"
 #include "net/network_handler.h"
+#include "net/server_info.h"
 #include "net/tcp_socket.h"
 #include "net/wire/close_notice.h"
 #include "ui/art/palette.h"
@@ -103,9 +105,15 @@ void ConnectionKeeper::OnConnectionLost(int closeCode, int16_t serverNotice) {
     return;
   }
   const std::string refusal = RefusalTextKey(closeCode, serverNotice);
+  if (Moving() && m_phase == Phase::SigningIn) {
+    // The other channel dropped or refused the move (whatever its reason): back to the player's own.
+    ScheduleNext();
+    return;
+  }
   if (!refusal.empty()) {
     DebugUtil::Warning("[ConnectionKeeper] closed on purpose (code {0}, notice {1}): not connecting again", closeCode,
                        serverNotice);
+    if (Moving()) MoveFailed();  // the channel being left closed first: the move ends with it
     m_phase = Phase::Refused;
     m_landAt = -1.0f;
     HideOverlay();
@@ -150,11 +158,49 @@ void ConnectionKeeper::PlayOffline() {
   if (InOnlineMatch()) SceneControlManager::Get()->ChangeScene(SCENE_TYPE::Scene_Lobby);
 }
 
+bool ConnectionKeeper::MoveChannel(std::function<void()> arrived, std::function<void()> failed) {
+  NetworkHandler* network = NetworkHandler::Get();
+  if (!m_signedInOnce || m_phase != Phase::Idle || m_landAt >= 0.0f || Moving() || !network ||
+      !network->IsAvailableChannelSocket()) {
+    return false;
+  }
+  DebugUtil::Log("[ConnectionKeeper] moving to another channel");
+  m_moveArrived = std::move(arrived);
+  m_moveFailed = std::move(failed);
+  // The attempt (and the close of this connection) waits for the next Update: the move is asked
+  // for from inside this connection's packet handling.
+  m_attempt = 0;
+  m_lostAt = Now();
+  m_overlayDismissed = false;
+  m_phase = Phase::Waiting;
+  m_nextAttemptAt = Now();
+  ShowOverlay(false, true);
+  return true;
+}
+
+void ConnectionKeeper::MoveFailed() {
+  DebugUtil::Warning("[ConnectionKeeper] the other channel could not be reached: back to this run's channel");
+  m_moveArrived = nullptr;
+  if (auto failed = std::exchange(m_moveFailed, nullptr)) failed();
+}
+
 void ConnectionKeeper::ScheduleNext() {
+  if (Moving()) {
+    // One try at the other channel; then back to the channel the player came from, at once.
+    MoveFailed();
+    m_phase = Phase::Waiting;
+    m_nextAttemptAt = Now();
+    ShowOverlay(false);
+    return;
+  }
   ++m_attempt;
   if (Now() - m_lostAt >= kGiveUpSeconds) {
     DebugUtil::Warning("[ConnectionKeeper] no connection for {0} s: giving up until the player asks", kGiveUpSeconds);
     m_phase = Phase::GaveUp;
+    // A friend room's channel that stays away: "Try again" goes to the player's configured channel.
+    if (NetworkHandler* network = NetworkHandler::Get()) {
+      if (ServerInfo* servers = network->ConnectServerInfo()) servers->RestoreSelection(std::nullopt);
+    }
     if (!m_overlayDismissed) ShowOverlay(true);
     return;
   }
@@ -170,6 +216,7 @@ void ConnectionKeeper::Attempt() {
     return;
   }
   DebugUtil::Log("[ConnectionKeeper] attempt {0}", m_attempt + 1);
+  if (Moving()) network->Close_Socket();  // the connection to the channel being left
   network->Initialize();
   if (!sender->ConnectChannel_REQ(false)) {
     ScheduleNext();
@@ -199,6 +246,8 @@ void ConnectionKeeper::Land() {
     return;
   }
   if (Scene_Lobby* lobby = scenes->CurrentSceneAs<Scene_Lobby>()) lobby->state = Scene_Lobby::STATE::FIRST;
+  m_moveFailed = nullptr;
+  if (auto arrived = std::exchange(m_moveArrived, nullptr)) arrived();
 }
 
 void ConnectionKeeper::ClearPendingUi() {
@@ -276,12 +325,20 @@ void ConnectionKeeper::EnsureOverlay() {
   object->SetActive(false);
 }
 
-void ConnectionKeeper::ShowOverlay(bool failed) {
+void ConnectionKeeper::ShowOverlay(bool failed, bool moving) {
   EnsureOverlay();
   ClearPendingUi();
-  if (ui::Label* title = m_title.Get()) title->SetText(Txt(failed ? "Net_ReconnectFailedTitle" : "Net_ConnectionLost"));
-  if (ui::Label* message = m_message.Get()) message->SetText(Txt(failed ? "Net_ReconnectFailed" : "Net_ReconnectWait"));
+  const std::string_view titleKey = moving   ? LocKey("Net_MovingTitle")
+                                    : failed ? LocKey("Net_ReconnectFailedTitle")
+                                             : LocKey("Net_ConnectionLost");
+  const std::string_view messageKey = moving   ? LocKey("Net_MovingToRoom")
+                                      : failed ? LocKey("Net_ReconnectFailed")
+                                               : LocKey("Net_ReconnectWait");
+  if (ui::Label* title = m_title.Get()) title->SetText(Txt(titleKey));
+  if (ui::Label* message = m_message.Get()) message->SetText(Txt(messageKey));
   Util::SetActiveObject(m_retryButton.Get(), failed);
+  // A move takes a few seconds at most (one connect, one sign-in): nothing to choose meanwhile.
+  Util::SetActiveObject(m_offlineButton.Get(), !moving);
   // Alone, "Play offline" stands in the middle; beside "Try again" on the left.
   if (eng::GameObject* offline = m_offlineButton.Get()) offline->localPosition.x = failed ? -140.0f : 0.0f;
   Util::SetActiveObject(m_overlay.Get(), true);

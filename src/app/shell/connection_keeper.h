@@ -7,13 +7,15 @@
 // into the lobby with fresh coins and counters. Requests of the lost connection are dropped and
 // every loading overlay and waiting popup is closed. From the overlay the player can go on offline
 // (the lobby, computer and pass-and-play matches) while it keeps trying; after a minute without
-// success it stops, says so and offers "Try again". A connection the server closed on purpose (a
+// success it stops, says so and offers "Try again" (to the configured channel, also after a move to a
+// friend room's channel). A connection the server closed on purpose (a
 // newer sign-in elsewhere, maintenance, a protocol fault) is explained in plain words and not
 // opened again by itself.
 //
 // It lives on the network manager object; the overlay sits under the popup root.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/component.h"
@@ -65,6 +67,14 @@ class ConnectionKeeper : public eng::Component, public eng::Service<ConnectionKe
   // the lobby. Attempts go on behind.
   void PlayOffline();
 
+  // Takes the signed-in player to the channel ServerInfo answers now (a friend room's channel): on
+  // the next frame it closes this connection, connects and signs in there with the stored login as
+  // a reconnection does, with "moving" words on the overlay, then runs `arrived`. When that channel
+  // cannot be reached or does not sign in, `failed` runs (it puts ServerInfo back) and the keeper
+  // reconnects as after a lost connection. False (nothing starts) unless signed in and connected.
+  bool MoveChannel(std::function<void()> arrived, std::function<void()> failed);
+  bool Moving() const { return static_cast<bool>(m_moveArrived); }
+
   void Update() override;
 
   // The plain-words text for a deliberate close (empty when the connection may be opened again).
@@ -74,7 +84,8 @@ class ConnectionKeeper : public eng::Component, public eng::Service<ConnectionKe
   void Attempt();
   void ScheduleNext();
   void Land();
-  void ShowOverlay(bool failed);
+  void ShowOverlay(bool failed, bool moving = false);
+  void MoveFailed();
   void HideOverlay();
   void EnsureOverlay();
   static void ClearPendingUi();
@@ -89,6 +100,8 @@ class ConnectionKeeper : public eng::Component, public eng::Service<ConnectionKe
   float m_nextAttemptAt = 0.0f;
   float m_signInStartedAt = 0.0f;
   float m_landAt = -1.0f;  // when the player is put back after a reconnection's login (replies settle)
+  std::function<void()> m_moveArrived;  // set while a move to another channel is under way
+  std::function<void()> m_moveFailed;
 
   eng::Handle<eng::GameObject> m_overlay;
   eng::Handle<ui::Label> m_title;

@@ -37,7 +37,7 @@ void DiceCom::Update() {
   rollAniPlaying = false;
   if (onRollEnd) {
     onRollEnd();
-  } else if (IngameManager* m = match.Get()) {
+  } else if (match::MatchHost* m = match.Get()) {
     m->RollingEnd();
   }
 }
@@ -53,7 +53,7 @@ void DiceCom::SetGlow(bool glow) {
 
 void DiceCom::ChangePosition() {
   if (!dicePosForArea) return;
-  IngameManager* m = match.Get();
+  match::MatchHost* m = match.Get();
   Player* turn = m ? m->TurnPlayer() : nullptr;
   if (!turn) return;
   Vec2 pos;

@@ -65,14 +65,14 @@ void MarkerPresenter::OnDestroy() {
 
 const CellCom* MarkerPresenter::LandingCell(const MarkerCom& m) {
   if (m.isMoving()) return m._isDie || m._backHome ? nullptr : m.moveEndCell.Get();
-  if (m.clipName != MarkerCom::kClipChoose || !m.ownPlayer || !m.ownPlayer->isMovable()) return nullptr;
+  if (m.clipName != MarkerCom::kClipChoose || !m.ownPlayer || !match::PlayerOf(m.ownPlayer)->isMovable()) return nullptr;
   const BoardManager* board = Scene_Stage::CurrentBoard();
   if (!board) return nullptr;
   if (m.isStartable()) {
     const BoardArea* area = board->Area(m.ownPlayer->ownArea);
     return area ? area->startCell.Get() : nullptr;
   }
-  return m.isMovable() ? board->GetMoveOnCell(m.onCell.Get(), *m.ownPlayer) : nullptr;
+  return m.isMovable() ? board->GetMoveOnCell(m.onCell.Get(), m.OwnArea()) : nullptr;
 }
 
 void MarkerPresenter::LateUpdate() {

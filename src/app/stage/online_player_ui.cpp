@@ -46,7 +46,7 @@ void OnlinePlayerUI::SetUI(Player* player) {
 
   // Only the user's own panel carries the auto-play switch and the quick chat; the others take
   // emoticons.
-  const IngameManager* m = player->match.Get();
+  const match::MatchHost* m = player->match.Get();
   const bool mine = m && player->userId == m->signedInUserId;
   Util::SetActiveObject(autoPlay.root.Get(), mine);
   Util::SetActiveObject(chatButton.Get(), mine);
@@ -136,7 +136,7 @@ void OnlinePlayerUI::OnClick_Chance() {
 
 void OnlinePlayerUI::OnClick_Profile() {
   // The card is for other players; the user's own panel opens nothing.
-  const IngameManager* m = targetPlayer ? targetPlayer->match.Get() : nullptr;
+  const match::MatchHost* m = targetPlayer ? targetPlayer->match.Get() : nullptr;
   if (!targetPlayer || (m && targetPlayer->userId == m->signedInUserId)) return;
   if (onProfile) onProfile(*targetPlayer);
 }

@@ -88,15 +88,15 @@ void LocalPlayerUI::SetUI(Player* player) {
 }
 
 bool LocalPlayerUI::HasAutoRoll(const Player* player) {
-  const IngameManager* m = player ? player->match.Get() : nullptr;
+  const match::MatchHost* m = player ? player->match.Get() : nullptr;
   if (!m || !m->isLocalPlay() || player->isEmpty() || player->isAI) return false;
   // In pass and play every person rolls for themselves; against the computer only the user.
-  return m->roomInfo.type == GameType::Local || (m->playerController && player == m->playerController->Me());
+  return m->roomInfo.type == GameType::Local || player == m->UserSeat();
 }
 
 void LocalPlayerUI::Update() {
   const Player* p = targetPlayer;
-  const IngameManager* m = p ? p->match.Get() : nullptr;
+  const match::MatchHost* m = p ? p->match.Get() : nullptr;
   // Auto-roll only rolls: when a throw leaves a choice, the seat waits for its person to tap a marker.
   const bool waiting = m && m->TurnPlayer() == p && p->isMovable() && p->autoRollActive();
   eng::GameObject* hint = chooseHint.Get();

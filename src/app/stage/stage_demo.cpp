@@ -163,7 +163,7 @@ void StageDemo::ArrangeCapture() {
     Player* seat = seats.SeatAt(p.seat);
     if (!seat) continue;
     MarkerCom* marker = seat->Markers()[static_cast<std::size_t>(p.marker - 1)];
-    marker->SetOnCell(board->GetCell(static_cast<BoardArea>(p.area), p.cell, marker));
+    marker->SetOnCell(board->GetCell(static_cast<BoardArea>(p.area), p.cell, marker->spawnCell.Get()));
   }
   // Seat 1 throws a 3 from its start cell onto seat 3's marker.
   m->ScriptDice({3});
@@ -185,7 +185,7 @@ void StageDemo::ArrangeChoice() {
     Player* seat = seats.SeatAt(p.seat);
     if (!seat) continue;
     MarkerCom* marker = seat->Markers()[static_cast<std::size_t>(p.marker - 1)];
-    marker->SetOnCell(board->GetCell(static_cast<BoardArea>(p.area), p.cell, marker));
+    marker->SetOnCell(board->GetCell(static_cast<BoardArea>(p.area), p.cell, marker->spawnCell.Get()));
   }
   m->ScriptDice({6});
   m->RollingDice(true);
@@ -202,7 +202,7 @@ void StageDemo::FinishMatch() {
   for (int s : order) {
     Player* seat = seats.SeatAt(s);
     for (MarkerCom* marker : seat->Markers())
-      marker->SetOnCell(board->GetCell(seat->ownArea, IngameVariables::GoalCellIndex, marker));
+      marker->SetOnCell(board->GetCell(seat->ownArea, IngameVariables::GoalCellIndex, marker->spawnCell.Get()));
     seat->goalInMarkerCount = 4;
     int rank = 0;
     seats.Notify_PlayEnd(*seat, rank);
@@ -229,7 +229,7 @@ void StageDemo::KnockOutUser() {
   if (Player* leader = seats.SeatAt(1)) {
     for (int k = 0; k < 2; ++k) {
       MarkerCom* marker = leader->Markers()[static_cast<std::size_t>(k)];
-      marker->SetOnCell(board->GetCell(leader->ownArea, IngameVariables::GoalCellIndex, marker));
+      marker->SetOnCell(board->GetCell(leader->ownArea, IngameVariables::GoalCellIndex, marker->spawnCell.Get()));
       marker->m_goalScore = 10 - k;
     }
   }

@@ -381,7 +381,7 @@ void OnlineMatchDriver::Play(const GameMarkerMoveEvent& e) {
     return;
   }
   Queue().UpdateLock();
-  Player* mover = marker->ownPlayer;
+  Player* mover = match::PlayerOf(marker->ownPlayer);
   if (mover && mover != m_manager.TurnPlayer()) TurnTo(mover);
   if (mover) {
     mover->ChangeState(PlayerState::Moving);

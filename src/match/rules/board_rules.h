@@ -12,14 +12,6 @@
 
 namespace rules {
 
-// Next cell for a marker of `movingArea`: on an Arrow of its own area the home column, otherwise the
-// default next cell. With checkCondition false always the default next cell. kNoCell after a goal.
-inline CellId NextCell(const Board& board, CellId cell, int movingArea, bool checkCondition = true) {
-  const CellInfo& c = board.cell(cell);
-  if (checkCondition && c.type == CellType::Arrow && c.area == movingArea) return c.conditionNext;
-  return c.defaultNext;
-}
-
 // Where a marker of `movingArea` standing on `from` ends with die value `die`: from a home spot the
 // area's start cell on a six (none otherwise); elsewhere `die` steps by NextCell, none when a step
 // would pass the goal. Blocking is not checked here (CanStopOn does that).

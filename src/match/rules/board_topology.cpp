@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "match/rules/board_rules.h"
 
 namespace rules {
 

@@ -101,4 +101,13 @@ class Board {
   std::vector<std::int16_t> m_steps;  // areaCount x cellCount
 };
 
+// Next cell for a marker of `movingArea` along the board's links: on an Arrow of its own area the
+// home column, otherwise the default next cell. With checkCondition false always the default next
+// cell. kNoCell after a goal.
+inline CellId NextCell(const Board& board, CellId cell, int movingArea, bool checkCondition = true) {
+  const CellInfo& c = board.cell(cell);
+  if (checkCondition && c.type == CellType::Arrow && c.area == movingArea) return c.conditionNext;
+  return c.defaultNext;
+}
+
 }  // namespace rules

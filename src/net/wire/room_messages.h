@@ -45,6 +45,17 @@ struct SC_ROOM_JOIN_RES final : wire::ServerMessage<S2C::SC_ROOM_JOIN_RES> {
   WIRE_MESSAGE(SC_ROOM_JOIN_RES, sErrorCode)
 };
 
+// Our own extension: the friend room of a join by number lives on another channel of the game. Sent
+// just before the join's refusal (code 30, no such room), so a client that does not know it (an id
+// below the highest it knows but without a reaction is logged and skipped) shows that refusal and
+// stays on its channel; a client that knows it moves to the channel (found by iChannelId in the
+// served configuration's channel list), signs in there and asks to join iRoomNumber again.
+struct SC_ROOM_CHANNEL_MOVE final : wire::ServerMessage<S2C::SC_ROOM_CHANNEL_MOVE> {
+  int32_t iRoomNumber = 0;
+  int32_t iChannelId = 0;
+  WIRE_MESSAGE(SC_ROOM_CHANNEL_MOVE, iRoomNumber, iChannelId)
+};
+
 struct CS_ROOM_GAME_START_REQ final : wire::ClientMessage<C2S::CS_ROOM_GAME_START_REQ> {
   WIRE_MESSAGE(CS_ROOM_GAME_START_REQ)
 };

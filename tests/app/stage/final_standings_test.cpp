@@ -97,7 +97,7 @@ TEST_F(StageTest, AComputerMatchEndsWhenTheUserIsCapturedOutOnTheComputersTurn) 
   auto place = [&](Player& p, int marker, BoardArea area, int cell, bool dead) {
     MarkerCom* m = p.Markers()[static_cast<std::size_t>(marker - 1)];
     m->_isDie = dead;
-    m->SetOnCell(dead ? m->spawnCell.Get() : board->GetCell(area, cell, m));
+    m->SetOnCell(dead ? m->spawnCell.Get() : board->GetCell(area, cell, m->spawnCell.Get()));
   };
   place(*me, 1, BoardArea::Area1, 12, false);
   place(*computer, 1, BoardArea::Area1, 9, false);

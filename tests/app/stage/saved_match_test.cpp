@@ -51,7 +51,7 @@ class SavedMatchTest : public StageTest {
 
   void Arrange(int seat, int marker, BoardArea area, int cell) {
     MarkerCom* m = seats().SeatAt(seat)->Markers()[static_cast<std::size_t>(marker - 1)];
-    m->SetOnCell(Scene_Stage::CurrentBoard()->GetCell(area, cell, m));
+    m->SetOnCell(Scene_Stage::CurrentBoard()->GetCell(area, cell, m->spawnCell.Get()));
   }
   MarkerCom* MarkerOf(int seat, int marker) {
     return seats().SeatAt(seat)->Markers()[static_cast<std::size_t>(marker - 1)];

@@ -146,8 +146,8 @@ TEST_F(StageTest, ACaptureZoomsTheCameraAndThrowsTenCoins) {
   // a's marker 1 on its start cell, b's marker 1 three cells ahead of it; a throws a 3.
   MarkerCom* hunter = a->Markers()[0];
   MarkerCom* victim = b->Markers()[0];
-  hunter->SetOnCell(board->GetCell(IngameVariables::BoardArea::Area1, 9, hunter));
-  victim->SetOnCell(board->GetCell(IngameVariables::BoardArea::Area1, 12, victim));
+  hunter->SetOnCell(board->GetCell(IngameVariables::BoardArea::Area1, 9, hunter->spawnCell.Get()));
+  victim->SetOnCell(board->GetCell(IngameVariables::BoardArea::Area1, 12, victim->spawnCell.Get()));
   match().ScriptDice({3});
 
   CoinManager* coins = CoinManager::Get();
@@ -168,7 +168,7 @@ TEST_F(StageTest, ACaptureZoomsTheCameraAndThrowsTenCoins) {
   EXPECT_EQ(mostCoins, 10u);
   EXPECT_TRUE(victim->_isDie);
   EXPECT_EQ(victim->state, MarkerState::Wait);
-  EXPECT_EQ(hunter->onCell.Get(), board->GetCell(IngameVariables::BoardArea::Area1, 12, hunter));
+  EXPECT_EQ(hunter->onCell.Get(), board->GetCell(IngameVariables::BoardArea::Area1, 12, hunter->spawnCell.Get()));
   // The zoom ends with the whole board in view again; the coins go back to their pool.
   runner.Step(6 * 60);
   EXPECT_FALSE(cam->animating());

@@ -158,6 +158,7 @@ const std::map<std::string, Expected>& Table() {
       {"SC_ROOM_JOIN_RES", {"sErrorCode:int16", nullptr}},
       {"CS_ROOM_GAME_START_REQ", {"", nullptr}},
       {"SC_ROOM_GAME_START_ERR", {"sErrorCode:int16", nullptr}},
+      {"SC_ROOM_CHANNEL_MOVE", {"iRoomNumber:int32 iChannelId:int32", nullptr}},
       {"CS_ROOM_EXIT_REQ", {"", nullptr}},
       {"SC_ROOM_MATCH_EXIT_RES", {"sErrorCode:int16", nullptr}},
       {"SC_ROOM_INFO_SND",

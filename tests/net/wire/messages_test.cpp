@@ -143,8 +143,8 @@ TEST(WireMessages, EveryMessageCarriesTheIdOfItsName) {
     serverTable += wire::IsKnownS2C(id);
     clientTable += wire::IsKnownC2S(id);
   }
-  EXPECT_EQ(serverTable, 47);
-  EXPECT_EQ(serverIds.size(), 47u);
+  EXPECT_EQ(serverTable, 48);
+  EXPECT_EQ(serverIds.size(), 48u);
   EXPECT_EQ(clientTable, 35);
   EXPECT_EQ(clientIds.size(), 34u);
   EXPECT_TRUE(wire::IsKnownC2S(ToWire(C2S::CS_CLIENT_ALIVE_SND)));
