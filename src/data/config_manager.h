@@ -10,7 +10,7 @@
 #include "engine/component.h"
 #include "engine/http_client.h"
 #include "engine/routine.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 // The local and the remote configuration, and the service status the login's configuration check acts
 // on. Lives on the object tagged "Manager".
@@ -18,7 +18,7 @@
 // ServiceStatus after a download: 0 open and 1 maintenance (as the remote copy says), 2 this client is
 // older than the current version, 3 this client is newer, 4 the remote copy could not be had (three
 // failed requests, or a response that is no configuration record). Other values stay as sent.
-class ConfigManager : public eng::Component, public eng::TaggedManager<ConfigManager, "Manager"> {
+class ConfigManager : public eng::Component, public eng::Service<ConfigManager, "Manager"> {
  public:
   using ConfigXmlData = ::ConfigXmlData;
 

@@ -11,14 +11,7 @@ namespace {
 const std::string kEmpty;
 }  // namespace
 
-void LocalizeManager::Awake() {
-  s_instance = eng::HandleOf(this);
-  Notify_ChangeLanguage();
-}
-
-void LocalizeManager::OnDestroy() {
-  if (s_instance.Get() == this) s_instance.Reset();
-}
+void LocalizeManager::Awake() { Notify_ChangeLanguage(); }
 
 const std::string& LocalizeManager::GetTXT(std::string_view key) const {
   const auto it = cachedDict.find(key);

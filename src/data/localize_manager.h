@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 // Marks a text as a localization key where it is not looked up on the spot (a key handed to a message
 // box helper, kept in a table of keys, ...). Returns the key unchanged; it exists so that the check of
@@ -22,16 +22,12 @@ constexpr std::string_view LocKey(std::string_view key) { return key; }
 // Code looks texts up with GetTXT, the key written as a string literal in the call, or marks the key
 // with LocKey and a string literal where it travels before the lookup. A test scans src/ for both
 // forms and checks that each key has a text in both resources.
-class LocalizeManager : public MonoSingleton<LocalizeManager> {
+class LocalizeManager : public eng::Component, public eng::Service<LocalizeManager> {
  public:
   static constexpr std::string_view PATH_KR = "Table/Localize/Localize_KR";
   static constexpr std::string_view PATH_EN = "Table/Localize/Localize_EN";
 
-  // The manager registered when it was created, or null.
-  static LocalizeManager* instance() { return s_instance.Get(); }
-
   void Awake() override;
-  void OnDestroy() override;
 
   // The text for the key, or empty text when the key is absent.
   const std::string& GetTXT(std::string_view key) const;
@@ -55,7 +51,6 @@ class LocalizeManager : public MonoSingleton<LocalizeManager> {
   std::string loadedPath;
 
  private:
-  static inline eng::Handle<LocalizeManager> s_instance;
   std::vector<std::pair<ObserverId, std::function<void()>>> m_observers;
   ObserverId m_nextObserverId = 1;
 };

@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "engine/component.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 // The sound switches and the last sign-in identifiers, kept in the encrypted store (the store of
 // PlatformManager::Store()). Lives on the object tagged "Manager".
-class OptionManager : public eng::Component, public eng::TaggedManager<OptionManager, "Manager"> {
+class OptionManager : public eng::Component, public eng::Service<OptionManager, "Manager"> {
  public:
   static constexpr std::string_view BGMSound_Option_Key = "BGMSound_Option";
   static constexpr std::string_view EffectSound_Option_Key = "EffectSound_Option";

@@ -53,7 +53,7 @@ void PlatformManager::SetLanguageType(SystemLanguage lang) {
   eng::KeyValueStore& store = Store();
   store.SetString(Language_Key, std::string(EnumUtil::Name(lang)));
   store.Save();
-  if (LocalizeManager* localize = LocalizeManager::instance()) localize->Notify_ChangeLanguage();
+  if (LocalizeManager* localize = LocalizeManager::Find()) localize->Notify_ChangeLanguage();
 }
 
 SystemLanguage PlatformManager::GetLanguageType() const {

@@ -7,11 +7,11 @@
 #include "data/platform_types.h"
 #include "engine/component.h"
 #include "engine/settings_store.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 // The device platform, the sign-in route last used, the platform whose friends were imported and the
 // chosen language. Lives on the object tagged "game_info"; values persist in the encrypted store.
-class PlatformManager : public eng::Component, public eng::TaggedManager<PlatformManager, "game_info"> {
+class PlatformManager : public eng::Component, public eng::Service<PlatformManager, "game_info"> {
  public:
   static constexpr std::string_view LastLoginPlatform_Key = "LastLoginPlatformType";
   static constexpr std::string_view FriendInfoPlatform_Key = "FriendInfoPlatformType";

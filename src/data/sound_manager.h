@@ -7,7 +7,7 @@
 
 #include "data/sound_types.h"
 #include "engine/component.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 // Plays the two background tunes and the effect sounds through the engine's audio (eng::Audio).
 // Lives on the object tagged "Sound".
@@ -16,7 +16,7 @@
 // source. The defaults are the ids the generated sounds are registered under (DefaultBgmId,
 // DefaultEffectId). The audio backend plays one tune at a time and restarts an effect id that is
 // already playing, so one effect never overlaps itself while different effects do.
-class SoundManager : public eng::Component, public eng::TaggedManager<SoundManager, "Sound"> {
+class SoundManager : public eng::Component, public eng::Service<SoundManager, "Sound"> {
  public:
   static constexpr std::size_t kBgmCount = static_cast<std::size_t>(BGM_TYPE::__MAX__);
   static constexpr std::size_t kEffectCount = static_cast<std::size_t>(EFFECTSOUND_TYPE::__MAX__);

@@ -10,9 +10,9 @@
 
 #include "data/tables/equip_type.h"
 #include "net/wire/records.h"
-#include "util/singleton.h"
+#include "engine/services.h"
 
-class EquipItemManger : public Singleton<EquipItemManger> {
+class EquipItemManger : public eng::Service<EquipItemManger> {
  public:
   static constexpr std::size_t kSlots = static_cast<std::size_t>(EQUIPTYPE::__MAX__);
 

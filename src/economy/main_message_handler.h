@@ -9,9 +9,9 @@
 #include "economy/reward_video_msg.h"
 #include "engine/component.h"
 #include "engine/main_thread_queue.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
-class MainMessageHandler : public eng::Component, public eng::TaggedManager<MainMessageHandler, "Manager"> {
+class MainMessageHandler : public eng::Component, public eng::Service<MainMessageHandler, "Manager"> {
  public:
   eng::MainThreadQueue<std::shared_ptr<IMessage>> messageQueue;
 

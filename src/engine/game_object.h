@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,10 @@ namespace eng {
 using Vec2 = ::Vec2;
 
 class World;
+class ServiceRegistry;
+namespace detail {
+void AddServiceProvider(World& world, const std::type_info& type, Component* component);
+}  // namespace detail
 
 class GameObject : public TrackedObject {
  public:
@@ -86,6 +92,12 @@ class GameObject : public TrackedObject {
   T* AddComponent(A&&... args) {
     auto component = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = component.get();
+    // A component declaring a shared service (engine/services.h) registers itself before Awake runs.
+    if constexpr (requires { typename T::ServiceType; }) {
+      if constexpr (std::is_base_of_v<Component, typename T::ServiceType>) {
+        detail::AddServiceProvider(*m_world, typeid(typename T::ServiceType), raw);
+      }
+    }
     AttachComponent(std::move(component), detail::FrameCallsOf<T>());
     return raw;
   }
@@ -140,6 +152,7 @@ class GameObject : public TrackedObject {
  private:
   friend class World;
   friend class Component;
+  friend class ServiceRegistry;
 
   void AttachComponent(std::unique_ptr<Component> component, std::uint8_t frameCalls);
   // Recomputes activeInHierarchy here and below after this object's flag or parent changed.

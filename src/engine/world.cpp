@@ -65,7 +65,8 @@ World::BuildScope::~BuildScope() {
 World::World()
     : m_routines(std::make_unique<detail::RoutineScheduler>(*this)),
       m_input(std::make_unique<detail::InputQueue>()),
-      m_scenes(std::make_unique<detail::SceneRegistry>()) {
+      m_scenes(std::make_unique<detail::SceneRegistry>()),
+      m_services(detail::MakeServiceRegistry()) {
   m_starting.bit = 1;
   m_updating.bit = 2;
   m_lateUpdating.bit = 4;
@@ -86,6 +87,9 @@ World::~World() {
   m_endOfFrameHooks.clear();
   m_routines.reset();
   m_objects.clear();
+  // Plain services go after the objects, whose OnDestroy may still use them; still current, so
+  // their destructors reach this world's services, not another's.
+  detail::DestroyPlainServices(*m_services);
 }
 
 // ---- frame --------------------------------------------------------------------------------------

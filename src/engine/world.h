@@ -15,7 +15,15 @@
 
 namespace eng {
 
+class ServiceRegistry;
+
 namespace detail {
+// The registry lives in engine/services.cpp, which includes this header (not the other way round).
+struct ServiceRegistryDeleter {
+  void operator()(ServiceRegistry* registry) const;
+};
+std::unique_ptr<ServiceRegistry, ServiceRegistryDeleter> MakeServiceRegistry();
+void DestroyPlainServices(ServiceRegistry& registry);
 class RoutineScheduler;
 class InputQueue;
 struct SceneRegistry;
@@ -116,6 +124,8 @@ class World {
   detail::RoutineScheduler& routines() { return *m_routines; }
   detail::InputQueue& input() { return *m_input; }
   detail::SceneRegistry& scenes() { return *m_scenes; }
+  // The shared services of this world (engine/services.h).
+  ServiceRegistry& services() { return *m_services; }
 
  private:
   friend class GameObject;
@@ -198,6 +208,7 @@ class World {
   std::unique_ptr<detail::RoutineScheduler> m_routines;
   std::unique_ptr<detail::InputQueue> m_input;
   std::unique_ptr<detail::SceneRegistry> m_scenes;
+  std::unique_ptr<ServiceRegistry, detail::ServiceRegistryDeleter> m_services;
   FrameClock m_clock;
   FramePhase m_phase = FramePhase::Idle;
   bool m_quitRequested = false;

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "engine/component.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 #include "net/account_shell.h"
 #include "net/channel_receiver_interface.h"
 #include "net/economy_shell.h"
@@ -22,7 +22,7 @@
 class NetworkHandler;
 
 class Channel_Receiver : public eng::Component,
-                         public eng::TaggedManager<Channel_Receiver, "manager_network">,
+                         public eng::Service<Channel_Receiver, "manager_network">,
                          public IChannelReceiver {
  public:
   // One HandlePacket per server message, made from the message list (net/wire/message_table.h); each

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "engine/component.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 #include "net/wire/binary_interfaces.h"
 #include "net/wire/message_ids.h"
 #include "net/wire/records.h"
@@ -28,7 +28,7 @@ struct LoginIdentity {
   std::string platformUserId;
 };
 
-class Channel_Sender : public eng::Component, public eng::TaggedManager<Channel_Sender, "manager_network"> {
+class Channel_Sender : public eng::Component, public eng::Service<Channel_Sender, "manager_network"> {
  public:
   // Set by the platform layer: the identity of the last sign-in.
   void SetLoginIdentitySource(std::function<LoginIdentity()> source) { m_identitySource = std::move(source); }

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/component.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 #include "net/wire/binary_interfaces.h"
 #include "util/constants.h"  // VALUE_DEFINE::SERVER_RESEND_TIME, the channel watchdog
 
@@ -24,7 +24,7 @@ struct PacketInfo_forSave {
   std::shared_ptr<const IXBinaryWritable> pkt;
 };
 
-class NetReconnect : public eng::Component, public eng::TaggedManager<NetReconnect, "manager_network"> {
+class NetReconnect : public eng::Component, public eng::Service<NetReconnect, "manager_network"> {
  public:
   void InitData();
   // Records requests with ids above 100 and below 500; starts the watchdog for the first one.

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "engine/component.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 #include "net/channel_socket.h"
 #include "net/net_ui.h"
 #include "net/wire/binary_interfaces.h"
@@ -17,7 +17,7 @@
 class ServerInfo;
 class NetReconnect;
 
-class NetworkHandler : public eng::Component, public eng::TaggedManager<NetworkHandler, "manager_network"> {
+class NetworkHandler : public eng::Component, public eng::Service<NetworkHandler, "manager_network"> {
  public:
   // Forgets the current channel socket without closing it and creates a new one (private key 0)
   // whose receiver is the Channel_Receiver of this object. The packet counter is not reset.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 enum class SERVERTYPE : int {
   Inter_Dev = 0,
@@ -28,7 +28,7 @@ struct ChannelInfo {
   bool active = false;  // not consulted
 };
 
-class ServerInfo : public eng::Component, public eng::TaggedManager<ServerInfo, "manager_network"> {
+class ServerInfo : public eng::Component, public eng::Service<ServerInfo, "manager_network"> {
  public:
   // The entry named after the selected server type, its ip replaced by the channel-server host of
   // the remote configuration on every call; null when there is no such entry.

@@ -13,7 +13,7 @@
 #include "economy/reward_video_msg.h"
 #include "engine/component.h"
 #include "engine/routine.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 #include "platform/rewarded_video_sdk.h"
 
 inline constexpr const char* kUnexpectedPlatform = "unexpected_platform";
@@ -36,7 +36,7 @@ struct RewardVideoUi {
 
 class AdManager_Reward;
 
-class AdManager : public eng::Component, public eng::TaggedManager<AdManager, "Manager"> {
+class AdManager : public eng::Component, public eng::Service<AdManager, "Manager"> {
  public:
   bool m_isTestMode = false;
   std::string appId = kUnexpectedPlatform;
@@ -56,7 +56,7 @@ class AdManager : public eng::Component, public eng::TaggedManager<AdManager, "M
   std::unique_ptr<IRewardedVideoSdk> m_sdk;
 };
 
-class AdManager_Reward : public eng::Component, public eng::TaggedManager<AdManager_Reward, "Manager"> {
+class AdManager_Reward : public eng::Component, public eng::Service<AdManager_Reward, "Manager"> {
  public:
   using REWARDVIDEOTYPE = RewardVideoMsg::REWARDVIDEOTYPE;
   using RESULTTYPE = RewardVideoMsg::RESULTTYPE;

@@ -1,6 +1,6 @@
 #pragma once
 
-// A headless client for tests: its own data folder, fresh run-long singletons, the shell started in
+// A headless client for tests: its own data folder, fresh run-long services, the shell started in
 // a scene, and scripted taps by object name.
 
 #include <gtest/gtest.h>

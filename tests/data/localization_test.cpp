@@ -226,7 +226,7 @@ class LocalizeManagerTest : public ::testing::Test {
 TEST_F(LocalizeManagerTest, LoadsEnglishAndGivesEmptyTextForAbsentKeys) {
   LocalizeManager* localize = LocalizeManager::Get();
   ASSERT_NE(localize, nullptr);
-  EXPECT_EQ(LocalizeManager::instance(), localize);
+  EXPECT_EQ(LocalizeManager::Find(), localize);
   EXPECT_EQ(localize->loadedPath, LocalizeManager::PATH_EN);
   EXPECT_EQ(localize->GetTXT("Error"), English().at("Error"));
   EXPECT_EQ(localize->GetTXT("No_Such_Key"), "");

@@ -3,7 +3,7 @@
 #include "engine/app_runner.h"
 #include "engine/game_object.h"
 #include "engine/scene_manager.h"
-#include "engine/singletons.h"
+#include "engine/dont_destroy.h"
 #include "recording_component.h"
 #include "util/debug_util.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/friends/friend_types.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 #include "net/wire/records.h"
 
-class FriendManager : public eng::Component, public eng::TaggedManager<FriendManager, "Manager"> {
+class FriendManager : public eng::Component, public eng::Service<FriendManager, "Manager"> {
  public:
   bool receivedFriendInfo = false;
   std::vector<BUDDY_INFO> m_buddyInfoList;

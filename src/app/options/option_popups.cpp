@@ -124,7 +124,7 @@ void UILocalizedText::Awake() {
 }
 
 void UILocalizedText::OnDestroy() {
-  if (LocalizeManager* texts = LocalizeManager::instance()) texts->RemoveObserver(m_observer);
+  if (LocalizeManager* texts = LocalizeManager::Find()) texts->RemoveObserver(m_observer);
 }
 
 void UILocalizedText::Refresh() {

@@ -5,10 +5,10 @@
 
 #include "engine/game_object.h"
 #include "engine/handle.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 class UIHandler_LoadingPopup : public eng::Component,
-                               public eng::TaggedManager<UIHandler_LoadingPopup, "uiroot_popup"> {
+                               public eng::Service<UIHandler_LoadingPopup, "uiroot_popup"> {
  public:
   eng::Handle<eng::GameObject> m_loadingPopup;       // large
   eng::Handle<eng::GameObject> m_loadingPopupSmall;  // small

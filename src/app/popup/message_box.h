@@ -9,7 +9,7 @@
 
 #include "engine/game_object.h"
 #include "engine/handle.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 namespace ui {
 class Label;
@@ -52,7 +52,7 @@ class UIComMessageBox : public eng::Component {
   std::string m_message;
 };
 
-class UIHandler_MsgBox : public eng::Component, public eng::TaggedManager<UIHandler_MsgBox, "uiroot_popup"> {
+class UIHandler_MsgBox : public eng::Component, public eng::Service<UIHandler_MsgBox, "uiroot_popup"> {
  public:
   eng::Handle<UIComMessageBox> m_msgBox;
 

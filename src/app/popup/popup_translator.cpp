@@ -113,7 +113,7 @@ void PopupTranslator::Awake() {
 }
 
 void PopupTranslator::OnDestroy() {
-  if (LocalizeManager* texts = LocalizeManager::instance(); texts && m_observer != 0) texts->RemoveObserver(m_observer);
+  if (LocalizeManager* texts = LocalizeManager::Find(); texts && m_observer != 0) texts->RemoveObserver(m_observer);
 }
 
 void PopupTranslator::Retranslate() {

@@ -7,9 +7,9 @@
 
 #include "app/popup/ui_popup.h"
 #include "engine/handle.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
-class UIPopupHandler : public eng::Component, public eng::TaggedManager<UIPopupHandler, "uiroot_popup"> {
+class UIPopupHandler : public eng::Component, public eng::Service<UIPopupHandler, "uiroot_popup"> {
  public:
   // Every popup panel under the root; filled when the root is built.
   std::vector<eng::Handle<IUIPopup>> m_popupList;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/singletons.h"
+#include "engine/services.h"
 #include "util/color.h"
 #include "util/vec2.h"
 
-class GameDataInfo : public eng::Component, public eng::TaggedManager<GameDataInfo, "game_info"> {
+class GameDataInfo : public eng::Component, public eng::Service<GameDataInfo, "game_info"> {
  public:
   struct CoinSetting {
     Vec2 m_coinTargetPos{3.0f, 5.0f};

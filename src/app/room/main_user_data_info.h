@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "engine/singletons.h"
+#include "engine/services.h"
 #include "net/wire/messages.h"
 #include "net/wire/records.h"
 
-class MainUserDataInfo : public eng::Component, public eng::TaggedManager<MainUserDataInfo, "game_info"> {
+class MainUserDataInfo : public eng::Component, public eng::Service<MainUserDataInfo, "game_info"> {
  public:
   USER_BASIC_INFO m_basicInfo;
   std::int32_t m_level = 0;

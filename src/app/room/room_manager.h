@@ -14,7 +14,7 @@
 #include "net/wire/messages.h"
 #include "net/wire/records.h"
 #include "util/enum_util.h"
-#include "util/singleton.h"
+#include "engine/services.h"
 
 enum class MULTI_GAMEMODE { CLASSIC = 0, POPULAR = 1, __MAX__ = 2 };
 LUDO_ENUM_NAMES(MULTI_GAMEMODE, "CLASSIC", "POPULAR", "__MAX__")
@@ -23,7 +23,7 @@ LUDO_ENUM_NAMES(MULTI_GAMEMODE, "CLASSIC", "POPULAR", "__MAX__")
 enum class PLAYER_COLOR { BLUE = 0, RED = 1, GREEN = 2, YELLOW = 3 };
 LUDO_ENUM_NAMES(PLAYER_COLOR, "BLUE", "RED", "GREEN", "YELLOW")
 
-class RoomManager : public Singleton<RoomManager> {
+class RoomManager : public eng::Service<RoomManager> {
  public:
   std::int32_t m_roomNumber = 0;
   std::int32_t m_hostId = 0;
@@ -71,7 +71,7 @@ class RoomManager : public Singleton<RoomManager> {
   static bool IsValidMaxPlayer(int count) { return count == 2 || count == 4; }
 
  private:
-  friend class Singleton<RoomManager>;
+  friend class eng::Service<RoomManager>;
   RoomManager() = default;
 
   std::optional<BetMoneyInfo> m_betMoneyInfo;

@@ -5,9 +5,9 @@
 
 #include "app/scene/base_scene.h"
 #include "engine/handle.h"
-#include "util/singleton.h"
+#include "engine/services.h"
 
-class SceneControlManager : public Singleton<SceneControlManager> {
+class SceneControlManager : public eng::Service<SceneControlManager> {
  public:
   // Leaves the current scene (its ExitScene) and asks for the scene named after the value. The scene
   // is replaced at the end of the frame; the run-long objects stay.
@@ -25,7 +25,7 @@ class SceneControlManager : public Singleton<SceneControlManager> {
   }
 
  private:
-  friend class Singleton<SceneControlManager>;
+  friend class eng::Service<SceneControlManager>;
   SceneControlManager() = default;
 
   eng::Handle<IBaseScene> m_cached;

@@ -7,11 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 class IBaseScene;
 
-class ApplicationManager : public eng::Component, public eng::TaggedManager<ApplicationManager, "Manager"> {
+class ApplicationManager : public eng::Component, public eng::Service<ApplicationManager, "Manager"> {
  public:
   // The device's screen size in pixels as first seen; 0 until recorded.
   std::int32_t m_originScreenWidth = 0;

@@ -20,7 +20,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 namespace eng {
 class GameObject;
@@ -29,7 +29,7 @@ namespace ui {
 class Label;
 }
 
-class ConnectionKeeper : public eng::Component, public eng::TaggedManager<ConnectionKeeper, "manager_network"> {
+class ConnectionKeeper : public eng::Component, public eng::Service<ConnectionKeeper, "manager_network"> {
  public:
   enum class Phase {
     Idle,       // connected, or never signed in this run

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/singletons.h"
+#include "engine/services.h"
 #include "app/stage/coin_physics.h"
 #include "app/stage/entity.h"
 
@@ -97,7 +97,7 @@ class ActCoin_DIE : public ActCoinBase {
 
 // Makes and pools the coins. Found through the stage object tagged "Manager". Coins are children of
 // the manager's object, which lies in board space (so they zoom with the board).
-class CoinManager : public eng::Component, public eng::TaggedManager<CoinManager, "Manager"> {
+class CoinManager : public eng::Component, public eng::Service<CoinManager, "Manager"> {
  public:
   static constexpr int kKillCoinCount = 10;
 

@@ -19,7 +19,7 @@ namespace {
 std::string PicturePath(int avatarIcon) { return StringUtil::Format("Texture/ProfilePic/{0}", avatarIcon); }
 
 std::string PrizeText(int prize) {
-  const LocalizeManager* loc = LocalizeManager::instance();
+  const LocalizeManager* loc = LocalizeManager::Find();
   const std::string format = loc ? loc->GetTXT("Multi_0041") : std::string();
   const std::string amount = StringUtil::Format("{0:n0}", prize);
   return format.empty() ? amount : StringUtil::Format(format, amount);

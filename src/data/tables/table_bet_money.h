@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/tables/base_table.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 // One bet level: the coin stake and the winner's prizes.
 struct BetMoneyInfo {
@@ -16,7 +16,7 @@ struct BetMoneyInfo {
 };
 
 // Bet levels ("Table_BetMoney"). Stepping needs the rows' Index values to run 0, 1, 2 ... in file order.
-class Table_BetMoney : public IBaseTable, public eng::TaggedManager<Table_BetMoney, "tables"> {
+class Table_BetMoney : public IBaseTable, public eng::Service<Table_BetMoney, "tables"> {
  public:
   void LoadTable() override;
   std::string_view TableName() const override { return "Table_BetMoney"; }

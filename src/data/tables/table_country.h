@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/tables/base_table.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 // A country a user can pick for the profile.
 struct CountryInfo {
@@ -18,7 +18,7 @@ struct CountryInfo {
 };
 
 // Countries ("Table_Country").
-class Table_Country : public IBaseTable, public eng::TaggedManager<Table_Country, "tables"> {
+class Table_Country : public IBaseTable, public eng::Service<Table_Country, "tables"> {
  public:
   void LoadTable() override;
   std::string_view TableName() const override { return "Table_Country"; }

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "data/tables/base_table.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 // Named integer constants ("Table_Define", columns "Key" and "Value").
-class Table_Define : public IBaseTable, public eng::TaggedManager<Table_Define, "tables"> {
+class Table_Define : public IBaseTable, public eng::Service<Table_Define, "tables"> {
  public:
   // Keys in use: the marker animation times in milliseconds.
   static constexpr std::string_view Marker_StartAniTime = "Marker_StartAniTime";

@@ -7,7 +7,7 @@
 
 #include "data/tables/base_table.h"
 #include "data/tables/equip_type.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 #include "util/color.h"
 
 // An accessory the marker characters can wear.
@@ -23,7 +23,7 @@ struct ExtraEquipInfo {
 
 // Accessories ("Table_ExtraEquip"). The "EquipType" cell holds "HEAD", "FACE" or "NECKLACE" (or 0 to 2);
 // anything else aborts the load.
-class Table_ExtraEquip : public IBaseTable, public eng::TaggedManager<Table_ExtraEquip, "tables"> {
+class Table_ExtraEquip : public IBaseTable, public eng::Service<Table_ExtraEquip, "tables"> {
  public:
   void LoadTable() override;
   std::string_view TableName() const override { return "Table_ExtraEquip"; }

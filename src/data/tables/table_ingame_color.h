@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/tables/base_table.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 #include "util/color.h"
 
 // The colours of one board area (one per seat colour).
@@ -29,7 +29,7 @@ struct AreaColorSet {
 };
 
 // Board colour sets ("Table_IngameColor").
-class Table_IngameColor : public IBaseTable, public eng::TaggedManager<Table_IngameColor, "tables"> {
+class Table_IngameColor : public IBaseTable, public eng::Service<Table_IngameColor, "tables"> {
  public:
   void LoadTable() override;
   std::string_view TableName() const override { return "Table_IngameColor"; }

@@ -6,10 +6,10 @@
 #include "data/tables/base_table.h"
 #include "engine/game_object.h"
 #include "engine/handle.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 // Loads every game table once per run. Lives with the tables on the object tagged "tables".
-class TableLoaderManager : public eng::Component, public eng::TaggedManager<TableLoaderManager, "tables"> {
+class TableLoaderManager : public eng::Component, public eng::Service<TableLoaderManager, "tables"> {
  public:
   // Runs once per run: sets m_tableLoaded first, so a later call does nothing. Collects the table
   // components on this object and below it in hierarchy order (m_gameTables) and loads each in turn.

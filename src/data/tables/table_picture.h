@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/tables/base_table.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 // A profile picture and where the tear effect sits on it.
 struct PictureInfo {
@@ -20,7 +20,7 @@ struct PictureInfo {
 };
 
 // Profile pictures ("Table_Picture"). Row 0 is the placeholder shown for "no picture".
-class Table_Picture : public IBaseTable, public eng::TaggedManager<Table_Picture, "tables"> {
+class Table_Picture : public IBaseTable, public eng::Service<Table_Picture, "tables"> {
  public:
   void LoadTable() override;
   std::string_view TableName() const override { return "Table_Picture"; }

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "data/tables/base_table.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 // Quick-chat phrases ("Table_QuickChat"): phrase index -> localization key (columns "Index", "LabelKey").
-class Table_QuickChat : public IBaseTable, public eng::TaggedManager<Table_QuickChat, "tables"> {
+class Table_QuickChat : public IBaseTable, public eng::Service<Table_QuickChat, "tables"> {
  public:
   void LoadTable() override;
   std::string_view TableName() const override { return "Table_QuickChat"; }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/tables/base_table.h"
-#include "engine/singletons.h"
+#include "engine/services.h"
 
 // One slot of the spin wheel.
 struct SpinBoard {
@@ -14,7 +14,7 @@ struct SpinBoard {
 };
 
 // Spin-wheel slots ("Table_SpinBoard"), in slot order.
-class Table_SpinBoard : public IBaseTable, public eng::TaggedManager<Table_SpinBoard, "tables"> {
+class Table_SpinBoard : public IBaseTable, public eng::Service<Table_SpinBoard, "tables"> {
  public:
   void LoadTable() override;
   std::string_view TableName() const override { return "Table_SpinBoard"; }

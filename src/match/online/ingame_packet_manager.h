@@ -9,8 +9,8 @@
 #include <deque>
 #include <optional>
 
+#include "engine/services.h"
 #include "net/wire/messages.h"
-#include "util/singleton.h"
 
 namespace match {
 
@@ -27,7 +27,7 @@ class IngameEventExecutor {
 
 }  // namespace match
 
-class IngamePacketManager : public Singleton<IngamePacketManager> {
+class IngamePacketManager : public eng::Service<IngamePacketManager> {
  public:
   std::deque<match::IngameEvent> eventQueue;
   std::optional<match::IngameEvent> ingameEvent;  // the event being executed
@@ -55,7 +55,7 @@ class IngamePacketManager : public Singleton<IngamePacketManager> {
   void Reset();
 
  private:
-  friend class Singleton<IngamePacketManager>;
+  friend class eng::Service<IngamePacketManager>;
   IngamePacketManager() = default;
   match::IngameEventExecutor* m_executor = nullptr;
 };

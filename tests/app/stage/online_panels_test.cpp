@@ -8,7 +8,7 @@
 #include "data/localize_manager.h"
 #include "data/platform_manager.h"
 #include "data/tables/table_picture.h"
-#include "engine/singletons.h"
+#include "engine/dont_destroy.h"
 #include "app/stage/chance_ui.h"
 #include "app/stage/goal_gem_effect.h"
 #include "app/stage/ingame_profile_ui.h"

@@ -3,7 +3,7 @@
 #include "data/localize_manager.h"
 #include "data/platform_manager.h"
 #include "engine/game_object.h"
-#include "engine/singletons.h"
+#include "engine/dont_destroy.h"
 #include "match/board_manager.h"
 #include "app/stage/camera_controller.h"
 #include "app/stage/coin.h"
