@@ -37,6 +37,18 @@ Session::Session(SessionContext& context, uint64_t id, std::string peer, bool pe
 
 bool Session::OnReceived(std::span<uint8_t> bytes, double nowSeconds) {
   if (m_state == State::Closing) return false;
+  if (m_storing > 0) {
+    // A request's storage answer is awaited: everything after it waits too.
+    m_held.insert(m_held.end(), bytes.begin(), bytes.end());
+    return true;
+  }
+  m_handling = true;
+  const bool kept = Handle(bytes, nowSeconds);
+  m_handling = false;
+  return kept;
+}
+
+bool Session::Handle(std::span<uint8_t> bytes, double nowSeconds) {
   m_now = nowSeconds;
   // A new second, also when a pause for this one has just ended (whatever the rounding of the sum).
   const bool pauseOver = m_pausedUntil > m_floodWindowStart && nowSeconds >= m_pausedUntil;
@@ -97,6 +109,7 @@ bool Session::HandleStream(std::span<uint8_t> bytes, std::size_t& consumed) {
       consumed = pos;
       return false;
     }
+    if (m_storing > 0) break;  // the rest waits for the answer of this request's storage job
   }
   consumed = pos;
   return true;
