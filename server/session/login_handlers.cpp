@@ -257,7 +257,15 @@ bool Session::OnMyBuddyIdRegist(const CS_MY_BUDDY_ID_REGIST& m) {
 
 bool Session::OnLobbyEnterReq(const CS_LOBBY_ENTER_REQ&) {
   // The economy brings the day's counts and bonus offer up to date first.
-  const auto economy = LoadFreshEconomy();
+  StoreThen<std::optional<EconomyState>>(
+      [uid = m_uid, tables = m_context.economy, now = m_context.unixNow()](Storage& s) {
+        return FreshEconomyIn(s, uid, tables, now);
+      },
+      std::nullopt, [this](std::optional<EconomyState> economy) { return AnswerLobbyEnter(economy); });
+  return Handled();
+}
+
+bool Session::AnswerLobbyEnter(const std::optional<EconomyState>& economy) {
   const std::optional<LobbyCounters> counters =
       economy ? std::optional<LobbyCounters>(economy->counters) : std::nullopt;
   if (!counters) return Fail("account " + std::to_string(m_uid) + " has no lobby counters");

@@ -19,6 +19,17 @@ namespace {
 constexpr unsigned Bit(Session::State s) { return 1u << static_cast<unsigned>(s); }
 constexpr unsigned kInLobby = Bit(Session::State::Lobby);
 
+// Storage jobs of one session queued behind each other at most (the packet bound per second keeps
+// an honest client far below).
+constexpr int kMaxPipelinedJobs = 4096;
+
+// Whether the next packet in the stream (complete or not) has the id of this one (the header is never
+// scrambled).
+bool SamePacketId(std::span<const uint8_t> packet, std::span<const uint8_t> rest) {
+  constexpr std::size_t kIdEnd = 4;  // length (2 bytes), then the id (2 bytes)
+  return packet.size() >= kIdEnd && rest.size() >= kIdEnd && packet[2] == rest[2] && packet[3] == rest[3];
+}
+
 }  // namespace
 
 const char* Session::StateName(State state) {
@@ -105,11 +116,20 @@ bool Session::HandleStream(std::span<uint8_t> bytes, std::size_t& consumed) {
     }
     const std::span<uint8_t> packet = bytes.subspan(pos, frame.len);
     pos += frame.len;
+    const int storingBefore = m_storing;
     if (!HandlePacket(packet)) {
       consumed = pos;
       return false;
     }
-    if (m_storing > 0) break;  // the rest waits for the answer of this request's storage job
+    if (m_storing > 0) {
+      // The rest waits for the answer of this request's storage job. Only more of the same request
+      // right behind it, in the lobby, is queued at once (its answers come in order from the worker,
+      // and no lobby request changes the state): a client asking many times waits one round, not one
+      // each.
+      const bool pipelined = m_state == State::Lobby && m_storing > storingBefore && m_storing < kMaxPipelinedJobs &&
+                             SamePacketId(packet, bytes.subspan(pos));
+      if (!pipelined) break;
+    }
   }
   consumed = pos;
   return true;

@@ -98,6 +98,10 @@ struct SessionContext {
   void Store(Work work, R failed, Done done);
 };
 
+// On the storage worker: the account's economy brought up to the day of `now` (stored when that
+// changed it; a refresh that cannot be stored is made again next time). Without tables as stored.
+std::optional<EconomyState> FreshEconomyIn(Storage& storage, int32_t uid, const EconomyTables* tables, int64_t now);
+
 class Session {
  public:
   enum class State : uint8_t {
@@ -175,6 +179,7 @@ class Session {
   bool OnMemberEditReq(const CS_MEMBER_EDIT_REQ& m);
   bool OnMyBuddyIdRegist(const CS_MY_BUDDY_ID_REGIST& m);
   bool OnLobbyEnterReq(const CS_LOBBY_ENTER_REQ& m);
+  bool AnswerLobbyEnter(const std::optional<EconomyState>& economy);
   bool OnConnectAccountReq(const CS_CONNECTACCOUNT_REQ& m);
   bool OnAccessoryInvenReq(const CS_ACCESSORY_INVEN_REQ& m);
   bool OnBuddiesListReq(const CS_BUDDIES_LIST_REQ& m);
@@ -198,11 +203,8 @@ class Session {
   bool OnAccessoryInfo(const CS_ACCESSORY_INFO& m);
   bool OnAccessoryEquip(const CS_ACCESSORY_EQUIP& m);
   bool OnAccessoryBuy(const CS_ACCESSORY_BUY& m);
-  // The account's economy brought up to today (stored when that changed it).
-  std::optional<EconomyState> LoadFreshEconomy();
-  // Stores the state and the grant with its ledger row, and pushes the new balances.
-  bool CommitGrant(const EconomyState& state, const economy::Grant& grant, MoneyResult& result);
-  void SendInventory();
+  // Pushes the new balances after a stored grant that moved money.
+  void PushGrantMoney(const economy::Grant& grant, const MoneyResult& result);
   void SendEquipped(const LobbyCounters& counters);
 
   // Signs in to a stored account: the answer record, the pushes, the lobby state.
