@@ -22,7 +22,7 @@ StorageWorker::StorageWorker(Storage& storage, asio::io_context* io, Mode mode)
 
 StorageWorker::~StorageWorker() { Stop(); }
 
-void StorageWorker::Queue(Job job) {
+void StorageWorker::Queue(Job job, bool wakeNow) {
   if (m_mode == Mode::Inline) {
     job.run(m_storage);
     if (job.direct) job.direct();
@@ -32,11 +32,26 @@ void StorageWorker::Queue(Job job) {
     ++m_jobs;
     return;
   }
+  bool postWake = false;
   {
     std::lock_guard lock(m_mutex);
     m_queue.push_back(std::move(job));
+    // Deferred only from inside the loop (which runs the posted wake-up soon).
+    if (!wakeNow && m_io && !m_wakePosted && m_io->get_executor().running_in_this_thread()) {
+      m_wakePosted = postWake = true;
+    }
   }
-  m_wake.notify_one();
+  if (postWake) {
+    asio::post(*m_io, [this] {
+      {
+        std::lock_guard lock(m_mutex);
+        m_wakePosted = false;
+      }
+      m_wake.notify_one();
+    });
+  } else {
+    m_wake.notify_one();
+  }
 }
 
 void StorageWorker::Stop() {
@@ -92,9 +107,16 @@ void StorageWorker::RunBatch(std::vector<Job>& batch) {
                m_storage.LastError() + "); each runs again on its own");
     for (Job& job : batch) job.run(m_storage);
   }
+  // The batch's completions reach the loop as one handler: one wake-up of the loop per batch.
+  std::vector<std::function<void()>> completions;
   for (Job& job : batch) {
     if (job.direct) job.direct();
-    if (job.complete && m_io) asio::post(*m_io, std::move(job.complete));
+    if (job.complete && m_io) completions.push_back(std::move(job.complete));
+  }
+  if (!completions.empty()) {
+    asio::post(*m_io, [completions = std::move(completions)]() mutable {
+      for (auto& complete : completions) complete();
+    });
   }
 }
 

@@ -79,7 +79,7 @@ class StorageWorker {
     Job job;
     job.run = [slot, &work](Storage& s) { *slot = work(s); };
     job.direct = [promise] { promise->set_value(); };
-    Queue(std::move(job));
+    Queue(std::move(job), /*wakeNow=*/true);
     ready.wait();
     return std::move(**slot);
   }
@@ -98,7 +98,9 @@ class StorageWorker {
     std::function<void()> complete;  // on the loop, after the commit (may be empty)
     std::function<void()> direct;    // on the worker, after the commit (Call)
   };
-  void Queue(Job job);
+  // wakeNow false: the worker is woken once at the end of the loop's current turn, so the jobs of one
+  // turn wake it once (on one core each wake-up is a switch away from the loop).
+  void Queue(Job job, bool wakeNow = false);
   void Run();
   void RunBatch(std::vector<Job>& batch);
 
@@ -109,6 +111,7 @@ class StorageWorker {
   std::condition_variable m_wake;
   std::vector<Job> m_queue;
   bool m_stopping = false;
+  bool m_wakePosted = false;  // a wake-up is posted to the loop (guarded by m_mutex)
   std::size_t m_batches = 0;
   std::size_t m_jobs = 0;
   std::thread m_thread;

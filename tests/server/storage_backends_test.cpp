@@ -718,6 +718,15 @@ TEST_P(StorageBackends, AWorkerBatchCommitsOnceAndARefusedJobUndoesOnlyItself) {
         return s.CommitEconomy(poor, change);
       },
       MoneyResult{}, [&](MoneyResult r) { answer(r.status == StoreStatus::Ok ? "bonus" : "bonus failed", poor); });
+  // Refused after its first change was written: only the savepoint's rollback takes that back.
+  worker.Submit<StoreStatus>(
+      [rich, poor](Storage& s) {
+        const MoneyChange changes[] = {{rich, 50, 0}, {poor, -1000, 0}};
+        MoneyResult after[2];
+        return s.ApplyMoneyAll(changes, "w stakes", after);
+      },
+      StoreStatus::Failed,
+      [&](StoreStatus r) { answer(r == StoreStatus::Insufficient ? "stakes refused" : "stakes ?", rich); });
   int32_t fresh = 0;
   worker.Submit<CreateResult>([](Storage& s) { return s.CreateAccount(Sample("Fresh", "w4", 70)); }, CreateResult{},
                               [&](CreateResult r) {
@@ -726,18 +735,19 @@ TEST_P(StorageBackends, AWorkerBatchCommitsOnceAndARefusedJobUndoesOnlyItself) {
                               });
   const std::size_t batchesBefore = worker.Batches();
   release.set_value();
-  while (answers.size() < 5) {
+  while (answers.size() < 6) {
     io.run_for(std::chrono::milliseconds(50));
     io.restart();
   }
   worker.Stop();
 
-  EXPECT_EQ(answers, (std::vector<std::string>{"prize", "stake refused", "nickname refused", "bonus", "registered"}));
-  // The five jobs went in one batch.
+  EXPECT_EQ(answers, (std::vector<std::string>{"prize", "stake refused", "nickname refused", "bonus", "stakes refused",
+                                               "registered"}));
+  // The six jobs went in one batch.
   EXPECT_EQ(worker.Batches(), batchesBefore + 1);
   // Every answer comes after the batch's commit: a second connection sees all of it (the refused stake
   // took nothing from poor, the bonus after it stayed).
-  EXPECT_EQ(seenByReader, (std::vector<int32_t>{600, 15, 600, 15, 70}));
+  EXPECT_EQ(seenByReader, (std::vector<int32_t>{600, 15, 600, 15, 600, 70}));
   EXPECT_GT(fresh, 0);
   EXPECT_EQ(Number("SELECT COUNT(*) FROM accounts"), 3);
   EXPECT_EQ(Number(kLedgerMismatches), 0);
