@@ -1,5 +1,8 @@
 #include "storage/storage_worker.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include "log/log.h"
 
 namespace server {
@@ -15,12 +18,36 @@ constexpr std::size_t kMaxBatch = 512;
 StorageWorker::StorageWorker(Storage& storage, asio::io_context* io, Mode mode)
     : m_storage(storage), m_io(io), m_mode(mode) {
   if (m_mode == Mode::Thread) {
+    if (m_io) {
+      m_eventFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+      m_loopWake = std::make_unique<asio::posix::stream_descriptor>(*m_io, m_eventFd);
+      ArmLoopWake();
+    }
     m_thread = std::thread([this] { Run(); });
     m_threadId = m_thread.get_id();
   }
 }
 
 StorageWorker::~StorageWorker() { Stop(); }
+
+void StorageWorker::ArmLoopWake() {
+  m_loopWake->async_wait(asio::posix::stream_descriptor::wait_read, [this](const asio::error_code& ec) {
+    if (ec) return;  // closed with the worker
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t n = ::read(m_eventFd, &count, sizeof count);
+    RunCompletions();
+    ArmLoopWake();
+  });
+}
+
+void StorageWorker::RunCompletions() {
+  std::vector<std::function<void()>> ready;
+  {
+    std::lock_guard lock(m_mutex);
+    ready.swap(m_completions);
+  }
+  for (auto& complete : ready) complete();
+}
 
 void StorageWorker::Queue(Job job, bool wakeNow) {
   if (m_mode == Mode::Inline) {
@@ -107,16 +134,19 @@ void StorageWorker::RunBatch(std::vector<Job>& batch) {
                m_storage.LastError() + "); each runs again on its own");
     for (Job& job : batch) job.run(m_storage);
   }
-  // The batch's completions reach the loop as one handler: one wake-up of the loop per batch.
-  std::vector<std::function<void()>> completions;
+  // The batch's completions reach the loop together: one wake-up of the loop per batch.
+  bool any = false;
   for (Job& job : batch) {
     if (job.direct) job.direct();
-    if (job.complete && m_io) completions.push_back(std::move(job.complete));
+    if (job.complete && m_loopWake) {
+      std::lock_guard lock(m_mutex);
+      m_completions.push_back(std::move(job.complete));
+      any = true;
+    }
   }
-  if (!completions.empty()) {
-    asio::post(*m_io, [completions = std::move(completions)]() mutable {
-      for (auto& complete : completions) complete();
-    });
+  if (any) {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(m_eventFd, &one, sizeof one);
   }
 }
 

@@ -14,7 +14,12 @@
 // Inline mode (unit tests that drive sessions synchronously): a job and its completion run at once in
 // the caller.
 
+// A standard header first: asio's configuration (aligned allocation) reads the library's macros, and
+// every file must see the same configuration.
+#include <cstddef>
+
 #include <asio/io_context.hpp>
+#include <asio/posix/stream_descriptor.hpp>
 #include <asio/post.hpp>
 
 #include <condition_variable>
@@ -103,6 +108,10 @@ class StorageWorker {
   void Queue(Job job, bool wakeNow = false);
   void Run();
   void RunBatch(std::vector<Job>& batch);
+  // The loop waits on an eventfd the worker writes after each batch, then runs the completions
+  // gathered meanwhile (nothing of asio's is allocated on the worker's thread).
+  void ArmLoopWake();
+  void RunCompletions();
 
   Storage& m_storage;
   asio::io_context* m_io;
@@ -112,6 +121,9 @@ class StorageWorker {
   std::vector<Job> m_queue;
   bool m_stopping = false;
   bool m_wakePosted = false;  // a wake-up is posted to the loop (guarded by m_mutex)
+  std::vector<std::function<void()>> m_completions;  // committed, waiting for the loop
+  int m_eventFd = -1;
+  std::unique_ptr<asio::posix::stream_descriptor> m_loopWake;
   std::size_t m_batches = 0;
   std::size_t m_jobs = 0;
   std::thread m_thread;
