@@ -84,7 +84,7 @@ int Run(int argc, char** argv) {
   asio::io_context io(1);
   // Every storage call runs on the worker's thread: the loop never waits for the disk or the
   // database. The few calls that need their answer at once go through `queued` and wait for it.
-  server::StorageWorker worker(*storage, &io, server::StorageWorker::Mode::Thread);
+  server::StorageWorker worker(*storage, &io);
   server::WorkerStorage queued(worker);
   const auto economy = server::EconomyTables::Load(options.resources / "server", options.resources / "Table", &error);
   if (!economy) {

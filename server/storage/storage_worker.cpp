@@ -15,17 +15,14 @@ constexpr std::size_t kMaxBatch = 512;
 
 }  // namespace
 
-StorageWorker::StorageWorker(Storage& storage, asio::io_context* io, Mode mode)
-    : m_storage(storage), m_io(io), m_mode(mode) {
-  if (m_mode == Mode::Thread) {
-    if (m_io) {
-      m_eventFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-      m_loopWake = std::make_unique<asio::posix::stream_descriptor>(*m_io, m_eventFd);
-      ArmLoopWake();
-    }
-    m_thread = std::thread([this] { Run(); });
-    m_threadId = m_thread.get_id();
+StorageWorker::StorageWorker(Storage& storage, asio::io_context* io) : m_storage(storage), m_io(io) {
+  if (m_io) {
+    m_eventFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_loopWake = std::make_unique<asio::posix::stream_descriptor>(*m_io, m_eventFd);
+    ArmLoopWake();
   }
+  m_thread = std::thread([this] { Run(); });
+  m_threadId = m_thread.get_id();
 }
 
 StorageWorker::~StorageWorker() { Stop(); }
@@ -50,15 +47,6 @@ void StorageWorker::RunCompletions() {
 }
 
 void StorageWorker::Queue(Job job, bool wakeNow) {
-  if (m_mode == Mode::Inline) {
-    job.run(m_storage);
-    if (job.direct) job.direct();
-    if (job.complete) job.complete();
-    std::lock_guard lock(m_mutex);
-    ++m_batches;
-    ++m_jobs;
-    return;
-  }
   bool postWake = false;
   {
     std::lock_guard lock(m_mutex);

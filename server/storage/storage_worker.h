@@ -11,8 +11,8 @@
 // of it is stored: its jobs run again one by one, each call in its own transaction, and report what
 // those say.
 //
-// Inline mode (unit tests that drive sessions synchronously): a job and its completion run at once in
-// the caller.
+// Unit tests that drive sessions synchronously give their SessionContext no worker: jobs then run at
+// once on the context's storage (SessionContext::Store).
 
 // A standard header first: asio's configuration (aligned allocation) reads the library's macros, and
 // every file must see the same configuration.
@@ -42,10 +42,8 @@ namespace server {
 
 class StorageWorker {
  public:
-  enum class Mode { Thread, Inline };
-
-  // Thread mode posts completions to io; Inline mode needs no io.
-  StorageWorker(Storage& storage, asio::io_context* io, Mode mode);
+  // Completions run on io (none: only Post and Call are used).
+  StorageWorker(Storage& storage, asio::io_context* io);
   ~StorageWorker();
   StorageWorker(const StorageWorker&) = delete;
   StorageWorker& operator=(const StorageWorker&) = delete;
@@ -77,7 +75,7 @@ class StorageWorker {
   template <class Work>
   auto Call(Work work) -> std::invoke_result_t<Work&, Storage&> {
     using R = std::invoke_result_t<Work&, Storage&>;
-    if (m_mode == Mode::Inline || OnWorkerThread()) return work(m_storage);
+    if (OnWorkerThread()) return work(m_storage);
     auto slot = std::make_shared<std::optional<R>>();
     auto promise = std::make_shared<std::promise<void>>();
     std::future<void> ready = promise->get_future();
@@ -115,7 +113,6 @@ class StorageWorker {
 
   Storage& m_storage;
   asio::io_context* m_io;
-  Mode m_mode;
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
   std::vector<Job> m_queue;

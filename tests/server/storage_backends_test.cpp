@@ -683,7 +683,7 @@ TEST_P(StorageBackends, AWorkerBatchCommitsOnceAndARefusedJobUndoesOnlyItself) {
   ASSERT_GT(poor, 0);
 
   asio::io_context io;
-  StorageWorker worker(*storage, &io, StorageWorker::Mode::Thread);
+  StorageWorker worker(*storage, &io);
   // Holds the worker so the next jobs wait in its queue together.
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
