@@ -22,7 +22,8 @@
 #include "matchdata/match_tables.h"
 #include "rooms/room_service.h"
 #include "session/identity.h"
-#include "storage/login_time_writer.h"
+#include "storage/storage_worker.h"
+#include "storage/worker_storage.h"
 #include "storage/channel_directory.h"
 #include "storage/open_storage.h"
 #include "storage/postgres_storage.h"
@@ -82,23 +83,22 @@ int Run(int argc, char** argv) {
     return 1;
   }
 
-  auto loginTimes = server::LoginTimeWriter::Start(options.db, &error);
-  if (!loginTimes) {
-    server::LogError("database " + database + ": " + error);
-    return 1;
-  }
-
   asio::io_context io(1);
+  // Every storage call runs on the worker's thread: the loop never waits for the disk or the
+  // database. The few calls that need their answer at once go through `queued` and wait for it.
+  server::StorageWorker worker(*storage, &io);
+  server::WorkerStorage queued(worker);
   const auto economy = server::EconomyTables::Load(options.resources / "server", options.resources / "Table", &error);
   if (!economy) {
     server::LogError(error);
     return 1;
   }
   const int64_t clockOffset = options.clockOffsetSeconds;
-  server::SessionContext context{*storage, *tables, options, packetVersion, server::FreshConnectionKey,
+  server::SessionContext context{queued, *tables, options, packetVersion, server::FreshConnectionKey,
                                  [clockOffset] { return static_cast<int64_t>(std::time(nullptr)) + clockOffset; },
                                  {}, {}};
   context.economy = &*economy;
+  context.worker = &worker;
   context.idSecret = &*idSecret;
   const auto matchTables = server::MatchTables::Load(options.resources, &error);
   if (!matchTables) {
@@ -111,7 +111,7 @@ int Run(int argc, char** argv) {
   context.rooms = &rooms;
   // Before the first sign-in: a player of a running match is offered it again.
   rooms.RestoreMatches();
-  server::ChannelServer channel(io, context, options, loginTimes.get());
+  server::ChannelServer channel(io, context, options);
   if (!channel.Listen(&error)) {
     server::LogError(error);
     return 1;
@@ -170,7 +170,10 @@ int Run(int argc, char** argv) {
   io.run();
   link.reset();
   if (content) content->Stop();
-  loginTimes->Stop();
+  // Everything queued is committed before the exit.
+  worker.Stop();
+  server::LogInfo("storage: " + std::to_string(worker.Jobs()) + " jobs in " + std::to_string(worker.Batches()) +
+                  " batches");
   storage.reset();
   server::LogInfo("stopped");
   return 0;

@@ -6,7 +6,7 @@
 #include "log/log.h"
 #include "rooms/room_service.h"
 #include "channel/connection.h"
-#include "storage/login_time_writer.h"
+#include "storage/storage_worker.h"
 #include "net/wire/close_notice.h"
 #include "net/wire/messages.h"
 
@@ -20,11 +20,9 @@ constexpr double kLastAnswerSeconds = 5.0;
 
 }  // namespace
 
-ChannelServer::ChannelServer(asio::io_context& io, SessionContext& context, const ServerOptions& options,
-                             LoginTimeWriter* loginTimes)
+ChannelServer::ChannelServer(asio::io_context& io, SessionContext& context, const ServerOptions& options)
     : m_io(io),
       m_context(context),
-      m_loginTimes(loginTimes),
       m_options(options),
       m_acceptor(io),
       m_sweepTimer(io),
@@ -207,8 +205,13 @@ void ChannelServer::QueueLoginTimes() {
 
 void ChannelServer::WriteLoginTimes() {
   if (m_context.pendingLoginTimes.empty()) return;
-  if (m_loginTimes) {
-    m_loginTimes->Queue(m_context.pendingLoginTimes);
+  if (m_context.worker) {
+    // Nobody waits for them: written with the next batch of the worker.
+    m_context.worker->Post([times = m_context.pendingLoginTimes](Storage& s) {
+      if (s.RecordLogins(times) != StoreStatus::Ok) {
+        LogError("storage: " + std::to_string(times.size()) + " login times not recorded");
+      }
+    });
   } else if (m_context.storage.RecordLogins(m_context.pendingLoginTimes) != StoreStatus::Ok) {
     LogError("storage: " + std::to_string(m_context.pendingLoginTimes.size()) + " login times not recorded");
   }

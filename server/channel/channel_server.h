@@ -18,13 +18,11 @@
 namespace server {
 
 class Connection;
-class LoginTimeWriter;
 
 class ChannelServer {
  public:
-  // Login times go to the writer when one is given, else straight to the context's storage.
-  ChannelServer(asio::io_context& io, SessionContext& context, const ServerOptions& options,
-                LoginTimeWriter* loginTimes = nullptr);
+  // Login times go to the context's storage worker when it has one, else straight to its storage.
+  ChannelServer(asio::io_context& io, SessionContext& context, const ServerOptions& options);
   ~ChannelServer();
 
   // Binds and listens on options.listen; false with *error set when the address cannot be used.
@@ -67,7 +65,6 @@ class ChannelServer {
 
   asio::io_context& m_io;
   SessionContext& m_context;
-  LoginTimeWriter* m_loginTimes;
   const ServerOptions& m_options;
   asio::ip::tcp::acceptor m_acceptor;
   asio::steady_timer m_sweepTimer;

@@ -27,6 +27,8 @@ Connection::Connection(ChannelServer& server, asio::ip::tcp::socket socket, uint
 
 void Connection::Start() {
   m_session.SetOutputHook([this] { QueueFlush(); });
+  // A storage answer arrived: the packets held behind it are handled and reading goes on.
+  m_session.SetResumeHook([this] { ResumeAfterPause(); });
   asio::error_code ec;
   m_socket.non_blocking(true, ec);
   m_socket.set_option(asio::ip::tcp::no_delay(true), ec);
@@ -85,6 +87,8 @@ bool Connection::AfterReceive(bool keep) {
     }
     return false;
   }
+  // Reading waits for the answer of a storage job (the session's resume hook goes on).
+  if (m_session.WaitingForStorage()) return false;
   const double now = m_server.Now();
   if (m_session.PausedUntil() > now) {
     // Too fast: nothing more is read from this client for the rest of its second.
@@ -99,7 +103,7 @@ bool Connection::AfterReceive(bool keep) {
 }
 
 void Connection::ResumeAfterPause() {
-  if (m_closed || !m_reading) return;
+  if (m_closed || !m_reading || m_session.WaitingForStorage()) return;
   // The packets held back are handled first; they may fill the new second again.
   if (!AfterReceive(m_session.OnReceived({}, m_server.Now()))) return;
   OnReadable();

@@ -68,40 +68,56 @@ bool Session::OnBuddiesListReq(const CS_BUDDIES_LIST_REQ&) {
 }
 
 bool Session::OnBuddiesRegistReq(const CS_BUDDIES_REGIST_REQ& m) {
-  const FriendStatus status = m_context.storage.AddFriendRequest(m_uid, m.iTargetUid, MaxFriends());
-  SC_BUDDIES_REGIST_RES res;
-  res.iTargetUid = m.iTargetUid;
-  res.sErrorCode = codes::FriendCode(status);
-  Send(SC_BUDDIES_REGIST_RES::kPacketId, res);
-  if (status == FriendStatus::Ok) {
-    LogDebug("session " + std::to_string(m_id) + ": account " + std::to_string(m_uid) + " asked account " +
-             std::to_string(m.iTargetUid) + " for friendship");
-    PushBuddyListTo(m.iTargetUid);
-  }
-  return true;
+  const int32_t target = m.iTargetUid;
+  StoreThen<FriendStatus>(
+      [uid = m_uid, target, max = MaxFriends()](Storage& s) { return s.AddFriendRequest(uid, target, max); },
+      FriendStatus::Failed, [this, target](FriendStatus status) {
+        SC_BUDDIES_REGIST_RES res;
+        res.iTargetUid = target;
+        res.sErrorCode = codes::FriendCode(status);
+        Send(SC_BUDDIES_REGIST_RES::kPacketId, res);
+        if (status == FriendStatus::Ok) {
+          LogDebug("session " + std::to_string(m_id) + ": account " + std::to_string(m_uid) + " asked account " +
+                   std::to_string(target) + " for friendship");
+          PushBuddyListTo(target);
+        }
+        return true;
+      });
+  return Handled();
 }
 
 bool Session::OnBuddiesAcceptReq(const CS_BUDDIES_ACCEPT_REQ& m) {
   const bool accept = m.byAccept != 0;
-  const FriendStatus status = m_context.storage.AnswerFriendRequest(m_uid, m.iTargetUid, accept, MaxFriends());
-  SC_BUDDIES_ACCEPT_RES res;
-  res.iTargetUid = m.iTargetUid;
-  res.byAccept = accept ? 1 : 0;
-  res.sErrorCode = codes::FriendCode(status);
-  Send(SC_BUDDIES_ACCEPT_RES::kPacketId, res);
-  // A refusal changes nothing the requester sees (requests sent are not listed).
-  if (status == FriendStatus::Ok && accept) PushBuddyListTo(m.iTargetUid);
-  return true;
+  const int32_t target = m.iTargetUid;
+  StoreThen<FriendStatus>(
+      [uid = m_uid, target, accept, max = MaxFriends()](Storage& s) {
+        return s.AnswerFriendRequest(uid, target, accept, max);
+      },
+      FriendStatus::Failed, [this, target, accept](FriendStatus status) {
+        SC_BUDDIES_ACCEPT_RES res;
+        res.iTargetUid = target;
+        res.byAccept = accept ? 1 : 0;
+        res.sErrorCode = codes::FriendCode(status);
+        Send(SC_BUDDIES_ACCEPT_RES::kPacketId, res);
+        // A refusal changes nothing the requester sees (requests sent are not listed).
+        if (status == FriendStatus::Ok && accept) PushBuddyListTo(target);
+        return true;
+      });
+  return Handled();
 }
 
 bool Session::OnBuddiesDeleteReq(const CS_BUDDIES_DELETE_REQ& m) {
-  const FriendStatus status = m_context.storage.RemoveFriend(m_uid, m.iTargetUid);
-  SC_BUDDIES_DELETE_RES res;
-  res.iTargetUid = m.iTargetUid;
-  res.sErrorCode = codes::FriendCode(status);
-  Send(SC_BUDDIES_DELETE_RES::kPacketId, res);
-  if (status == FriendStatus::Ok) PushBuddyListTo(m.iTargetUid);
-  return true;
+  const int32_t target = m.iTargetUid;
+  StoreThen<FriendStatus>([uid = m_uid, target](Storage& s) { return s.RemoveFriend(uid, target); },
+                          FriendStatus::Failed, [this, target](FriendStatus status) {
+                            SC_BUDDIES_DELETE_RES res;
+                            res.iTargetUid = target;
+                            res.sErrorCode = codes::FriendCode(status);
+                            Send(SC_BUDDIES_DELETE_RES::kPacketId, res);
+                            if (status == FriendStatus::Ok) PushBuddyListTo(target);
+                            return true;
+                          });
+  return Handled();
 }
 
 bool Session::OnBuddyInviteReq(const CS_BUDDY_INVITE_REQ& m) {

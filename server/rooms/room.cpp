@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "dice/dice_book.h"
+#include "net/wire/binary_writer.h"
+#include "storage/storage_worker.h"
 #include "log/log.h"
 #include "net/wire/messages.h"
 #include "rooms/room_service.h"
@@ -28,6 +30,16 @@ USER_INFO_RECORD RecordOf(const Account& a) {
   r.iLoseCountAi = a.loseCountAi;
   return r;
 }
+
+// A message body written once, sent later (held in the outbox) to any session.
+class WrittenBody final : public IXBinaryWritable {
+ public:
+  explicit WrittenBody(std::span<const uint8_t> body) : m_body(body) {}
+  void Write(XBinaryWriter& writer) const override { writer.WriteBytes(m_body); }
+
+ private:
+  std::span<const uint8_t> m_body;
+};
 
 }  // namespace
 
@@ -204,9 +216,7 @@ bool Room::Start(double now) {
   start.iRoomNumber = m_number;
   start.zoneInfoList = m_referee->Zones();
   start.byGameType = static_cast<uint8_t>(m_friendRoom ? GameType::Friend : GameType::Online);
-  for (Player& p : m_players) {
-    if (p.session) p.session->Send(SC_ROOM_GAME_START::kPacketId, start);
-  }
+  Broadcast(SC_ROOM_GAME_START::kPacketId, start);
   Rearm();
   LogInfo("room " + std::to_string(m_number) + ": match started with " + std::to_string(m_players.size()) +
           " players, bet row " + std::to_string(m_bet.index));
@@ -289,10 +299,27 @@ void Room::Rearm() {
 
 void Room::Follow(Player& player, Session& session) { player.session = &session; }
 
-void Room::Broadcast(uint16_t pktId, const IXBinaryWritable& message) {
-  for (Player& p : m_players) {
-    if (p.session) p.session->Send(pktId, message);
+void Room::Broadcast(uint16_t pktId, const IXBinaryWritable& message) { SendOrHold(-1, pktId, message); }
+
+void Room::SendOrHold(int order, uint16_t pktId, const IXBinaryWritable& message) {
+  if (Holding()) {
+    thread_local std::vector<uint8_t> scratch(HEADER::MAX_PACKET_SIZE);
+    XBinaryWriter writer(scratch);
+    message.Write(writer);
+    const auto written = writer.Written();
+    m_outbox.push_back({order, pktId, std::vector<uint8_t>(written.begin(), written.end())});
+    return;
   }
+  for (Player& p : m_players) {
+    if (p.session && (order < 0 || p.order == order)) p.session->Send(pktId, message);
+  }
+}
+
+void Room::ReleaseOutbox() {
+  if (Holding() || m_outbox.empty()) return;
+  std::vector<HeldMessage> held;
+  held.swap(m_outbox);
+  for (const HeldMessage& m : held) SendOrHold(m.order, m.pktId, WrittenBody(m.body));
 }
 
 bool Room::Connected(uint8_t order) const {
@@ -307,7 +334,7 @@ void Room::PushMoney(Player& p, const Account& a) {
   SC_USER_MONEY_INFO info;
   info.iGameMoney = a.gameMoney;
   info.iCash = a.cash;
-  p.session->Send(SC_USER_MONEY_INFO::kPacketId, info);
+  SendOrHold(p.order, SC_USER_MONEY_INFO::kPacketId, info);
 }
 
 void Room::Finished(uint8_t order, int rank, int /*score*/, SC_GAME_PLAYER_FINISH& message) {
@@ -369,16 +396,81 @@ bool Room::StoreFinish(PendingFinish& pending) {
 void Room::Record(const RefereeStep& step) {
   // Stored before it is taken: a device never sees a step a restarted server would not know.
   m_unstored.push_back(ToStoredStep(step));
-  if (!StoreSteps()) ArmRetry();
+  // A write failing now is retried by its timer; the steps wait for it.
+  if (!m_stepsInFlight && !m_storeFailing) SubmitSteps();
+}
+
+void Room::SubmitSteps() {
+  SessionContext& context = m_service.context();
+  if (!context.worker) {
+    if (!StoreSteps()) ArmRetry();
+    return;
+  }
+  m_stepsInFlight = true;
+  m_inFlightSteps = std::move(m_unstored);
+  m_unstored.clear();
+  auto status = std::make_shared<std::atomic<int>>(0);
+  m_inFlightStatus = status;
+  context.Store<StoreStatus>(
+      [room = m_number, steps = m_inFlightSteps, status](Storage& s) {
+        const StoreStatus r = s.AppendLiveMatchSteps(room, steps);
+        status->store(r == StoreStatus::Ok ? 1 : 2);
+        return r;
+      },
+      StoreStatus::Failed, [this, alive = std::weak_ptr<int>(m_alive), status](StoreStatus r) {
+        // Gone, or a later write of the room already saw this job stored.
+        if (alive.expired() || status != m_inFlightStatus) return;
+        m_stepsInFlight = false;
+        m_inFlightStatus.reset();
+        if (r != StoreStatus::Ok) {
+          m_unstored.insert(m_unstored.begin(), m_inFlightSteps.begin(), m_inFlightSteps.end());
+          m_inFlightSteps.clear();
+          StoreFailed(std::to_string(m_unstored.size()) + " match steps");
+          ArmRetry();
+          ReleaseOutbox();
+          return;
+        }
+        m_inFlightSteps.clear();
+        if (!m_unstored.empty() && !m_storeFailing) {
+          SubmitSteps();
+          return;
+        }
+        ReleaseOutbox();
+      });
 }
 
 bool Room::StoreSteps() {
+  SessionContext& context = m_service.context();
+  if (m_stepsInFlight) {
+    // The worker runs jobs in order: this write comes after the room's job on the way, and stores
+    // nothing unless that one was stored (no gap in the steps).
+    auto before = m_inFlightStatus;
+    const std::vector<LiveMatchStep> steps = m_unstored;
+    const StoreStatus r = context.worker->Call([&, room = m_number](Storage& s) {
+      if (before->load() != 1) return StoreStatus::Failed;
+      return steps.empty() ? StoreStatus::Ok : s.AppendLiveMatchSteps(room, steps);
+    });
+    if (r != StoreStatus::Ok) {
+      StoreFailed(std::to_string(m_unstored.size() + m_inFlightSteps.size()) + " match steps");
+      ReleaseOutbox();
+      return false;
+    }
+    // Both are stored: the job's own answer, when it comes, changes nothing.
+    m_stepsInFlight = false;
+    m_inFlightStatus.reset();
+    m_inFlightSteps.clear();
+    m_unstored.clear();
+    ReleaseOutbox();
+    return true;
+  }
   if (m_unstored.empty()) return true;
-  if (m_service.context().storage.AppendLiveMatchSteps(m_number, m_unstored) != StoreStatus::Ok) {
+  if (context.storage.AppendLiveMatchSteps(m_number, m_unstored) != StoreStatus::Ok) {
     StoreFailed(std::to_string(m_unstored.size()) + " match steps");
+    ReleaseOutbox();
     return false;
   }
   m_unstored.clear();
+  ReleaseOutbox();
   return true;
 }
 

@@ -9,9 +9,12 @@
 // is taken, each seat's finish with its prize), so a server that starts again plays it on
 // (Room::Restore). A step or a finish that cannot be stored is kept and written again every second;
 // a finish is told to the players only once stored, and the room stays until all of it is stored.
+// Steps are stored by the storage worker while the loop goes on; what the match sends meanwhile is
+// held in the room's outbox and leaves once every step before it is committed.
 
 #include <asio.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -122,6 +125,20 @@ class Room final : public RefereeHost {
   void ArmRetry();
   // Logged once per run of failures, and once when storing works again.
   void StoreFailed(const std::string& what);
+  // Queues the unstored steps on the storage worker (one job of the room at a time, so their order
+  // holds); the outbox leaves once they and all before them are committed.
+  void SubmitSteps();
+  // Whether messages must wait in the outbox: steps taken are on their way to the database. While
+  // storing fails (a full disk) the match goes on and its steps are kept and written again.
+  bool Holding() const { return !m_storeFailing && (m_stepsInFlight || !m_unstored.empty()); }
+  // To every player (order < 0) or one; held while Holding().
+  void SendOrHold(int order, uint16_t pktId, const IXBinaryWritable& message);
+  void ReleaseOutbox();
+  struct HeldMessage {
+    int order = -1;
+    uint16_t pktId = 0;
+    std::vector<uint8_t> body;
+  };
 
   RoomService& m_service;
   int32_t m_number;
@@ -142,6 +159,12 @@ class Room final : public RefereeHost {
   bool m_friendRoom = false;
   int64_t m_startedAt = 0;              // unix seconds
   std::vector<LiveMatchStep> m_unstored;  // steps taken but not stored yet, in order
+  // The steps job on the worker: its steps (given back on failure) and what it reported on the worker
+  // (0 not run, 1 stored, 2 refused), read by a later write of the room that waits for it.
+  bool m_stepsInFlight = false;
+  std::vector<LiveMatchStep> m_inFlightSteps;
+  std::shared_ptr<std::atomic<int>> m_inFlightStatus;
+  std::vector<HeldMessage> m_outbox;
   std::vector<PendingFinish> m_pendingFinishes;
   bool m_over = false;
   bool m_settled = false;

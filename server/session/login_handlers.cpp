@@ -39,6 +39,30 @@ int32_t WaitSeconds(int64_t at, int64_t now) {
   return static_cast<int32_t>(std::clamp<int64_t>(at - now, 0, INT32_MAX));
 }
 
+// On the storage worker: the account of a sign-in id; an id stored in the unkeyed form of older
+// databases moves to the keyed form on the way.
+std::optional<int32_t> FindLoginIn(Storage& storage, uint8_t type, std::string_view id, const LoginKey& keyed,
+                                   const std::array<unsigned char, 32>* idSecret) {
+  if (const auto uid = storage.FindLogin(keyed)) return uid;
+  if (!idSecret) return std::nullopt;
+  const LoginKey unkeyed = MakeLoginKey(type, id);
+  const auto uid = storage.FindLogin(unkeyed);
+  if (!uid) return std::nullopt;
+  if (storage.RekeyLogin(unkeyed, keyed) == StoreStatus::Ok) {
+    LogInfo("account " + std::to_string(*uid) + ": a " + LoginTypeName(type) + " id moved to the keyed hash");
+  } else {
+    LogError("account " + std::to_string(*uid) + ": a " + LoginTypeName(type) + " id could not move to the keyed hash");
+  }
+  return uid;
+}
+
+// What the storage part of a sign-in found.
+struct SignInLookup {
+  bool read = false;  // false: the storage could not answer
+  std::optional<int32_t> uid;
+  std::optional<Account> account;
+};
+
 }  // namespace
 
 bool Session::LoginTypeAllowed(uint8_t type) const {
@@ -89,25 +113,36 @@ bool Session::OnLoginReq(const CS_LOGIN_REQ& m) {
     return Finish("login id empty or too long");
   }
   const LoginKey key = KeyOf(m.bFlatformType, m.szFlatformId);
-  const auto uid = FindLogin(m.bFlatformType, m.szFlatformId, key);
-  if (!uid) {
-    res.sErrorCode = codes::kNoAccount;
-    Send(SC_LOGIN_RES::kPacketId, res);
-    m_pendingLogin = key;
-    m_state = State::NeedsRegistration;
-    return true;
-  }
-  const auto account = m_context.storage.LoadAccount(*uid);
-  if (!account) {
-    res.sErrorCode = codes::kStorageFailed;
-    Send(SC_LOGIN_RES::kPacketId, res);
-    return Finish("account " + std::to_string(*uid) + " could not be read");
-  }
-  res.sErrorCode = codes::kOk;
-  res.userBasicInfo = BasicInfo(*account);
-  Send(SC_LOGIN_RES::kPacketId, res);
-  EnterAccount(*account);
-  return true;
+  StoreThen<SignInLookup>(
+      [type = m.bFlatformType, id = m.szFlatformId, key, secret = m_context.idSecret](Storage& s) {
+        SignInLookup found;
+        found.uid = FindLoginIn(s, type, id, key, secret);
+        if (found.uid) found.account = s.LoadAccount(*found.uid);
+        found.read = !found.uid || found.account;
+        return found;
+      },
+      SignInLookup{}, [this, key](SignInLookup found) {
+        SC_LOGIN_RES res;
+        if (found.read && !found.uid) {
+          res.sErrorCode = codes::kNoAccount;
+          Send(SC_LOGIN_RES::kPacketId, res);
+          m_pendingLogin = key;
+          m_state = State::NeedsRegistration;
+          return true;
+        }
+        if (!found.account) {
+          res.sErrorCode = codes::kStorageFailed;
+          Send(SC_LOGIN_RES::kPacketId, res);
+          return Finish(found.uid ? "account " + std::to_string(*found.uid) + " could not be read"
+                                  : std::string("the sign-in id could not be looked up"));
+        }
+        res.sErrorCode = codes::kOk;
+        res.userBasicInfo = BasicInfo(*found.account);
+        Send(SC_LOGIN_RES::kPacketId, res);
+        EnterAccount(*found.account);
+        return true;
+      });
+  return Handled();
 }
 
 bool Session::OnMemberRegistReq(const CS_MEMBER_REGIST_REQ& m) {
@@ -149,24 +184,36 @@ bool Session::OnMemberRegistReq(const CS_MEMBER_REGIST_REQ& m) {
   n.counters.adsCrystalFreeCount = start.adsCrystalFreeCount;
   n.counters.spinFreeCount = start.spinFreeCount;
   n.counters.spinAdsCount = start.spinAdsCount;
-  const CreateResult created = m_context.storage.CreateAccount(n);
-  if (created.status == StoreStatus::NicknameTaken) {
-    return refuse(codes::kNicknameTaken);
-  }
-  if (created.status == StoreStatus::LoginTaken) {
-    // Another connection registered this id in the meantime: this one must sign in again.
-    return refuse(codes::kNotYourAccount);
-  }
-  const auto account = created.status == StoreStatus::Ok ? m_context.storage.LoadAccount(created.uid) : std::nullopt;
-  if (!account) {
-    return refuse(codes::kStorageFailed);
-  }
-  LogInfo("session " + std::to_string(m_id) + ": registered account " + std::to_string(account->uid));
-  res.sErrorCode = codes::kOk;
-  res.userBasicInfo = BasicInfo(*account);
-  Send(SC_MEMBER_REGIST_RES::kPacketId, res);
-  EnterAccount(*account);
-  return true;
+  struct Registered {
+    CreateResult created;
+    std::optional<Account> account;
+  };
+  StoreThen<Registered>(
+      [n = std::move(n)](Storage& s) {
+        Registered r;
+        r.created = s.CreateAccount(n);
+        if (r.created.status == StoreStatus::Ok) r.account = s.LoadAccount(r.created.uid);
+        return r;
+      },
+      Registered{}, [this](Registered r) {
+        SC_MEMBER_REGIST_RES res;
+        auto refuse = [&](int16_t code) {
+          res.sErrorCode = code;
+          Send(SC_MEMBER_REGIST_RES::kPacketId, res);
+          return true;
+        };
+        if (r.created.status == StoreStatus::NicknameTaken) return refuse(codes::kNicknameTaken);
+        // Another connection registered this id in the meantime: this one must sign in again.
+        if (r.created.status == StoreStatus::LoginTaken) return refuse(codes::kNotYourAccount);
+        if (!r.account) return refuse(codes::kStorageFailed);
+        LogInfo("session " + std::to_string(m_id) + ": registered account " + std::to_string(r.account->uid));
+        res.sErrorCode = codes::kOk;
+        res.userBasicInfo = BasicInfo(*r.account);
+        Send(SC_MEMBER_REGIST_RES::kPacketId, res);
+        EnterAccount(*r.account);
+        return true;
+      });
+  return Handled();
 }
 
 bool Session::OnMemberEditReq(const CS_MEMBER_EDIT_REQ& m) {
@@ -186,15 +233,18 @@ bool Session::OnMemberEditReq(const CS_MEMBER_EDIT_REQ& m) {
       !NicknameRules::IsAcceptableProfileText(m.szPicImgUrl, kMaxPicUrlLength)) {
     return refuse(codes::kProfileInvalid);
   }
-  const StoreStatus status = m_context.storage.UpdateProfile(m_uid, m.szNationCode, m.szPicImgUrl, m.bAvatarIcon);
-  const auto account = status == StoreStatus::Ok ? m_context.storage.LoadAccount(m_uid) : std::nullopt;
-  if (!account) {
-    return refuse(codes::kStorageFailed);
-  }
-  res.sErrorCode = codes::kOk;
-  res.userBasicInfo = BasicInfo(*account);
-  Send(SC_MEMBER_EDIT_RES::kPacketId, res);
-  return true;
+  StoreThen<std::optional<Account>>(
+      [uid = m_uid, nation = m.szNationCode, pic = m.szPicImgUrl, icon = m.bAvatarIcon](Storage& s) {
+        return s.UpdateProfile(uid, nation, pic, icon) == StoreStatus::Ok ? s.LoadAccount(uid) : std::nullopt;
+      },
+      std::nullopt, [this](std::optional<Account> account) {
+        SC_MEMBER_EDIT_RES res;
+        res.sErrorCode = account ? codes::kOk : codes::kStorageFailed;
+        if (account) res.userBasicInfo = BasicInfo(*account);
+        Send(SC_MEMBER_EDIT_RES::kPacketId, res);
+        return true;
+      });
+  return Handled();
 }
 
 bool Session::OnMyBuddyIdRegist(const CS_MY_BUDDY_ID_REGIST& m) {
@@ -207,7 +257,15 @@ bool Session::OnMyBuddyIdRegist(const CS_MY_BUDDY_ID_REGIST& m) {
 
 bool Session::OnLobbyEnterReq(const CS_LOBBY_ENTER_REQ&) {
   // The economy brings the day's counts and bonus offer up to date first.
-  const auto economy = LoadFreshEconomy();
+  StoreThen<std::optional<EconomyState>>(
+      [uid = m_uid, tables = m_context.economy, now = m_context.unixNow()](Storage& s) {
+        return FreshEconomyIn(s, uid, tables, now);
+      },
+      std::nullopt, [this](std::optional<EconomyState> economy) { return AnswerLobbyEnter(economy); });
+  return Handled();
+}
+
+bool Session::AnswerLobbyEnter(const std::optional<EconomyState>& economy) {
   const std::optional<LobbyCounters> counters =
       economy ? std::optional<LobbyCounters>(economy->counters) : std::nullopt;
   if (!counters) return Fail("account " + std::to_string(m_uid) + " has no lobby counters");
@@ -242,12 +300,22 @@ bool Session::OnConnectAccountReq(const CS_CONNECTACCOUNT_REQ& m) {
     res.sErrorCode = codes::kBadId;
   } else {
     const LoginKey key = KeyOf(m.byPlatformType, m.strPlatformId);
-    FindLogin(m.byPlatformType, m.strPlatformId, key);  // an unkeyed row of the id is keyed first
-    switch (m_context.storage.LinkLogin(m_uid, key)) {
-      case StoreStatus::Ok: res.sErrorCode = codes::kOk; break;
-      case StoreStatus::LoginTaken: res.sErrorCode = codes::kAlreadyLinked; break;
-      default: res.sErrorCode = codes::kStorageFailed; break;
-    }
+    StoreThen<StoreStatus>(
+        [uid = m_uid, type = m.byPlatformType, id = m.strPlatformId, key, secret = m_context.idSecret](Storage& s) {
+          FindLoginIn(s, type, id, key, secret);  // an unkeyed row of the id is keyed first
+          return s.LinkLogin(uid, key);
+        },
+        StoreStatus::Failed, [this](StoreStatus status) {
+          SC_CONNECTACCOUNT_RES res;
+          switch (status) {
+            case StoreStatus::Ok: res.sErrorCode = codes::kOk; break;
+            case StoreStatus::LoginTaken: res.sErrorCode = codes::kAlreadyLinked; break;
+            default: res.sErrorCode = codes::kStorageFailed; break;
+          }
+          Send(SC_CONNECTACCOUNT_RES::kPacketId, res);
+          return true;
+        });
+    return Handled();
   }
   Send(SC_CONNECTACCOUNT_RES::kPacketId, res);
   return true;
@@ -255,20 +323,6 @@ bool Session::OnConnectAccountReq(const CS_CONNECTACCOUNT_REQ& m) {
 
 LoginKey Session::KeyOf(uint8_t type, std::string_view id) const {
   return MakeLoginKey(type, id, m_context.idSecret);
-}
-
-std::optional<int32_t> Session::FindLogin(uint8_t type, std::string_view id, const LoginKey& keyed) {
-  if (const auto uid = m_context.storage.FindLogin(keyed)) return uid;
-  if (!m_context.idSecret) return std::nullopt;
-  const LoginKey unkeyed = MakeLoginKey(type, id);
-  const auto uid = m_context.storage.FindLogin(unkeyed);
-  if (!uid) return std::nullopt;
-  if (m_context.storage.RekeyLogin(unkeyed, keyed) == StoreStatus::Ok) {
-    LogInfo("account " + std::to_string(*uid) + ": a " + LoginTypeName(type) + " id moved to the keyed hash");
-  } else {
-    LogError("account " + std::to_string(*uid) + ": a " + LoginTypeName(type) + " id could not move to the keyed hash");
-  }
-  return uid;
 }
 
 void Session::EnterAccount(const Account& account) {

@@ -19,6 +19,17 @@ namespace {
 constexpr unsigned Bit(Session::State s) { return 1u << static_cast<unsigned>(s); }
 constexpr unsigned kInLobby = Bit(Session::State::Lobby);
 
+// Storage jobs of one session queued behind each other at most (the packet bound per second keeps
+// an honest client far below).
+constexpr int kMaxPipelinedJobs = 4096;
+
+// Whether the next packet in the stream (complete or not) has the id of this one (the header is never
+// scrambled).
+bool SamePacketId(std::span<const uint8_t> packet, std::span<const uint8_t> rest) {
+  constexpr std::size_t kIdEnd = 4;  // length (2 bytes), then the id (2 bytes)
+  return packet.size() >= kIdEnd && rest.size() >= kIdEnd && packet[2] == rest[2] && packet[3] == rest[3];
+}
+
 }  // namespace
 
 const char* Session::StateName(State state) {
@@ -37,6 +48,18 @@ Session::Session(SessionContext& context, uint64_t id, std::string peer, bool pe
 
 bool Session::OnReceived(std::span<uint8_t> bytes, double nowSeconds) {
   if (m_state == State::Closing) return false;
+  if (m_storing > 0) {
+    // A request's storage answer is awaited: everything after it waits too.
+    m_held.insert(m_held.end(), bytes.begin(), bytes.end());
+    return true;
+  }
+  m_handling = true;
+  const bool kept = Handle(bytes, nowSeconds);
+  m_handling = false;
+  return kept;
+}
+
+bool Session::Handle(std::span<uint8_t> bytes, double nowSeconds) {
   m_now = nowSeconds;
   // A new second, also when a pause for this one has just ended (whatever the rounding of the sum).
   const bool pauseOver = m_pausedUntil > m_floodWindowStart && nowSeconds >= m_pausedUntil;
@@ -93,9 +116,19 @@ bool Session::HandleStream(std::span<uint8_t> bytes, std::size_t& consumed) {
     }
     const std::span<uint8_t> packet = bytes.subspan(pos, frame.len);
     pos += frame.len;
+    const int storingBefore = m_storing;
     if (!HandlePacket(packet)) {
       consumed = pos;
       return false;
+    }
+    if (m_storing > 0) {
+      // The rest waits for the answer of this request's storage job. Only more of the same request
+      // right behind it, in the lobby, is queued at once (its answers come in order from the worker,
+      // and no lobby request changes the state): a client asking many times waits one round, not one
+      // each.
+      const bool pipelined = m_state == State::Lobby && m_storing > storingBefore && m_storing < kMaxPipelinedJobs &&
+                             SamePacketId(packet, bytes.subspan(pos));
+      if (!pipelined) break;
     }
   }
   consumed = pos;

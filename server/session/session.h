@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +21,7 @@
 #include "net/wire/binary_interfaces.h"
 #include "net/wire/header.h"
 #include "storage/storage.h"
+#include "storage/storage_worker.h"
 
 #include <optional>
 
@@ -46,6 +48,7 @@ struct CS_ACCESSORY_BUY;
 namespace server {
 
 class DiceBook;
+class StorageWorker;
 class FriendsElsewhere;
 class RoomService;
 class Session;
@@ -86,7 +89,18 @@ struct SessionContext {
   const std::array<unsigned char, 32>* idSecret = nullptr;
   // Friends signed in on the game's other channels; none: a lone server.
   FriendsElsewhere* friendsElsewhere = nullptr;
+  // Runs storage jobs off the loop (see Store); none: jobs run at once on `storage` (unit tests).
+  StorageWorker* worker = nullptr;
+
+  // Runs work(Storage&) -> R on the storage worker and then done(R) on the loop, after its commit
+  // (`failed` when it could not be committed). Without a worker both run at once.
+  template <class R, class Work, class Done>
+  void Store(Work work, R failed, Done done);
 };
+
+// On the storage worker: the account's economy brought up to the day of `now` (stored when that
+// changed it; a refresh that cannot be stored is made again next time). Without tables as stored.
+std::optional<EconomyState> FreshEconomyIn(Storage& storage, int32_t uid, const EconomyTables* tables, int64_t now);
 
 class Session {
  public:
@@ -117,6 +131,11 @@ class Session {
   // Called whenever output is queued (the connection sends it on its next turn); messages caused by
   // other sessions or by timers reach the socket this way.
   void SetOutputHook(std::function<void()> hook) { m_outputHook = std::move(hook); }
+  // While a request's storage job runs, the session handles nothing more of what the client sent
+  // (its answers keep their order); the connection stops reading, and this hook is called once the
+  // last job's answer is queued (the connection then calls OnReceived with nothing and reads again).
+  void SetResumeHook(std::function<void()> hook) { m_resumeHook = std::move(hook); }
+  bool WaitingForStorage() const { return m_storing > 0; }
 
   // Ends the session from outside (for example a newer sign-in of the same account).
   void Cut(std::string reason);
@@ -134,6 +153,7 @@ class Session {
   std::size_t HeldBytes() const { return m_held.size(); }
 
  private:
+  bool Handle(std::span<uint8_t> bytes, double nowSeconds);
   bool HandleStream(std::span<uint8_t> bytes, std::size_t& consumed);
   bool HandlePacket(std::span<uint8_t> packet);
   bool Dispatch(const HEADER& header, std::span<const uint8_t> packet);
@@ -145,6 +165,12 @@ class Session {
   template <class M, auto Handler>
   static bool Run(Session& session, std::span<const uint8_t> packet);
   bool Fail(std::string reason);      // cuts, returns false
+  // Runs work(Storage&) -> R on the storage worker; reply(R) -> bool (false: the session ends, as a
+  // handler's result) runs on the loop once the job is committed, unless the session is gone or
+  // closing by then. A handler that calls it returns Handled().
+  template <class R, class Work, class Reply>
+  void StoreThen(Work work, R failed, Reply reply);
+  bool Handled() const { return m_state != State::Closing; }
   bool Finish(std::string reason);    // ends after the pending answer, returns false
 
   bool OnEncryptKeyReq(const CS_ENCRYPT_KEY_REQ& m);
@@ -153,6 +179,7 @@ class Session {
   bool OnMemberEditReq(const CS_MEMBER_EDIT_REQ& m);
   bool OnMyBuddyIdRegist(const CS_MY_BUDDY_ID_REGIST& m);
   bool OnLobbyEnterReq(const CS_LOBBY_ENTER_REQ& m);
+  bool AnswerLobbyEnter(const std::optional<EconomyState>& economy);
   bool OnConnectAccountReq(const CS_CONNECTACCOUNT_REQ& m);
   bool OnAccessoryInvenReq(const CS_ACCESSORY_INVEN_REQ& m);
   bool OnBuddiesListReq(const CS_BUDDIES_LIST_REQ& m);
@@ -176,11 +203,8 @@ class Session {
   bool OnAccessoryInfo(const CS_ACCESSORY_INFO& m);
   bool OnAccessoryEquip(const CS_ACCESSORY_EQUIP& m);
   bool OnAccessoryBuy(const CS_ACCESSORY_BUY& m);
-  // The account's economy brought up to today (stored when that changed it).
-  std::optional<EconomyState> LoadFreshEconomy();
-  // Stores the state and the grant with its ledger row, and pushes the new balances.
-  bool CommitGrant(const EconomyState& state, const economy::Grant& grant, MoneyResult& result);
-  void SendInventory();
+  // Pushes the new balances after a stored grant that moved money.
+  void PushGrantMoney(const economy::Grant& grant, const MoneyResult& result);
   void SendEquipped(const LobbyCounters& counters);
 
   // Signs in to a stored account: the answer record, the pushes, the lobby state.
@@ -188,9 +212,6 @@ class Session {
   void PushGameInfo(const Account& account);
   void PushMoneyInfo(const Account& account);
   bool LoginTypeAllowed(uint8_t type) const;
-  // The account of a sign-in id; an id stored in the unkeyed form of older databases moves to the
-  // keyed form on the way.
-  std::optional<int32_t> FindLogin(uint8_t type, std::string_view id, const LoginKey& keyed);
   LoginKey KeyOf(uint8_t type, std::string_view id) const;
 
   SessionContext& m_context;
@@ -214,6 +235,32 @@ class Session {
   double m_pausedUntil = 0;
   double m_now = 0;  // the monotonic time of the packets being handled
   InviteFlood m_inviteFlood;
+  std::function<void()> m_resumeHook;
+  int m_storing = 0;        // storage jobs of this session not answered yet
+  bool m_handling = false;  // inside OnReceived (an answer given at once needs no resume)
+  // Gone with the session: a storage answer that comes later finds it expired and is dropped.
+  std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };
+
+template <class R, class Work, class Done>
+void SessionContext::Store(Work work, R failed, Done done) {
+  if (worker) {
+    worker->Submit<R>(std::move(work), std::move(failed), std::move(done));
+  } else {
+    done(work(storage));
+  }
+}
+
+template <class R, class Work, class Reply>
+void Session::StoreThen(Work work, R failed, Reply reply) {
+  ++m_storing;
+  m_context.Store<R>(std::move(work), std::move(failed),
+                     [this, life = std::weak_ptr<int>(m_life), reply = std::move(reply)](R result) mutable {
+                       if (life.expired()) return;
+                       --m_storing;
+                       if (m_state != State::Closing) reply(std::move(result));
+                       if (m_storing == 0 && !m_handling && m_resumeHook) m_resumeHook();
+                     });
+}
 
 }  // namespace server

@@ -192,6 +192,7 @@ PGresult* PostgresStorage::ExecPrepared(const char* sql, int n, const char* cons
 bool PostgresStorage::Command(const char* sql) { return Exec(sql).ok(); }
 
 PostgresStorage::TxOutcome PostgresStorage::Transact(const std::function<TxEnd()>& body) {
+  if (m_inBatch) return TransactInBatch(body);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (!Connected()) {
       m_lastFailure = "no connection to postgresql: " + std::string(PQerrorMessage(m_conn));
@@ -227,6 +228,53 @@ PostgresStorage::TxOutcome PostgresStorage::Transact(const std::function<TxEnd()
   m_lastFailure = "transaction gave up after " + std::to_string(kAttempts) + " attempts";
   LogError("storage: " + m_lastFailure);
   return TxOutcome::Failed;
+}
+
+PostgresStorage::TxOutcome PostgresStorage::TransactInBatch(const std::function<TxEnd()>& body) {
+  if (m_batchBroken) return TxOutcome::Failed;
+  m_retry = false;
+  if (!Command("SAVEPOINT call")) {
+    m_batchBroken = true;
+    return TxOutcome::Failed;
+  }
+  const TxEnd end = body();
+  const bool aborted = PQtransactionStatus(m_conn) == PQTRANS_INERROR;
+  if (end == TxEnd::Commit && !m_retry && !aborted) {
+    if (Command("RELEASE SAVEPOINT call")) {
+      m_lastFailure.clear();
+      return TxOutcome::Committed;
+    }
+    m_batchBroken = true;
+    return TxOutcome::Failed;
+  }
+  if (!Command("ROLLBACK TO SAVEPOINT call") || !Command("RELEASE SAVEPOINT call")) m_batchBroken = true;
+  // A deadlock or a serialization failure involves the locks the whole batch holds: the batch is
+  // given up and its calls run again one by one, where such a failure reruns the transaction.
+  if (m_retry) {
+    m_batchBroken = true;
+    return TxOutcome::Failed;
+  }
+  return end == TxEnd::Rollback ? TxOutcome::RolledBack : TxOutcome::Failed;
+}
+
+bool PostgresStorage::BeginBatch() {
+  if (m_inBatch || !Connected() || !Command("BEGIN")) return false;
+  m_inBatch = true;
+  m_inTransaction = true;
+  m_batchBroken = false;
+  return true;
+}
+
+bool PostgresStorage::CommitBatch() {
+  if (!m_inBatch) return false;
+  m_inBatch = false;
+  const bool broken = m_batchBroken || PQtransactionStatus(m_conn) != PQTRANS_INTRANS;
+  m_batchBroken = false;
+  m_retry = false;
+  const bool committed = !broken && Command("COMMIT") && !m_retry;
+  if (!committed) Command("ROLLBACK");
+  m_inTransaction = false;
+  return committed;
 }
 
 int PostgresStorage::SchemaVersion() {

@@ -81,6 +81,10 @@ class PostgresStorage final : public Storage {
   int32_t HighestMatchNumber(int32_t below) override;
   std::string LastError() const override { return m_lastFailure; }
 
+ public:
+  bool BeginBatch() override;
+  bool CommitBatch() override;
+
  private:
   class Arg;
   class Result;
@@ -96,6 +100,8 @@ class PostgresStorage final : public Storage {
   // Runs the body in one transaction; when PostgreSQL aborts it for a deadlock or a serialization
   // failure it runs again from the start (the body sets its results afresh every time).
   TxOutcome Transact(const std::function<TxEnd()>& body);
+  // Inside the storage worker's batch: the body runs in a savepoint of the batch's transaction.
+  TxOutcome TransactInBatch(const std::function<TxEnd()>& body);
   // Inside a transaction: locks the rows of the accounts (in uid order); how many exist.
   int LockAccounts(std::vector<int32_t> uids);
   bool ChangeMoney(int32_t uid, int32_t deltaGameMoney, int32_t deltaCash, std::string_view reason, MoneyResult& out);
@@ -111,6 +117,8 @@ class PostgresStorage final : public Storage {
   pg_conn* m_conn = nullptr;
   std::unordered_map<std::string, std::string> m_prepared;  // SQL text -> statement name
   bool m_inTransaction = false;
+  bool m_inBatch = false;      // inside the storage worker's batch: transactions are savepoints
+  bool m_batchBroken = false;  // a call of the batch failed in a way that spoils the whole batch
   bool m_retry = false;  // a statement of the running transaction failed in a way a rerun can mend
   std::string m_lastFailure;  // the last refusal, logged once until a transaction commits again
 };

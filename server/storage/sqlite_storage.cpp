@@ -56,29 +56,67 @@ class SqliteStorage::Statement {
   sqlite3_stmt* m_stmt = nullptr;
 };
 
-// BEGIN IMMEDIATE ... COMMIT, rolled back unless committed.
+// BEGIN IMMEDIATE ... COMMIT, rolled back unless committed. Inside a batch of the storage worker it
+// is a savepoint of the batch's transaction instead: released on commit (stored with the batch),
+// rolled back to on failure (only this call's changes go).
 class SqliteStorage::Transaction {
  public:
-  explicit Transaction(SqliteStorage& s) : m_s(s) { m_open = m_s.Exec("BEGIN IMMEDIATE"); }
+  explicit Transaction(SqliteStorage& s) : m_s(s), m_savepoint(s.m_inBatch) {
+    // Some failures (a full disk, an I/O error) roll back the whole transaction: the batch is gone, and
+    // a savepoint now would begin a transaction of its own, committed on release. The batch then
+    // refuses every further call and reports that it did not commit.
+    if (m_savepoint && (m_s.m_batchBroken || sqlite3_get_autocommit(m_s.m_db))) {
+      m_s.m_batchBroken = true;
+      return;
+    }
+    m_open = m_s.Exec(m_savepoint ? "SAVEPOINT call" : "BEGIN IMMEDIATE");
+  }
   ~Transaction() {
-    if (m_open) m_s.Exec("ROLLBACK");
+    if (m_open) Undo();
   }
   bool ok() const { return m_open; }
   bool Commit() {
     if (!m_open) return false;
     m_open = false;
-    if (m_s.Exec("COMMIT")) {
+    if (m_s.Exec(m_savepoint ? "RELEASE call" : "COMMIT")) {
       m_s.m_lastFailure.clear();
       return true;
     }
-    m_s.Exec("ROLLBACK");
+    Undo();
     return false;
   }
 
  private:
+  void Undo() {
+    if (m_savepoint) {
+      m_s.Exec("ROLLBACK TO call");
+      m_s.Exec("RELEASE call");
+    } else {
+      m_s.Exec("ROLLBACK");
+    }
+  }
+
   SqliteStorage& m_s;
+  bool m_savepoint;
   bool m_open = false;
 };
+
+bool SqliteStorage::BeginBatch() {
+  if (m_inBatch || !Exec("BEGIN IMMEDIATE")) return false;
+  m_inBatch = true;
+  m_batchBroken = false;
+  return true;
+}
+
+bool SqliteStorage::CommitBatch() {
+  if (!m_inBatch) return false;
+  m_inBatch = false;
+  const bool broken = m_batchBroken || sqlite3_get_autocommit(m_db);
+  m_batchBroken = false;
+  if (!broken && Exec("COMMIT")) return true;
+  if (!sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
+  return false;
+}
 
 std::unique_ptr<SqliteStorage> SqliteStorage::Open(const std::filesystem::path& path, std::string* error) {
   if (path != ":memory:" && path.has_parent_path()) {

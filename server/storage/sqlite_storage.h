@@ -69,6 +69,8 @@ class SqliteStorage final : public Storage {
   bool MatchNumberKept(int32_t room) override;
   int32_t HighestMatchNumber(int32_t below) override;
   std::string LastError() const override { return m_lastFailure; }
+  bool BeginBatch() override;
+  bool CommitBatch() override;
 
  private:
   explicit SqliteStorage(sqlite3* db) : m_db(db) {}
@@ -91,6 +93,8 @@ class SqliteStorage final : public Storage {
   sqlite3* m_db = nullptr;
   std::unordered_map<const char*, sqlite3_stmt*> m_statements;  // by SQL text (string literals)
   std::string m_lastFailure;  // logged once until a transaction commits again
+  bool m_inBatch = false;     // inside the storage worker's batch: transactions are savepoints
+  bool m_batchBroken = false; // the batch's transaction was rolled back under it
 };
 
 }  // namespace server

@@ -293,6 +293,13 @@ class Storage {
   // The highest room number below `below` that a running match or a kept dice record has (0: none).
   virtual int32_t HighestMatchNumber(int32_t below) = 0;
 
+  // Group commit (the storage worker): between BeginBatch and CommitBatch every call's own transaction
+  // is a savepoint inside one transaction, so a refused call undoes only itself and the whole batch
+  // costs one commit. BeginBatch is false when the back end cannot (the calls then commit one by
+  // one). CommitBatch is false when the batch did not commit: then nothing of it is stored.
+  virtual bool BeginBatch() { return false; }
+  virtual bool CommitBatch() { return false; }
+
   // Why the last refused call failed, in plain words for the log (empty when unknown).
   virtual std::string LastError() const { return {}; }
 };

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <asio/io_context.hpp>
+
 #include <atomic>
+#include <future>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -15,6 +18,7 @@
 
 #include "storage/migrations.h"
 #include "storage/open_storage.h"
+#include "storage/storage_worker.h"
 #include "support/postgres_cluster.h"
 #include "support/temp_dir.h"
 
@@ -664,6 +668,89 @@ TEST(PostgresStorage, AnIdleConnectionTheDatabaseClosedIsReplaced) {
   EXPECT_EQ(account->gameMoney, 990);
   dropConnections();
   EXPECT_EQ(s->FindLogin({2, "h1"}), uid);
+}
+
+// Group commit: jobs queued while the worker is busy run in one batch with one commit, each storage
+// call in a savepoint of its own, so the refused ones undo only themselves; every answer comes after
+// the commit (a second connection already sees the change when it arrives).
+TEST_P(StorageBackends, AWorkerBatchCommitsOnceAndARefusedJobUndoesOnlyItself) {
+  auto storage = Open();
+  auto reader = Open();
+  ASSERT_TRUE(storage && reader);
+  const int32_t rich = storage->CreateAccount(Sample("Rich", "w1", 500)).uid;
+  const int32_t poor = storage->CreateAccount(Sample("Poor", "w2", 10)).uid;
+  ASSERT_GT(rich, 0);
+  ASSERT_GT(poor, 0);
+
+  asio::io_context io;
+  StorageWorker worker(*storage, &io);
+  // Holds the worker so the next jobs wait in its queue together.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  worker.Post([released](Storage&) { released.wait(); });
+  while (worker.Jobs() == 0) std::this_thread::yield();
+
+  std::vector<std::string> answers;
+  std::vector<int32_t> seenByReader;
+  auto answer = [&](std::string what, int32_t uid) {
+    answers.push_back(std::move(what));
+    const auto a = reader->LoadAccount(uid);
+    seenByReader.push_back(a ? a->gameMoney : -1);
+  };
+  worker.Submit<MoneyResult>([rich](Storage& s) { return s.ApplyMoney(rich, 100, 0, "w prize"); }, MoneyResult{},
+                             [&](MoneyResult r) { answer(r.status == StoreStatus::Ok ? "prize" : "prize failed", rich); });
+  worker.Submit<MoneyResult>([poor](Storage& s) { return s.ApplyMoney(poor, -11, 0, "w stake"); }, MoneyResult{},
+                             [&](MoneyResult r) {
+                               answer(r.status == StoreStatus::Insufficient ? "stake refused" : "stake ?", poor);
+                             });
+  worker.Submit<CreateResult>([](Storage& s) { return s.CreateAccount(Sample("Rich", "w3")); }, CreateResult{},
+                              [&](CreateResult r) {
+                                answer(r.status == StoreStatus::NicknameTaken ? "nickname refused" : "nickname ?", rich);
+                              });
+  worker.Submit<MoneyResult>(
+      [poor](Storage& s) {
+        auto state = s.LoadEconomy(poor);
+        EconomyChange change;
+        change.state = state.value_or(EconomyState{});
+        change.deltaGameMoney = 5;
+        change.reason = "w bonus";
+        change.at = 1700000001;
+        return s.CommitEconomy(poor, change);
+      },
+      MoneyResult{}, [&](MoneyResult r) { answer(r.status == StoreStatus::Ok ? "bonus" : "bonus failed", poor); });
+  // Refused after its first change was written: only the savepoint's rollback takes that back.
+  worker.Submit<StoreStatus>(
+      [rich, poor](Storage& s) {
+        const MoneyChange changes[] = {{rich, 50, 0}, {poor, -1000, 0}};
+        MoneyResult after[2];
+        return s.ApplyMoneyAll(changes, "w stakes", after);
+      },
+      StoreStatus::Failed,
+      [&](StoreStatus r) { answer(r == StoreStatus::Insufficient ? "stakes refused" : "stakes ?", rich); });
+  int32_t fresh = 0;
+  worker.Submit<CreateResult>([](Storage& s) { return s.CreateAccount(Sample("Fresh", "w4", 70)); }, CreateResult{},
+                              [&](CreateResult r) {
+                                fresh = r.uid;
+                                answer(r.status == StoreStatus::Ok ? "registered" : "registration failed", r.uid);
+                              });
+  const std::size_t batchesBefore = worker.Batches();
+  release.set_value();
+  while (answers.size() < 6) {
+    io.run_for(std::chrono::milliseconds(50));
+    io.restart();
+  }
+  worker.Stop();
+
+  EXPECT_EQ(answers, (std::vector<std::string>{"prize", "stake refused", "nickname refused", "bonus", "stakes refused",
+                                               "registered"}));
+  // The six jobs went in one batch.
+  EXPECT_EQ(worker.Batches(), batchesBefore + 1);
+  // Every answer comes after the batch's commit: a second connection sees all of it (the refused stake
+  // took nothing from poor, the bonus after it stayed).
+  EXPECT_EQ(seenByReader, (std::vector<int32_t>{600, 15, 600, 15, 600, 70}));
+  EXPECT_GT(fresh, 0);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM accounts"), 3);
+  EXPECT_EQ(Number(kLedgerMismatches), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageBackends, ::testing::Values(Backend::Sqlite, Backend::Postgres),
