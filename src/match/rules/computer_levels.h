@@ -23,6 +23,7 @@
 #include <span>
 #include <string_view>
 
+#include "match/rules/hard_policy.h"
 #include "match/rules/match_events.h"
 #include "match/rules/match_random.h"
 #include "match/rules/match_state.h"
@@ -44,6 +45,11 @@ struct HardSettings {
   int roundSize = 50;             // playouts of each move between two looks at the results
   double margin = 2.5;            // standard errors by which a move must trail to be dropped
   int maxRollsPerPlayout = 2000;  // guard on one playout's length (a match needs a few hundred)
+  // How the seat that chooses plays its own later moves in the playouts: by the fitted policy
+  // (hard_policy.h; `ownWeights`, or the table for the player count when null) or, when false, as
+  // Normal like every other seat.
+  bool fittedOwnPolicy = true;
+  const HardFeatures* ownWeights = nullptr;
 };
 
 // The marker (0-3) a computer seat of `level` moves now; -1 when the seat on turn need not choose.
