@@ -129,9 +129,11 @@ int HardChoice(const Match& match, std::uint64_t seed, const HardSettings& setti
   std::array<double, 4> reward{};
   int played = 0;
   int budget = settings.maxPlayouts;
-  while (aliveCount > 1 && played < settings.playoutsPerMove && budget >= aliveCount) {
+  long long throws = 0;  // throws made in all playouts so far (what a playout costs)
+  const auto more = [&] { return budget >= aliveCount && throws < settings.maxThrows; };
+  while (aliveCount > 1 && played < settings.playoutsPerMove && more()) {
     const int round = std::min(settings.roundSize, settings.playoutsPerMove - played);
-    for (int i = 0; i < round && budget >= aliveCount; ++i, ++played) {
+    for (int i = 0; i < round && more(); ++i, ++played) {
       const std::uint64_t playoutSeed = MatchSeed(seed, static_cast<std::uint64_t>(played));
       for (int c = 0; c < n; ++c) {
         if (!alive[static_cast<std::size_t>(c)]) continue;
@@ -139,6 +141,7 @@ int HardChoice(const Match& match, std::uint64_t seed, const HardSettings& setti
         trial.Apply(Action::Choose(seat, order[static_cast<std::size_t>(c)]));
         PlayOutOwnDice(trial, playoutSeed, trial.rolls() + settings.maxRollsPerPlayout, seat, own);
         reward[static_cast<std::size_t>(c)] = Outcome(trial, seat);
+        throws += trial.rolls() - match.rolls();
         total[static_cast<std::size_t>(c)] += reward[static_cast<std::size_t>(c)];
         --budget;
       }

@@ -6,26 +6,6 @@ namespace {
 
 bool OnCaptureCell(const Board& board, CellId cell) { return cell != kNoCell && IsCaptureCell(board.cell(cell).type); }
 
-// Rival markers in play that end on `cell` with some throw of 1-6 (markers at home only ever enter
-// on their start cell, which is safe, so they never threaten a capture cell).
-int Threats(const Match& match, int seat, CellId cell, int skipSeat = -1, int skipMarker = -1) {
-  const Board& board = match.board();
-  int n = 0;
-  for (int r = 0; r < match.seatCount(); ++r) {
-    if (r == seat || match.SeatEmpty(r) || match.SeatFinished(r)) continue;
-    const int at = board.StepOf(r + 1, cell);
-    if (at <= 0) continue;
-    for (int k = 0; k < 4; ++k) {
-      if (r == skipSeat && k == skipMarker) continue;
-      const MarkerPos& m = match.Marker(r, k);
-      if (m.dead || m.goal || m.step < 0) continue;
-      const int gap = at - m.step;
-      n += gap >= 1 && gap <= 6 ? 1 : 0;
-    }
-  }
-  return n;
-}
-
 int PlayableCount(const Match& match, int seat) {
   int n = 0;
   for (int k = 0; k < 4; ++k) {
@@ -35,101 +15,148 @@ int PlayableCount(const Match& match, int seat) {
   return n;
 }
 
-constexpr HardFeatures kWeights2{0.0f, 1.0f, 2.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-constexpr HardFeatures kWeightsMore{1.0f, 1.0f, 3.0f, 0.0f, -1.0f, 0.0f, 0.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, -1.0f, 0.0f, 0.0f};
+// What every move of one choice shares: the seat, who leads, and the rival markers on the board.
+struct Context {
+  struct Rival {
+    std::int8_t seat;
+    std::int8_t marker;
+    std::int16_t step;  // on the rival's own path
+    CellId cell;
+  };
+  int seat = 0;
+  int length = 0;
+  int column = 0;  // first step of the home column
+  int normalStep = -2;
+  int myScore = 0;
+  int myPlayable = 0;
+  bool lead = false;
+  std::array<Rival, kMaxSeats * 4> rivals{};
+  int rivalCount = 0;
+  std::array<std::uint8_t, 6 * 24> exposed{};  // rival markers standing on each capture cell
+};
 
-}  // namespace
-
-HardFeatures HardMoveFeatures(const Match& match, int marker) {
-  HardFeatures f{};
+Context MakeContext(const Match& match) {
+  Context c;
   const Board& board = match.board();
-  const int seat = match.turn();
-  const int area = seat + 1;
-  const std::span<const CellId> path = board.Path(area);
-  const int length = board.pathLength();
+  c.seat = match.turn();
+  c.length = board.pathLength();
+  c.column = c.length - 5;
+  const int normal = match.ComputerChoice();
+  c.normalStep = normal >= 0 ? match.Marker(c.seat, normal).step : -2;
+  c.myScore = match.SeatScore(c.seat);
+  c.myPlayable = PlayableCount(match, c.seat);
+  int bestOther = -1;
+  for (int r = 0; r < match.seatCount(); ++r) {
+    if (r == c.seat || match.SeatEmpty(r)) continue;
+    if (match.SeatScore(r) > bestOther) bestOther = match.SeatScore(r);
+    if (match.SeatFinished(r)) continue;
+    for (int k = 0; k < 4; ++k) {
+      const MarkerPos& m = match.Marker(r, k);
+      if (m.dead || m.goal || m.step < 0) continue;
+      const CellId cell = match.MarkerCell(r, k);
+      c.rivals[static_cast<std::size_t>(c.rivalCount++)] = {static_cast<std::int8_t>(r), static_cast<std::int8_t>(k), m.step, cell};
+      if (OnCaptureCell(board, cell) && static_cast<std::size_t>(cell) < c.exposed.size()) ++c.exposed[static_cast<std::size_t>(cell)];
+    }
+  }
+  c.lead = c.myScore > bestOther;
+  return c;
+}
+
+// Rival markers (but `skip`) that end on `cell` with some throw of 1-6. Markers at home only ever
+// enter on their start cell, which is safe, so they never threaten a capture cell.
+int Threats(const Board& board, const Context& c, CellId cell, int skip) {
+  int n = 0;
+  int seat = -1, at = -1;
+  for (int i = 0; i < c.rivalCount; ++i) {
+    const Context::Rival& r = c.rivals[static_cast<std::size_t>(i)];
+    if (r.seat != seat) {
+      seat = r.seat;
+      at = board.StepOf(seat + 1, cell);
+    }
+    if (i == skip || at <= 0) continue;
+    const int gap = at - r.step;
+    n += gap >= 1 && gap <= 6 ? 1 : 0;
+  }
+  return n;
+}
+
+// The features of one move; with `all` false only those `weights` use (the rest stay 0).
+HardFeatures Features(const Match& match, const Context& c, int marker, const HardFeatures& weights, bool all) {
+  HardFeatures f{};
+  const auto used = [&](HardFeature a) { return all || weights[static_cast<std::size_t>(a)] != 0.0f; };
+  const Board& board = match.board();
+  const std::span<const CellId> path = board.Path(c.seat + 1);
   const MarkerOption& o = match.moves().options[static_cast<std::size_t>(marker)];
-  const MarkerPos& me = match.Marker(seat, marker);
-  const int from = me.step;
+  const int from = match.Marker(c.seat, marker).step;
   const int to = from < 0 ? 0 : from + match.die();
   const CellId dest = o.destination;
   const CellId origin = from >= 0 ? path[static_cast<std::size_t>(from)] : kNoCell;
-  const int column = length - 5;  // first step of the home column
 
-  const int myScore = match.SeatScore(seat);
-  int bestOther = -1;
-  for (int r = 0; r < match.seatCount(); ++r) {
-    if (r == seat || match.SeatEmpty(r)) continue;
-    if (match.SeatScore(r) > bestOther) bestOther = match.SeatScore(r);
-  }
-  const bool lead = myScore > bestOther;
-
-  f[kFeatNormal] = match.ComputerChoice() >= 0 && match.Marker(seat, match.ComputerChoice()).step == from ? 1.0f : 0.0f;
+  f[kFeatNormal] = from == c.normalStep ? 1.0f : 0.0f;
   f[kFeatGoal] = o.destinationIsGoal ? 1.0f : 0.0f;
   f[kFeatStart] = o.startable ? 1.0f : 0.0f;
-  f[kFeatEnterColumn] = !o.destinationIsGoal && to >= column && from < column ? 1.0f : 0.0f;
-  f[kFeatProgress] = from < 0 ? 0.0f : static_cast<float>(from) / static_cast<float>(length);
+  f[kFeatEnterColumn] = !o.destinationIsGoal && to >= c.column && from < c.column ? 1.0f : 0.0f;
+  f[kFeatProgress] = from < 0 ? 0.0f : static_cast<float>(from) / static_cast<float>(c.length);
 
   // The victim of a capture: the rival marker on the destination.
-  int victimSeat = -1, victimMarker = -1;
+  int victim = -1;
   if (o.stop.captureCount > 0) {
-    for (int r = 0; r < match.seatCount() && victimSeat < 0; ++r) {
-      if (r == seat || match.SeatEmpty(r)) continue;
-      for (int k = 0; k < 4; ++k) {
-        const MarkerPos& m = match.Marker(r, k);
-        if (!m.dead && !m.goal && m.step >= 0 && match.MarkerCell(r, k) == dest) {
-          victimSeat = r;
-          victimMarker = k;
-          break;
-        }
-      }
+    for (int i = 0; i < c.rivalCount && victim < 0; ++i) {
+      if (c.rivals[static_cast<std::size_t>(i)].cell == dest) victim = i;
     }
     f[kFeatCapture] = 1.0f;
-    if (victimSeat >= 0) {
-      f[kFeatCaptureLeader] = match.SeatScore(victimSeat) > myScore ? 1.0f : 0.0f;
+    if (victim >= 0) {
+      const int victimSeat = c.rivals[static_cast<std::size_t>(victim)].seat;
+      f[kFeatCaptureLeader] = match.SeatScore(victimSeat) > c.myScore ? 1.0f : 0.0f;
       f[kFeatCaptureLast] = PlayableCount(match, victimSeat) == 1 ? 1.0f : 0.0f;
     }
   }
 
   const bool destOpen = OnCaptureCell(board, dest);
   const bool originOpen = OnCaptureCell(board, origin);
-  const float destDanger = destOpen ? static_cast<float>(Threats(match, seat, dest, victimSeat, victimMarker)) : 0.0f;
-  const float originDanger = originOpen ? static_cast<float>(Threats(match, seat, origin)) : 0.0f;
-  f[kFeatDestDanger] = destDanger;
-  f[kFeatOriginDanger] = originDanger;
-  f[kFeatDestDangerLead] = lead ? destDanger : 0.0f;
-  f[kFeatOriginDangerLead] = lead ? originDanger : 0.0f;
-  f[kFeatLastMarker] = PlayableCount(match, seat) == 1 ? destDanger : 0.0f;
+  if (destOpen && (used(kFeatDestDanger) || used(kFeatDestDangerLead) || used(kFeatLastMarker))) {
+    const float danger = static_cast<float>(Threats(board, c, dest, victim));
+    f[kFeatDestDanger] = danger;
+    f[kFeatDestDangerLead] = c.lead ? danger : 0.0f;
+    f[kFeatLastMarker] = c.myPlayable == 1 ? danger : 0.0f;
+  }
+  if (originOpen && (used(kFeatOriginDanger) || used(kFeatOriginDangerLead))) {
+    const float danger = static_cast<float>(Threats(board, c, origin, -1));
+    f[kFeatOriginDanger] = danger;
+    f[kFeatOriginDangerLead] = c.lead ? danger : 0.0f;
+  }
   const CellType destType = dest != kNoCell ? board.cell(dest).type : CellType::Goal;
   f[kFeatDestSafeTrack] = destType == CellType::Star || destType == CellType::StartPoint ? 1.0f : 0.0f;
 
-  for (int k = 0; k < 4; ++k) {
-    if (k == marker) continue;
-    const MarkerPos& m = match.Marker(seat, k);
-    if (m.dead || m.goal || m.step < 0) continue;
-    const CellId cell = path[static_cast<std::size_t>(m.step)];
-    if (destOpen && cell == dest) f[kFeatFormBlock] = 1.0f;
-    if (originOpen && cell == origin) f[kFeatBreakBlock] = 1.0f;
+  if (used(kFeatFormBlock) || used(kFeatBreakBlock)) {
+    for (int k = 0; k < 4; ++k) {
+      if (k == marker) continue;
+      const MarkerPos& m = match.Marker(c.seat, k);
+      if (m.dead || m.goal || m.step < 0) continue;
+      const CellId cell = path[static_cast<std::size_t>(m.step)];
+      if (destOpen && cell == dest) f[kFeatFormBlock] = 1.0f;
+      if (originOpen && cell == origin) f[kFeatBreakBlock] = 1.0f;
+    }
   }
 
   // Rivals a later throw of this marker could capture: alone on a capture cell 1-6 steps ahead.
-  if (to < column) {
+  if (to < c.column && used(kFeatAttack)) {
     int attack = 0;
-    for (int r = 0; r < match.seatCount(); ++r) {
-      if (r == seat || match.SeatEmpty(r) || match.SeatFinished(r)) continue;
-      for (int k = 0; k < 4; ++k) {
-        if (r == victimSeat && k == victimMarker) continue;
-        const MarkerPos& m = match.Marker(r, k);
-        if (m.dead || m.goal || m.step < 0) continue;
-        const CellId cell = match.MarkerCell(r, k);
-        if (!OnCaptureCell(board, cell)) continue;
-        const int at = board.StepOf(area, cell);
-        const int gap = at - to;
-        attack += at >= 0 && gap >= 1 && gap <= 6 ? 1 : 0;
-      }
+    for (int g = 1; g <= 6 && to + g < c.column; ++g) {
+      attack += c.exposed[static_cast<std::size_t>(path[static_cast<std::size_t>(to + g)])];
     }
     f[kFeatAttack] = static_cast<float>(attack);
   }
   return f;
+}
+
+constexpr HardFeatures kWeights2{0.0f, 1.0f, 2.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+constexpr HardFeatures kWeightsMore{1.0f, 1.0f, 3.0f, 0.0f, -1.0f, 0.0f, 0.0f, -1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.5f, 0.5f, -1.0f, 0.0f, 0.0f};
+
+}  // namespace
+
+HardFeatures HardMoveFeatures(const Match& match, int marker) {
+  return Features(match, MakeContext(match), marker, HardFeatures{}, true);
 }
 
 const HardFeatures& HardPolicyWeights(int playerCount) { return playerCount <= 2 ? kWeights2 : kWeightsMore; }
@@ -137,17 +164,23 @@ const HardFeatures& HardPolicyWeights(int playerCount) { return playerCount <= 2
 int HardPolicyChoice(const Match& match, const HardFeatures& weights) {
   if (match.phase() != Phase::Choose) return -1;
   const int normal = match.ComputerChoice();
+  const MoveList& list = match.moves();
+  int legal = 0;
+  for (const MarkerOption& o : list.options) {
+    legal += o.playable && o.destination != kNoCell && (o.startable || o.stop.allowed) ? 1 : 0;
+  }
+  if (legal <= 1) return normal;
+  const Context context = MakeContext(match);
   int best = normal;
   float bestScore = 0.0f;
   bool any = false;
-  const MoveList& list = match.moves();
   // Normal's move first, so that it keeps every tie (markers on one step score alike).
   for (int pass = 0; pass < 2; ++pass) {
     for (int k = 0; k < 4; ++k) {
       if ((pass == 0) != (k == normal)) continue;
       const MarkerOption& o = list.options[static_cast<std::size_t>(k)];
       if (!o.playable || o.destination == kNoCell || !(o.startable || o.stop.allowed)) continue;
-      const HardFeatures f = HardMoveFeatures(match, k);
+      const HardFeatures f = Features(match, context, k, weights, false);
       float score = 0.0f;
       for (int i = 0; i < kHardFeatureCount; ++i) score += weights[static_cast<std::size_t>(i)] * f[static_cast<std::size_t>(i)];
       if (!any || score > bestScore) {
