@@ -8,7 +8,8 @@
 //   fit_hard_policy fit  [--l2 X] < data       fits a conditional-logit model to the choices (Newton)
 //       and prints the weights as one comma-separated line.
 //   fit_hard_policy play --players P --matches N --weights a,b,... [--threads T] [--seed S]
-//       the policy as a level of its own against Normal: its share of first places.
+//       the policy as a level of its own against Normal: its share of first places
+//       (climb_weights.py beside this file climbs the weights with it: that is how the tables were found).
 #include <algorithm>
 #include <array>
 #include <atomic>

@@ -8,12 +8,13 @@
 //   Normal  the fixed list of preferences (computer_choice.h), the computer player everywhere the
 //           game does not ask for a level;
 //   Hard    Monte-Carlo look-ahead: every distinct move is played out to the end of the match many
-//           times, every seat then playing Normal, and the move that wins most often is taken. Every
+//           times, the other seats then playing Normal and the seat itself its fitted policy
+//           (hard_policy.h), and the move that wins most often is taken. Every
 //           move is tried on the same dice, each seat throwing from its own stream of the playout's
 //           seed, so the comparison measures the move and not the luck of the throws. The playouts come in rounds; after each round a
 //           move that trails another by a clear margin, or ends exactly alike in every playout, drops
 //           out, so clear choices stop early and close ones get the playouts. Its effort is a fixed
-//           count of playouts, so a choice depends only on the position and the seed.
+//           count of playouts and throws, so a choice depends only on the position and the seed.
 //
 // A choice is a pure function of (level, position, seed): the scene, the simulations, the bot and a
 // server can all ask for one without keeping any state per seat.

@@ -3,8 +3,8 @@
 // The policy Hard's look-ahead plays for its own seat in the playouts: a linear score over a few
 // facts about each move (into the goal, capture, leaving home, danger at the destination and at the
 // origin, blocks, rivals within reach, who leads), the highest-scoring move taken. The weights were
-// fitted offline (tools/fit_hard_policy) to the moves Hard's search chose over Normal-only playouts,
-// so the playouts play the seat roughly as Hard would rather than by Normal's fixed preferences.
+// found offline (tools/fit_hard_policy) by climbing the policy's own share of first places against
+// Normal seats, so the playouts play the seat better than Normal's fixed preferences would.
 // A choice is a pure function of the position: no randomness, no state.
 
 #include <array>
