@@ -130,7 +130,8 @@ int HardChoice(const Match& match, std::uint64_t seed, const HardSettings& setti
   int played = 0;
   int budget = settings.maxPlayouts;
   long long throws = 0;  // throws made in all playouts so far (what a playout costs)
-  const auto more = [&] { return budget >= aliveCount && throws < settings.maxThrows; };
+  const long long throwCap = settings.maxThrows * 2 / std::max(2, match.playerCount());
+  const auto more = [&] { return budget >= aliveCount && throws < throwCap; };
   while (aliveCount > 1 && played < settings.playoutsPerMove && more()) {
     const int round = std::min(settings.roundSize, settings.playoutsPerMove - played);
     for (int i = 0; i < round && more(); ++i, ++played) {

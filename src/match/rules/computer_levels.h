@@ -43,7 +43,9 @@ bool ParseComputerLevel(std::string_view text, ComputerLevel& level);
 struct HardSettings {
   int playoutsPerMove = 1500;     // most playouts of one move
   int maxPlayouts = 4000;         // most playouts of one choice, all moves together
-  long long maxThrows = 600'000;  // most throws in all playouts of one choice (early playouts are long)
+  // Most throws in all playouts of one choice (early playouts are long) with two players; a throw
+  // costs more with more seats, so with P players the count is maxThrows x 2 / P.
+  long long maxThrows = 600'000;
   int roundSize = 50;             // playouts of each move between two looks at the results
   double margin = 2.5;            // standard errors by which a move must trail to be dropped
   int maxRollsPerPlayout = 2000;  // guard on one playout's length (a match needs a few hundred)
