@@ -49,7 +49,8 @@ double Outcome(const Match& match, int seat) {
 // its own, drawn from the playout's seed, so after any candidate move a seat meets the same throws
 // in the same order: the moves are compared on the same luck seat by seat, not merely on the same
 // sequence of throws (which a different number of extra rolls would hand to different seats).
-void PlayOutOwnDice(Match& match, std::uint64_t seed, int maxRolls) {
+// The seat `self` plays its own moves by `own` when given (the fitted policy), as Normal otherwise.
+void PlayOutOwnDice(Match& match, std::uint64_t seed, int maxRolls, int self, const HardFeatures* own) {
   std::array<MatchRandom, kMaxSeats> dice;
   for (int s = 0; s < match.seatCount(); ++s) {
     dice[static_cast<std::size_t>(s)].Seed(MatchSeed(seed, static_cast<std::uint64_t>(s)));
@@ -57,12 +58,12 @@ void PlayOutOwnDice(Match& match, std::uint64_t seed, int maxRolls) {
   while (match.phase() == Phase::Roll || match.phase() == Phase::Choose) {
     const int seat = match.turn();
     if (match.phase() == Phase::Choose) {
-      match.Apply(Action::Choose(seat, match.ComputerChoice()));
+      match.Apply(Action::Choose(seat, own && seat == self ? HardPolicyChoice(match, *own) : match.ComputerChoice()));
       continue;
     }
     if (match.rolls() >= maxRolls) break;
-    MatchRandom& own = dice[static_cast<std::size_t>(seat)];
-    match.Apply(Action::Roll(seat, DrawDie(own, match.AllHome(seat), match.SeatWeight(seat))));
+    MatchRandom& throws = dice[static_cast<std::size_t>(seat)];
+    match.Apply(Action::Roll(seat, DrawDie(throws, match.AllHome(seat), match.SeatWeight(seat))));
   }
 }
 
@@ -100,6 +101,8 @@ int HardChoice(const Match& match, std::uint64_t seed, const HardSettings& setti
   const Candidates moves = DistinctMoves(match);
   if (moves.count <= 1) return moves.count == 1 ? moves.marker[0] : -1;
   const int seat = match.turn();
+  const HardFeatures* own = nullptr;
+  if (settings.fittedOwnPolicy) own = settings.ownWeights ? settings.ownWeights : &HardPolicyWeights(match.playerCount());
   // Ties go to the move Normal would make, then to the lower marker: candidates are ranked so.
   const int normal = match.ComputerChoice();
   std::array<int, 4> order{};
@@ -126,16 +129,20 @@ int HardChoice(const Match& match, std::uint64_t seed, const HardSettings& setti
   std::array<double, 4> reward{};
   int played = 0;
   int budget = settings.maxPlayouts;
-  while (aliveCount > 1 && played < settings.playoutsPerMove && budget >= aliveCount) {
+  long long throws = 0;  // throws made in all playouts so far (what a playout costs)
+  const long long throwCap = settings.maxThrows * 2 / std::max(2, match.playerCount());
+  const auto more = [&] { return budget >= aliveCount && throws < throwCap; };
+  while (aliveCount > 1 && played < settings.playoutsPerMove && more()) {
     const int round = std::min(settings.roundSize, settings.playoutsPerMove - played);
-    for (int i = 0; i < round && budget >= aliveCount; ++i, ++played) {
+    for (int i = 0; i < round && more(); ++i, ++played) {
       const std::uint64_t playoutSeed = MatchSeed(seed, static_cast<std::uint64_t>(played));
       for (int c = 0; c < n; ++c) {
         if (!alive[static_cast<std::size_t>(c)]) continue;
         Match trial = match;
         trial.Apply(Action::Choose(seat, order[static_cast<std::size_t>(c)]));
-        PlayOutOwnDice(trial, playoutSeed, trial.rolls() + settings.maxRollsPerPlayout);
+        PlayOutOwnDice(trial, playoutSeed, trial.rolls() + settings.maxRollsPerPlayout, seat, own);
         reward[static_cast<std::size_t>(c)] = Outcome(trial, seat);
+        throws += trial.rolls() - match.rolls();
         total[static_cast<std::size_t>(c)] += reward[static_cast<std::size_t>(c)];
         --budget;
       }

@@ -8,12 +8,13 @@
 //   Normal  the fixed list of preferences (computer_choice.h), the computer player everywhere the
 //           game does not ask for a level;
 //   Hard    Monte-Carlo look-ahead: every distinct move is played out to the end of the match many
-//           times, every seat then playing Normal, and the move that wins most often is taken. Every
+//           times, the other seats then playing Normal and the seat itself its fitted policy
+//           (hard_policy.h), and the move that wins most often is taken. Every
 //           move is tried on the same dice, each seat throwing from its own stream of the playout's
 //           seed, so the comparison measures the move and not the luck of the throws. The playouts come in rounds; after each round a
 //           move that trails another by a clear margin, or ends exactly alike in every playout, drops
 //           out, so clear choices stop early and close ones get the playouts. Its effort is a fixed
-//           count of playouts, so a choice depends only on the position and the seed.
+//           count of playouts and throws, so a choice depends only on the position and the seed.
 //
 // A choice is a pure function of (level, position, seed): the scene, the simulations, the bot and a
 // server can all ask for one without keeping any state per seat.
@@ -23,6 +24,7 @@
 #include <span>
 #include <string_view>
 
+#include "match/rules/hard_policy.h"
 #include "match/rules/match_events.h"
 #include "match/rules/match_random.h"
 #include "match/rules/match_state.h"
@@ -41,9 +43,17 @@ bool ParseComputerLevel(std::string_view text, ComputerLevel& level);
 struct HardSettings {
   int playoutsPerMove = 1500;     // most playouts of one move
   int maxPlayouts = 4000;         // most playouts of one choice, all moves together
+  // Most throws in all playouts of one choice (early playouts are long) with two players; a throw
+  // costs more with more seats, so with P players the count is maxThrows x 2 / P.
+  long long maxThrows = 600'000;
   int roundSize = 50;             // playouts of each move between two looks at the results
   double margin = 2.5;            // standard errors by which a move must trail to be dropped
   int maxRollsPerPlayout = 2000;  // guard on one playout's length (a match needs a few hundred)
+  // How the seat that chooses plays its own later moves in the playouts: by the fitted policy
+  // (hard_policy.h; `ownWeights`, or the table for the player count when null) or, when false, as
+  // Normal like every other seat.
+  bool fittedOwnPolicy = true;
+  const HardFeatures* ownWeights = nullptr;
 };
 
 // The marker (0-3) a computer seat of `level` moves now; -1 when the seat on turn need not choose.
