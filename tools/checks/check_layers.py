@@ -31,6 +31,8 @@ Tests, tools and benchmarks are checked against the layer they exercise:
     tests/support    util and engine (helpers every test may share: temp folders, the server process)
     tools/bot        util, net/wire, match/rules, the CSV reader and its own folder (a protocol client:
                      it talks to the server, it does not link it)
+    tools/fit_hard_policy
+                     what match/rules may include (it plays the pure rules)
     tools/fuzz, bench/
                      each source is the layer of the highest library its cmake fragment (a `*.cmake`
                      file beside it calling ludo_fuzz/ludo_bench with SOURCES and DEPS) links, and is
@@ -197,6 +199,8 @@ def classify(root, path):
         return layer_of(rest), [src, tests]
     if top == 'tools' and rest.startswith('bot/'):
         return 'bot', [src, os.path.join(root, 'tools', 'bot')]
+    if top == 'tools' and rest.startswith('fit_hard_policy/'):
+        return 'match/rules', [src, os.path.join(root, 'tools', 'fit_hard_policy')]
     return None, [src]
 
 
