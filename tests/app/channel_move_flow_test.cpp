@@ -43,19 +43,6 @@ struct Peer {
   int32_t uid = 0;
 };
 
-template <class M>
-std::optional<M> Next(WireClient& c) {
-  for (int i = 0; i < 30; ++i) {
-    const auto p = c.Receive();
-    if (!p) return std::nullopt;
-    if (p->header.pktId != M::kPacketId) continue;
-    M m;
-    if (!wire::ParseBody(p->bytes, m).ok) return std::nullopt;
-    return m;
-  }
-  return std::nullopt;
-}
-
 class ChannelMoveFlowTest : public logintest::LoginFixture {
  protected:
   void SetUp() override {
@@ -154,7 +141,7 @@ class ChannelMoveFlowTest : public logintest::LoginFixture {
     CS_BUDDIES_REGIST_REQ ask;
     ask.iTargetUid = MyUid();
     EXPECT_TRUE(host.client->Send(ask));
-    EXPECT_EQ(Next<SC_BUDDIES_REGIST_RES>(*host.client)->sErrorCode, 0);
+    EXPECT_EQ(host.client->Next<SC_BUDDIES_REGIST_RES>()->sErrorCode, 0);
     EXPECT_TRUE(StepUntil([&] { return Banner() && Banner()->IsShown(); })) << Logs();
     Click("InviteRequestCom/Card/Btn_Accept");
     EXPECT_TRUE(StepUntil([&] { return FriendManager::Get()->IsExistBuddy(); })) << Logs();
@@ -164,13 +151,13 @@ class ChannelMoveFlowTest : public logintest::LoginFixture {
     make.byMaxPlayer = 2;
     make.byMyColor = 1;
     EXPECT_TRUE(host.client->Send(make));
-    EXPECT_EQ(Next<SC_ROOM_MAKE_RES>(*host.client)->sErrorCode, 0);
-    const auto made = Next<SC_ROOM_INFO_SND>(*host.client);
+    EXPECT_EQ(host.client->Next<SC_ROOM_MAKE_RES>()->sErrorCode, 0);
+    const auto made = host.client->Next<SC_ROOM_INFO_SND>();
     if (!made) return 0;
     CS_BUDDY_INVITE_REQ invite;
     invite.iTargetUid = MyUid();
     EXPECT_TRUE(host.client->Send(invite));
-    EXPECT_EQ(Next<SC_BUDDY_INVITE_RES>(*host.client)->sErrorCode, 0);
+    EXPECT_EQ(host.client->Next<SC_BUDDY_INVITE_RES>()->sErrorCode, 0);
     EXPECT_TRUE(StepUntil([&] { return Banner() && Banner()->IsShown() && Banner()->m_inviteInfo.has_value(); }))
         << Logs();
     Click("InviteRequestCom/Card/Btn_Accept");
@@ -207,7 +194,7 @@ TEST_F(ChannelMoveFlowTest, AFriendOnAnotherChannelAcceptsTheInvitationIsMovedTh
 
   // The host starts: both play the friend match on channel 1.
   ASSERT_TRUE(amber.client->Send(CS_ROOM_GAME_START_REQ{}));
-  const auto start = Next<SC_ROOM_GAME_START>(*amber.client);
+  const auto start = amber.client->Next<SC_ROOM_GAME_START>();
   ASSERT_TRUE(start) << Logs();
   EXPECT_EQ(start->iRoomNumber, room);
   ASSERT_TRUE(StepUntil([&] { return eng::SceneManager::ActiveSceneName().rfind("Scene_Stage", 0) == 0; })) << Logs();
@@ -221,8 +208,8 @@ TEST_F(ChannelMoveFlowTest, ANumberTypedInTheJoinTabForARoomOnAnotherChannelMove
   make.byMaxPlayer = 2;
   make.byMyColor = 1;
   ASSERT_TRUE(amber.client->Send(make));
-  ASSERT_EQ(Next<SC_ROOM_MAKE_RES>(*amber.client)->sErrorCode, 0);
-  const auto made = Next<SC_ROOM_INFO_SND>(*amber.client);
+  ASSERT_EQ(amber.client->Next<SC_ROOM_MAKE_RES>()->sErrorCode, 0);
+  const auto made = amber.client->Next<SC_ROOM_INFO_SND>();
   ASSERT_TRUE(made);
 
   Click("Btn_PlayFriend");
@@ -264,7 +251,7 @@ TEST_F(ChannelMoveFlowTest, ARoomThatClosedBeforeTheFriendArrivedIsRefusedInAPla
   ASSERT_GE(InviteAndAccept(amber), 100000);
   // While the app moves, the host leaves and the room closes.
   ASSERT_TRUE(amber.client->Send(CS_ROOM_EXIT_REQ{}));
-  ASSERT_TRUE(Next<SC_ROOM_MATCH_EXIT_RES>(*amber.client));
+  ASSERT_TRUE(amber.client->Next<SC_ROOM_MATCH_EXIT_RES>());
 
   ASSERT_TRUE(StepUntil([&] { return Box().isShown(); })) << Logs();
   EXPECT_EQ(Box().title(), Txt("Error"));

@@ -438,20 +438,6 @@ TEST_F(FriendsFlowTest, InvitationsShowInTheBannerAndTheChallengesTabOncePerRoom
   EXPECT_EQ(RoomManager::Get()->m_hostId, basil.uid);
 }
 
-// The next message of type M for a protocol client, reading past others.
-template <class M>
-std::optional<M> Next(WireClient& c) {
-  for (int i = 0; i < 30; ++i) {
-    const auto p = c.Receive();
-    if (!p) return std::nullopt;
-    if (p->header.pktId != M::kPacketId) continue;
-    M m;
-    if (!wire::ParseBody(p->bytes, m).ok) return std::nullopt;
-    return m;
-  }
-  return std::nullopt;
-}
-
 class FriendRoomFlowTest : public FriendsFlowTest {
  protected:
   // The app's user and a peer become friends (the peer asks, the app accepts in the banner).
@@ -466,7 +452,7 @@ class FriendRoomFlowTest : public FriendsFlowTest {
     CS_ROOM_JOIN_REQ req;
     req.iRoomNumber = room;
     EXPECT_TRUE(p.client->Send(req));
-    const auto res = Next<SC_ROOM_JOIN_RES>(*p.client);
+    const auto res = p.client->Next<SC_ROOM_JOIN_RES>();
     return res ? res->sErrorCode : -1;
   }
   UIPopup_FriendGameStep02* Room() { return Popups().GetPopupAs<UIPopup_FriendGameStep02>(POPUP_TYPE::FRIENDGAME_STEP_02); }
@@ -507,7 +493,7 @@ TEST_F(FriendRoomFlowTest, TheHostMakesARoomByTapsInvitesAFriendOthersJoinAndThe
   ASSERT_TRUE(IsOpen(POPUP_TYPE::FRIENDGAME_INVITE));
   Click("UIPopup_FriendGameInvite/Panel/Part_BUDDIES/OnList/ScrollView/Content/Rows/Row_0/Card/Btn_Invite");
   EXPECT_FALSE(IsOpen(POPUP_TYPE::FRIENDGAME_INVITE));
-  const auto invitation = Next<SC_BUDDY_INVITE_SND>(*basil.client);
+  const auto invitation = basil.client->Next<SC_BUDDY_INVITE_SND>();
   ASSERT_TRUE(invitation) << m_server->LogText();
   EXPECT_EQ(invitation->iRoomNumber, room);
   EXPECT_EQ(invitation->iBetIndex, 1);
@@ -523,7 +509,7 @@ TEST_F(FriendRoomFlowTest, TheHostMakesARoomByTapsInvitesAFriendOthersJoinAndThe
   EXPECT_EQ(JoinByNumber(cedar, room), 0);
   ASSERT_TRUE(StepUntil([&] { return RoomManager::Get()->m_lstPlayers.size() == 3; }));
   ASSERT_TRUE(basil.client->Send(CS_ROOM_EXIT_REQ{}));
-  ASSERT_TRUE(Next<SC_ROOM_MATCH_EXIT_RES>(*basil.client));
+  ASSERT_TRUE(basil.client->Next<SC_ROOM_MATCH_EXIT_RES>());
   ASSERT_TRUE(StepUntil([&] { return RoomManager::Get()->m_lstPlayers.size() == 2; }));
   runner->Step(2);
   EXPECT_EQ(Room()->SlotUids(), (std::vector<int>{0, cedar.uid, 0}));
@@ -537,7 +523,7 @@ TEST_F(FriendRoomFlowTest, TheHostMakesARoomByTapsInvitesAFriendOthersJoinAndThe
   // With four the host starts, and everybody gets a friend match.
   Click("UIPopup_FriendGameStep02/Panel/Btn_Play");
   for (Peer* p : {&basil, &cedar, &dune}) {
-    const auto start = Next<SC_ROOM_GAME_START>(*p->client);
+    const auto start = p->client->Next<SC_ROOM_GAME_START>();
     ASSERT_TRUE(start) << m_server->LogText();
     EXPECT_EQ(start->byGameType, 3);
     EXPECT_EQ(start->iRoomNumber, room);
@@ -556,13 +542,13 @@ TEST_F(FriendRoomFlowTest, AcceptingAFriendsInvitationInTheBannerJoinsTheRoomAnd
   make.byMaxPlayer = 2;
   make.byMyColor = 1;
   ASSERT_TRUE(basil.client->Send(make));
-  ASSERT_EQ(Next<SC_ROOM_MAKE_RES>(*basil.client)->sErrorCode, 0);
-  const auto made = Next<SC_ROOM_INFO_SND>(*basil.client);
+  ASSERT_EQ(basil.client->Next<SC_ROOM_MAKE_RES>()->sErrorCode, 0);
+  const auto made = basil.client->Next<SC_ROOM_INFO_SND>();
   ASSERT_TRUE(made);
   CS_BUDDY_INVITE_REQ invite;
   invite.iTargetUid = MyUid();
   ASSERT_TRUE(basil.client->Send(invite));
-  ASSERT_EQ(Next<SC_BUDDY_INVITE_RES>(*basil.client)->sErrorCode, 0);
+  ASSERT_EQ(basil.client->Next<SC_BUDDY_INVITE_RES>()->sErrorCode, 0);
 
   ASSERT_TRUE(StepUntil([&] { return Banner() && Banner()->IsShown() && Banner()->m_inviteInfo.has_value(); }))
       << m_server->LogText();
@@ -601,8 +587,8 @@ TEST_F(FriendRoomFlowTest, AnInvitationShownWhileAPopupIsOpenIsAcceptedFromTheBa
   make.byMaxPlayer = 2;
   make.byMyColor = 1;
   ASSERT_TRUE(basil.client->Send(make));
-  ASSERT_EQ(Next<SC_ROOM_MAKE_RES>(*basil.client)->sErrorCode, 0);
-  const auto made = Next<SC_ROOM_INFO_SND>(*basil.client);
+  ASSERT_EQ(basil.client->Next<SC_ROOM_MAKE_RES>()->sErrorCode, 0);
+  const auto made = basil.client->Next<SC_ROOM_INFO_SND>();
   ASSERT_TRUE(made);
   Popups().CloseAllPopup();
   Click("Btn_Setting");  // a popup over the lobby
@@ -610,7 +596,7 @@ TEST_F(FriendRoomFlowTest, AnInvitationShownWhileAPopupIsOpenIsAcceptedFromTheBa
   CS_BUDDY_INVITE_REQ invite;
   invite.iTargetUid = MyUid();
   ASSERT_TRUE(basil.client->Send(invite));
-  ASSERT_EQ(Next<SC_BUDDY_INVITE_RES>(*basil.client)->sErrorCode, 0);
+  ASSERT_EQ(basil.client->Next<SC_BUDDY_INVITE_RES>()->sErrorCode, 0);
   ASSERT_TRUE(StepUntil([&] { return Friends().m_inviteGameList.size() == 1; })) << m_server->LogText();
   runner->Step(5);
   EXPECT_FALSE(Banner()->IsShown()) << "under the popup the banner's Accept could not be tapped";
@@ -635,7 +621,7 @@ TEST_F(FriendRoomFlowTest, ATwoPlayerFriendMatchIsPlayedToItsEndWhenTheOtherDevi
   EXPECT_EQ(JoinByNumber(basil, RoomManager::Get()->m_roomNumber), 0);
   ASSERT_TRUE(StepUntil([&] { return PlayShown(); }));
   Click("UIPopup_FriendGameStep02/Panel/Btn_Play");
-  const auto start = Next<SC_ROOM_GAME_START>(*basil.client);
+  const auto start = basil.client->Next<SC_ROOM_GAME_START>();
   ASSERT_TRUE(start);
   EXPECT_EQ(start->byGameType, 3);
   EXPECT_EQ(start->zoneInfoList.size(), 2u);
@@ -674,7 +660,7 @@ TEST_F(FriendRoomFlowTest, AHostStartsWithThreeOfFourSeatsAndTheMatchIsPlayedToI
   ASSERT_TRUE(StepUntil([&] { return RoomManager::Get()->m_lstPlayers.size() == 3 && PlayShown(); }));
   Click("UIPopup_FriendGameStep02/Panel/Btn_Play");
   for (Peer* p : {&basil, &cedar}) {
-    const auto start = Next<SC_ROOM_GAME_START>(*p->client);
+    const auto start = p->client->Next<SC_ROOM_GAME_START>();
     ASSERT_TRUE(start) << m_server->LogText();
     EXPECT_EQ(start->zoneInfoList.size(), 3u);
     p->client.reset();  // the friends' devices go; the referee plays their seats on

@@ -208,23 +208,9 @@ Guest NewGuest(uint16_t port, const std::string& id, const std::string& nickname
   return g;
 }
 
-// The next message of type M, reading past others; none in time.
-template <class M>
-std::optional<M> Next(WireClient& c) {
-  for (int i = 0; i < 30; ++i) {
-    const auto p = c.Receive();
-    if (!p) return std::nullopt;
-    if (p->header.pktId != M::kPacketId) continue;
-    M m;
-    if (!wire::ParseBody(p->bytes, m).ok) return std::nullopt;
-    return m;
-  }
-  return std::nullopt;
-}
-
 // A whole friends list (its pages up to the end message), reading past other messages before it.
 std::optional<std::vector<BUDDY_INFO>> NextList(WireClient& c) {
-  auto first = Next<SC_BUDDIES_LIST_INFO>(c);
+  auto first = c.Next<SC_BUDDIES_LIST_INFO>();
   if (!first || first->isPagingStart != 1) return std::nullopt;
   std::vector<BUDDY_INFO> records(first->buddyInfoList.begin(), first->buddyInfoList.end());
   for (;;) {
@@ -256,9 +242,9 @@ int32_t MakeRoom(Guest& host, uint8_t players) {
   req.byMaxPlayer = players;
   req.byMyColor = 1;
   EXPECT_TRUE(host.client->Send(req));
-  const auto res = Next<SC_ROOM_MAKE_RES>(*host.client);
+  const auto res = host.client->Next<SC_ROOM_MAKE_RES>();
   if (!res || res->sErrorCode != 0) return 0;
-  const auto info = Next<SC_ROOM_INFO_SND>(*host.client);
+  const auto info = host.client->Next<SC_ROOM_INFO_SND>();
   return info ? info->iRoomNumber : 0;
 }
 
@@ -275,7 +261,7 @@ TEST(ServerChannels, FriendsOnTwoChannelsReachEachOtherAtOnceAndSeeEachOthersPre
   CS_BUDDIES_REGIST_REQ ask;
   ask.iTargetUid = basil.uid;
   ASSERT_TRUE(amber.client->Send(ask));
-  const auto asked = Next<SC_BUDDIES_REGIST_RES>(*amber.client);
+  const auto asked = amber.client->Next<SC_BUDDIES_REGIST_RES>();
   ASSERT_TRUE(asked);
   ASSERT_EQ(asked->sErrorCode, 0);
   const auto request = Record(NextList(*basil.client), amber.uid);
@@ -289,7 +275,7 @@ TEST(ServerChannels, FriendsOnTwoChannelsReachEachOtherAtOnceAndSeeEachOthersPre
   accept.iTargetUid = amber.uid;
   accept.byAccept = 1;
   ASSERT_TRUE(basil.client->Send(accept));
-  ASSERT_EQ(Next<SC_BUDDIES_ACCEPT_RES>(*basil.client)->sErrorCode, 0);
+  ASSERT_EQ(basil.client->Next<SC_BUDDIES_ACCEPT_RES>()->sErrorCode, 0);
   const auto accepted = Record(NextList(*amber.client), basil.uid);
   ASSERT_TRUE(accepted);
   EXPECT_EQ(accepted->bIsBuddyReq, 0);
@@ -302,10 +288,10 @@ TEST(ServerChannels, FriendsOnTwoChannelsReachEachOtherAtOnceAndSeeEachOthersPre
   CS_BUDDY_INVITE_REQ invite;
   invite.iTargetUid = basil.uid;
   ASSERT_TRUE(amber.client->Send(invite));
-  const auto invited = Next<SC_BUDDY_INVITE_RES>(*amber.client);
+  const auto invited = amber.client->Next<SC_BUDDY_INVITE_RES>();
   ASSERT_TRUE(invited);
   EXPECT_EQ(invited->sErrorCode, 0);
-  const auto card = Next<SC_BUDDY_INVITE_SND>(*basil.client);
+  const auto card = basil.client->Next<SC_BUDDY_INVITE_SND>();
   ASSERT_TRUE(card) << b.LogText();
   EXPECT_EQ(card->iInviteUid, amber.uid);
   EXPECT_EQ(card->szNickname, "Amber");
@@ -320,9 +306,9 @@ TEST(ServerChannels, FriendsOnTwoChannelsReachEachOtherAtOnceAndSeeEachOthersPre
   CS_ROOM_JOIN_REQ join;
   join.iRoomNumber = game;
   ASSERT_TRUE(cedar.client->Send(join));
-  ASSERT_EQ(Next<SC_ROOM_JOIN_RES>(*cedar.client)->sErrorCode, 0);
+  ASSERT_EQ(cedar.client->Next<SC_ROOM_JOIN_RES>()->sErrorCode, 0);
   ASSERT_TRUE(basil.client->Send(CS_ROOM_GAME_START_REQ{}));
-  ASSERT_TRUE(Next<SC_ROOM_GAME_START>(*basil.client)) << b.LogText();
+  ASSERT_TRUE(basil.client->Next<SC_ROOM_GAME_START>()) << b.LogText();
   EXPECT_TRUE(Eventually([&] {
     const auto r = Record(AskList(amber), basil.uid);
     return r && r->byPlayingGame == 1 && r->iConnectServerId == 2;
@@ -332,7 +318,7 @@ TEST(ServerChannels, FriendsOnTwoChannelsReachEachOtherAtOnceAndSeeEachOthersPre
   CS_BUDDIES_DELETE_REQ remove;
   remove.iTargetUid = basil.uid;
   ASSERT_TRUE(amber.client->Send(remove));
-  ASSERT_EQ(Next<SC_BUDDIES_DELETE_RES>(*amber.client)->sErrorCode, 0);
+  ASSERT_EQ(amber.client->Next<SC_BUDDIES_DELETE_RES>()->sErrorCode, 0);
   const auto after = NextList(*basil.client);
   ASSERT_TRUE(after);
   EXPECT_FALSE(Record(after, amber.uid));
@@ -349,13 +335,13 @@ TEST(ServerChannels, AFriendWhoLeavesAnotherChannelIsSeenDisconnected) {
   CS_BUDDIES_REGIST_REQ ask;
   ask.iTargetUid = amber.uid;
   ASSERT_TRUE(basil.client->Send(ask));
-  ASSERT_EQ(Next<SC_BUDDIES_REGIST_RES>(*basil.client)->sErrorCode, 0);
+  ASSERT_EQ(basil.client->Next<SC_BUDDIES_REGIST_RES>()->sErrorCode, 0);
   ASSERT_TRUE(NextList(*amber.client));
   CS_BUDDIES_ACCEPT_REQ accept;
   accept.iTargetUid = basil.uid;
   accept.byAccept = 1;
   ASSERT_TRUE(amber.client->Send(accept));
-  ASSERT_EQ(Next<SC_BUDDIES_ACCEPT_RES>(*amber.client)->sErrorCode, 0);
+  ASSERT_EQ(amber.client->Next<SC_BUDDIES_ACCEPT_RES>()->sErrorCode, 0);
   ASSERT_EQ(Record(NextList(*basil.client), amber.uid)->iConnectServerId, 1);
 
   // The friend closes the connection on B, then B itself is killed with the friend signed in again:
@@ -382,7 +368,7 @@ TEST(ServerChannels, AFriendWhoLeavesAnotherChannelIsSeenDisconnected) {
   CS_BUDDY_INVITE_REQ invite;
   invite.iTargetUid = basil.uid;
   ASSERT_TRUE(amber.client->Send(invite));
-  const auto refused = Next<SC_BUDDY_INVITE_RES>(*amber.client);
+  const auto refused = amber.client->Next<SC_BUDDY_INVITE_RES>();
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->sErrorCode, 27);
 }
@@ -552,7 +538,7 @@ TEST(ServerChannels, AJoinOfAFriendRoomOnAnotherChannelNamesTheRoomsChannel) {
   ASSERT_TRUE(joined.res);
   EXPECT_EQ(joined.res->sErrorCode, 0);
   ASSERT_TRUE(amber.client->Send(CS_ROOM_GAME_START_REQ{}));
-  const auto started = Next<SC_ROOM_GAME_START>(*there.client);
+  const auto started = there.client->Next<SC_ROOM_GAME_START>();
   ASSERT_TRUE(started) << a.LogText();
   EXPECT_EQ(started->iRoomNumber, room);
 
@@ -563,7 +549,7 @@ TEST(ServerChannels, AJoinOfAFriendRoomOnAnotherChannelNamesTheRoomsChannel) {
   ASSERT_GE(gone, 100000);
   ASSERT_TRUE(Join(dill, gone).move);
   ASSERT_TRUE(cedar.client->Send(CS_ROOM_EXIT_REQ{}));
-  ASSERT_TRUE(Next<SC_ROOM_MATCH_EXIT_RES>(*cedar.client));
+  ASSERT_TRUE(cedar.client->Next<SC_ROOM_MATCH_EXIT_RES>());
   EXPECT_TRUE(Eventually([&] {
     const JoinAnswer answer = Join(dill, gone);
     return !answer.move && answer.res && answer.res->sErrorCode == 30;

@@ -343,20 +343,6 @@ TEST_F(FriendsTest, InvitationsGoOnlyToConnectedFriendsFromARoomAndFloodsAreDrop
   EXPECT_TRUE(AskList(a));
 }
 
-// The next message of type M, reading past others (pushes that may come in between); none in time.
-template <class M>
-std::optional<M> Next(WireClient& c) {
-  for (int i = 0; i < 20; ++i) {
-    const auto p = c.Receive();
-    if (!p) return std::nullopt;
-    if (p->header.pktId != M::kPacketId) continue;
-    M m;
-    if (!wire::ParseBody(p->bytes, m).ok) return std::nullopt;
-    return m;
-  }
-  return std::nullopt;
-}
-
 class FriendRoomsTest : public FriendsTest {
  protected:
   // Makes a friend room; its number (0 when refused, with *code set).
@@ -366,11 +352,11 @@ class FriendRoomsTest : public FriendsTest {
     req.byMaxPlayer = players;
     req.byMyColor = color;
     EXPECT_TRUE(host.client->Send(req));
-    const auto res = Next<SC_ROOM_MAKE_RES>(*host.client);
+    const auto res = host.client->Next<SC_ROOM_MAKE_RES>(20);
     EXPECT_TRUE(res);
     if (code) *code = res ? res->sErrorCode : -1;
     if (!res || res->sErrorCode != 0) return 0;
-    const auto info = Next<SC_ROOM_INFO_SND>(*host.client);
+    const auto info = host.client->Next<SC_ROOM_INFO_SND>(20);
     EXPECT_TRUE(info);
     return info ? info->iRoomNumber : 0;
   }
@@ -378,12 +364,12 @@ class FriendRoomsTest : public FriendsTest {
     CS_ROOM_JOIN_REQ req;
     req.iRoomNumber = room;
     EXPECT_TRUE(p.client->Send(req));
-    const auto res = Next<SC_ROOM_JOIN_RES>(*p.client);
+    const auto res = p.client->Next<SC_ROOM_JOIN_RES>(20);
     return res ? res->sErrorCode : -1;
   }
   std::optional<SC_ROOM_GAME_START_ERR> StartRefused(Player& p) {
     EXPECT_TRUE(p.client->Send(CS_ROOM_GAME_START_REQ{}));
-    return Next<SC_ROOM_GAME_START_ERR>(*p.client);
+    return p.client->Next<SC_ROOM_GAME_START_ERR>(20);
   }
 };
 
@@ -401,7 +387,7 @@ TEST_F(FriendRoomsTest, AHostMakesARoomInvitesAFriendOthersJoinByNumberAndOnlyTh
   const auto invited = Invite(host, friendly.uid);
   ASSERT_TRUE(invited);
   EXPECT_EQ(invited->sErrorCode, 0);
-  const auto card = Next<SC_BUDDY_INVITE_SND>(*friendly.client);
+  const auto card = friendly.client->Next<SC_BUDDY_INVITE_SND>(20);
   ASSERT_TRUE(card);
   EXPECT_EQ(card->iInviteUid, host.uid);
   EXPECT_EQ(card->szNickname, "Hazel");
@@ -409,29 +395,29 @@ TEST_F(FriendRoomsTest, AHostMakesARoomInvitesAFriendOthersJoinByNumberAndOnlyTh
   EXPECT_EQ(card->iBetIndex, 2);
   EXPECT_EQ(card->byMaxPlayer, 4);
   EXPECT_EQ(Join(friendly, card->iRoomNumber), 0);
-  const auto seen = Next<SC_ROOM_INFO_SND>(*host.client);
+  const auto seen = host.client->Next<SC_ROOM_INFO_SND>(20);
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->iHostUid, host.uid);
   ASSERT_EQ(seen->lstPlayers.size(), 2u);
   EXPECT_EQ(seen->lstPlayers[1].iUid, friendly.uid);
-  ASSERT_TRUE(Next<SC_ROOM_INFO_SND>(*friendly.client));
+  ASSERT_TRUE(friendly.client->Next<SC_ROOM_INFO_SND>(20));
 
   // Others type the number.
   EXPECT_EQ(Join(third, room), 0);
-  ASSERT_TRUE(Next<SC_ROOM_INFO_SND>(*third.client));
+  ASSERT_TRUE(third.client->Next<SC_ROOM_INFO_SND>(20));
   // Starting: not by a guest.
   const auto notHost = StartRefused(friendly);
   ASSERT_TRUE(notHost);
   EXPECT_EQ(notHost->sErrorCode, 33);  // only the host starts
   EXPECT_EQ(Join(fourth, room), 0);
-  ASSERT_TRUE(Next<SC_ROOM_INFO_SND>(*fourth.client));
+  ASSERT_TRUE(fourth.client->Next<SC_ROOM_INFO_SND>(20));
   // Full now: nobody else gets in.
   Player late = SignIn("guest-l");
   EXPECT_EQ(Join(late, room), 31);
 
   ASSERT_TRUE(host.client->Send(CS_ROOM_GAME_START_REQ{}));
   for (Player* p : {&host, &friendly, &third, &fourth}) {
-    const auto start = Next<SC_ROOM_GAME_START>(*p->client);
+    const auto start = p->client->Next<SC_ROOM_GAME_START>(20);
     ASSERT_TRUE(start) << m_server->LogText();
     EXPECT_EQ(start->iRoomNumber, room);
     EXPECT_EQ(start->byGameType, 3);  // Friend
@@ -455,7 +441,7 @@ TEST_F(FriendRoomsTest, AHostStartsWithThreeOfFourSeatsAndThreeZonesArePlayed) {
   EXPECT_EQ(Join(third, room), 0);
   ASSERT_TRUE(host.client->Send(CS_ROOM_GAME_START_REQ{}));
   for (Player* p : {&host, &second, &third}) {
-    const auto start = Next<SC_ROOM_GAME_START>(*p->client);
+    const auto start = p->client->Next<SC_ROOM_GAME_START>(20);
     ASSERT_TRUE(start) << m_server->LogText();
     EXPECT_EQ(start->iRoomNumber, room);
     ASSERT_EQ(start->zoneInfoList.size(), 3u);
@@ -502,7 +488,7 @@ TEST_F(FriendRoomsTest, RefusedRoomsStartsAndJoins) {
   EXPECT_LT(steps, 4);
   // The two-player room starts with two.
   ASSERT_TRUE(host.client->Send(CS_ROOM_GAME_START_REQ{}));
-  const auto start = Next<SC_ROOM_GAME_START>(*guest.client);
+  const auto start = guest.client->Next<SC_ROOM_GAME_START>(20);
   ASSERT_TRUE(start);
   EXPECT_EQ(start->byGameType, 3);
   EXPECT_EQ(start->zoneInfoList.size(), 2u);

@@ -117,6 +117,20 @@ class WireClient {
     if (!wire::ParseBody(p->bytes, m).ok) return std::nullopt;
     return m;
   }
+  // The next message of type M, reading past up to `within` others (pushes that may come in
+  // between); none when it does not come in time or does not parse.
+  template <class M>
+  std::optional<M> Next(int within = 30) {
+    for (int i = 0; i < within; ++i) {
+      const auto p = Receive();
+      if (!p) return std::nullopt;
+      if (p->header.pktId != M::kPacketId) continue;
+      M m;
+      if (!wire::ParseBody(p->bytes, m).ok) return std::nullopt;
+      return m;
+    }
+    return std::nullopt;
+  }
   // True when the server closes the connection within the time (everything before is read past).
   bool WaitClosed(std::chrono::milliseconds timeout = 5s) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
