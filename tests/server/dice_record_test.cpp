@@ -18,26 +18,14 @@
 #include "server/wire_client.h"
 #include "support/child_process.h"
 #include "support/server_process.h"
+#include "support/run_command.h"
 
 namespace {
 
 using namespace servertest;
 
-struct Output {
-  int status = -1;
-  std::string text;
-};
-
-Output RunCommand(const std::string& command) {
-  Output out;
-  if (FILE* p = ::popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p)) out.text += buffer;
-    const int status = ::pclose(p);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return out;
-}
+using test_support::CommandOutput;
+using test_support::RunCommand;
 
 // GET /matches/{room} on the content address through the engine's HTTP client.
 std::optional<std::string> Get(uint16_t port, int room, int* status = nullptr) {
@@ -67,7 +55,7 @@ const std::vector<std::string> kFastFlags = {"--log-level", "warn", "--max-packe
 
 TEST(ServerDiceRecord, BotMatchesVerifyAndTamperingIsReported) {
   test_support::ServerProcess server(kFastFlags);
-  const Output bots = RunCommand(std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(server.channelPort()) +
+  const CommandOutput bots = RunCommand(std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(server.channelPort()) +
                           " --bots 2 --players 2 --matches 6 --seconds 60");
   ASSERT_NE(bots.text.find("errors=0"), std::string::npos) << bots.text;
 
@@ -97,7 +85,7 @@ TEST(ServerDiceRecord, BotMatchesVerifyAndTamperingIsReported) {
 
   // The command-line check, over HTTP and on saved files.
   const std::string url = "http://127.0.0.1:" + std::to_string(server.httpPort()) + "/matches/" + std::to_string(firstOver);
-  const Output good = RunCommand(std::string(LUDO_CLIENT_BINARY) + " verify-dice " + url);
+  const CommandOutput good = RunCommand(std::string(LUDO_CLIENT_BINARY) + " verify-dice " + url);
   EXPECT_EQ(good.status, 0) << good.text;
   EXPECT_NE(good.text.find(" rolls match the commitment made before the first roll"), std::string::npos) << good.text;
 
@@ -108,7 +96,7 @@ TEST(ServerDiceRecord, BotMatchesVerifyAndTamperingIsReported) {
   const int order = record["rolls"][changed]["order"].get<int>();
   nlohmann::json oneFace = record;
   oneFace["rolls"][changed]["face"] = face % 6 + 1;
-  const Output faceOut = RunCommand(std::string(LUDO_CLIENT_BINARY) + " verify-dice " + SaveFile("face.json", oneFace.dump()));
+  const CommandOutput faceOut = RunCommand(std::string(LUDO_CLIENT_BINARY) + " verify-dice " + SaveFile("face.json", oneFace.dump()));
   EXPECT_EQ(faceOut.status, 1) << faceOut.text;
   EXPECT_NE(faceOut.text.find("roll " + std::to_string(changed) + " (player " + std::to_string(order) + ") shows " +
                               std::to_string(face % 6 + 1) + ", the seed gives " + std::to_string(face)),
@@ -119,7 +107,7 @@ TEST(ServerDiceRecord, BotMatchesVerifyAndTamperingIsReported) {
   std::string seed = otherSeed["seed"].get<std::string>();
   seed[0] = seed[0] == '0' ? '1' : '0';
   otherSeed["seed"] = seed;
-  const Output seedOut = RunCommand(std::string(LUDO_CLIENT_BINARY) + " verify-dice " + SaveFile("seed.json", otherSeed.dump()));
+  const CommandOutput seedOut = RunCommand(std::string(LUDO_CLIENT_BINARY) + " verify-dice " + SaveFile("seed.json", otherSeed.dump()));
   EXPECT_EQ(seedOut.status, 1) << seedOut.text;
   EXPECT_NE(seedOut.text.find("the seed does not match the commitment made before the first roll"), std::string::npos)
       << seedOut.text;

@@ -16,6 +16,7 @@
 #include "server/served_config_fetch.h"
 #include "support/postgres_cluster.h"
 #include "support/server_process.h"
+#include "support/run_command.h"
 
 namespace {
 
@@ -52,21 +53,8 @@ bool Eventually(const std::function<bool()>& condition) {
   return condition();
 }
 
-struct ServerRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-ServerRun RunServer(const std::string& args) {
-  const std::string command = std::string(LUDO_SERVER_BINARY) + " " + args + " 2>&1";
-  ServerRun run;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p)) run.output += buffer;
-    const int status = ::pclose(p);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return run;
+test_support::CommandOutput RunServer(const std::string& args) {
+  return test_support::RunCommand(std::string(LUDO_SERVER_BINARY) + " " + args);
 }
 
 TEST(ServerHttpOnly, IsRefusedWhereItCouldListNoChannels) {
@@ -81,9 +69,9 @@ TEST(ServerHttpOnly, IsRefusedWhereItCouldListNoChannels) {
       {"--listen nowhere --http off", "ADDR:PORT or off"},
   };
   for (const auto& c : cases) {
-    const ServerRun run = RunServer(c.args);
-    EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
-    EXPECT_TRUE(Has(run.output, c.says)) << c.args << "\n" << run.output;
+    const test_support::CommandOutput run = RunServer(c.args);
+    EXPECT_EQ(run.status, 2) << c.args << "\n" << run.text;
+    EXPECT_TRUE(Has(run.text, c.says)) << c.args << "\n" << run.text;
   }
 }
 

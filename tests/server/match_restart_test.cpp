@@ -20,27 +20,15 @@
 #include "server/match_client.h"
 #include "server/served_config_fetch.h"
 #include "support/server_process.h"
+#include "support/run_command.h"
 
 namespace {
 
 using namespace servertest;
 using test_support::ServerProcess;
 
-struct Output {
-  int status = -1;
-  std::string text;
-};
-
-Output RunCommand(const std::string& command) {
-  Output out;
-  if (FILE* p = ::popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p)) out.text += buffer;
-    const int status = ::pclose(p);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return out;
-}
+using test_support::CommandOutput;
+using test_support::RunCommand;
 
 std::optional<std::string> GetRecord(uint16_t port, int32_t room) {
   return servertest::FetchServedPath(port, "/matches/" + std::to_string(room));
@@ -286,7 +274,7 @@ TEST_P(ServerMatchRestart, TheMatchIsPlayedOnToItsEndAfterARestart) {
     EXPECT_TRUE(check.ok()) << rules::DescribeDiceCheck(check);
     EXPECT_GT(check.rolls, static_cast<std::size_t>(da.rolls));
     const std::string url = "http://127.0.0.1:" + std::to_string(server.httpPort()) + "/matches/" + std::to_string(room);
-    const Output verify = RunCommand(std::string(LUDO_CLIENT_BINARY) + " verify-dice " + url);
+    const CommandOutput verify = RunCommand(std::string(LUDO_CLIENT_BINARY) + " verify-dice " + url);
     EXPECT_EQ(verify.status, 0) << verify.text;
     ASSERT_EQ(server.Stop(), 0);
     server.Start();
@@ -305,7 +293,7 @@ TEST_P(ServerMatchRestart, TheMatchIsPlayedOnToItsEndAfterARestart) {
   EXPECT_EQ(Scalar(db_, "SELECT COUNT(*) FROM live_matches"), 0);
   EXPECT_EQ(Scalar(db_, "SELECT -SUM(delta_game_money) FROM money_ledger WHERE reason='match stake'"), 200);
   EXPECT_EQ(Scalar(db_, "SELECT SUM(delta_game_money) FROM money_ledger WHERE reason='match reward'"), 190);
-  const Output audit = RunCommand(std::string(LUDO_CLIENT_BINARY) + " simulate --replay " + log);
+  const CommandOutput audit = RunCommand(std::string(LUDO_CLIENT_BINARY) + " simulate --replay " + log);
   EXPECT_EQ(audit.status, 0) << audit.text;
   EXPECT_NE(audit.text.find("audit: 0 violations"), std::string::npos) << audit.text;
   EXPECT_NE(audit.text.find("in 1 matches"), std::string::npos) << audit.text;
@@ -364,10 +352,6 @@ std::vector<long long> Column(const std::filesystem::path& db, const std::string
   return out;
 }
 
-long long Field(const std::string& report, const std::string& name) {
-  const auto at = report.find(name + "=");
-  return at == std::string::npos ? -1 : std::stoll(report.substr(at + name.size() + 1));
-}
 
 // ludo-bot plays matches while the server is killed and started again on the same port: the bots
 // reconnect and rejoin by themselves, rebuild their copy of the rules from the board, and every match
@@ -382,7 +366,7 @@ TEST(ServerMatchRestartBots, BotsRejoinAfterAKillAndTheInterruptedMatchesEnd) {
                                     "--max-packets-per-second", "100000", "--match-log", log};
   ServerProcess server(flags);
   const uint16_t port = server.channelPort();
-  Output bots;
+  CommandOutput bots;
   std::thread run([&] {
     bots = RunCommand(std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(port) +
                       " --bots 4 --players 2 --matches 4 --seconds 60 --id-prefix restart");
@@ -406,15 +390,15 @@ TEST(ServerMatchRestartBots, BotsRejoinAfterAKillAndTheInterruptedMatchesEnd) {
   ASSERT_EQ(server.Stop(), 0);
 
   std::printf("%s", bots.text.c_str());
-  EXPECT_EQ(Field(bots.text, "errors"), 0) << bots.text;
-  EXPECT_GE(Field(bots.text, "rejoins"), 4) << bots.text;
+  EXPECT_EQ(test_support::ReportField(bots.text, "errors"), 0) << bots.text;
+  EXPECT_GE(test_support::ReportField(bots.text, "rejoins"), 4) << bots.text;
   const std::vector<long long> ended = Column(db, "SELECT room FROM dice_records");
   for (long long room : interrupted) {
     EXPECT_NE(std::find(ended.begin(), ended.end(), room), ended.end()) << "room " << room << " did not end";
   }
   EXPECT_EQ(Unbalanced(db), 0);
   EXPECT_EQ(Scalar(db, "SELECT COUNT(*) FROM money_ledger WHERE reason='match refund'"), 0);
-  const Output audit = RunCommand(std::string(LUDO_CLIENT_BINARY) + " simulate --replay " + log);
+  const CommandOutput audit = RunCommand(std::string(LUDO_CLIENT_BINARY) + " simulate --replay " + log);
   EXPECT_EQ(audit.status, 0) << audit.text;
   EXPECT_NE(audit.text.find("audit: 0 violations"), std::string::npos) << audit.text;
 }

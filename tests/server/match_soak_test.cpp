@@ -12,24 +12,15 @@
 #include <regex>
 
 #include "support/server_process.h"
+#include "support/run_command.h"
 
 namespace {
 
+// The report of a run (stdout and stderr), its exit status through exitCode.
 std::string RunCommand(const std::string& command, int* exitCode = nullptr) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    const int status = ::pclose(p);
-    if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return out;
-}
-
-long long Field(const std::string& report, const std::string& name) {
-  std::smatch m;
-  if (!std::regex_search(report, m, std::regex(name + "=([0-9]+)"))) return -1;
-  return std::stoll(m[1]);
+  test_support::CommandOutput run = test_support::RunCommand(command);
+  if (exitCode) *exitCode = run.status;
+  return std::move(run.text);
 }
 
 std::vector<std::string> SoakFlags(const std::string& matchLog) {
@@ -108,10 +99,10 @@ TEST(ServerMatchSoak, BotMatchesBalanceTheLedgerAndPassTheAuditor) {
   const std::string report2 = RunCommand(Bot(server.channelPort(), "--bots 6 --players 2 --seconds 3 --id-prefix soak2"));
   EXPECT_EQ(server.Stop(), 0);
   EXPECT_EQ(botExit, 0) << report;
-  EXPECT_EQ(Field(report, "errors"), 0) << report;
-  EXPECT_EQ(Field(report2, "errors"), 0) << report2;
-  EXPECT_GT(Field(report, "matches_finished"), 0) << report;
-  EXPECT_GT(Field(report2, "matches_finished"), 0) << report2;
+  EXPECT_EQ(test_support::ReportField(report, "errors"), 0) << report;
+  EXPECT_EQ(test_support::ReportField(report2, "errors"), 0) << report2;
+  EXPECT_GT(test_support::ReportField(report, "matches_finished"), 0) << report;
+  EXPECT_GT(test_support::ReportField(report2, "matches_finished"), 0) << report2;
 
   const Ledger ledger = ReadLedger(server.databasePath());
   EXPECT_EQ(ledger.accounts, 14);
@@ -132,8 +123,8 @@ TEST(ServerMatchSoak, DroppingTimingOutAndSlowBotsLoseNoCoinsAndPassTheAuditor) 
                                      "--bots 8 --players 2 --seconds 5 --drop-every 3 --timeout-every 4 --slow 0.01 "
                                      "--chat-every 2 --id-prefix rough"));
   EXPECT_EQ(server.Stop(), 0);
-  EXPECT_EQ(Field(report, "errors"), 0) << report;
-  EXPECT_GT(Field(report, "matches_finished"), 0) << report;
+  EXPECT_EQ(test_support::ReportField(report, "errors"), 0) << report;
+  EXPECT_GT(test_support::ReportField(report, "matches_finished"), 0) << report;
   const Ledger ledger = ReadLedger(server.databasePath());
   EXPECT_EQ(ledger.mismatched, 0);
   EXPECT_GT(ledger.stakes, 0);

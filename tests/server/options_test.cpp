@@ -7,32 +7,20 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "support/run_command.h"
 
 namespace {
 
-struct ServerRun {
-  int exitCode = -1;
-  std::string output;
-};
-
-ServerRun RunServer(const std::string& args) {
-  const std::string command = std::string(LUDO_SERVER_BINARY) + " " + args + " 2>&1";
-  ServerRun run;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p)) run.output += buffer;
-    const int status = ::pclose(p);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  return run;
+test_support::CommandOutput RunServer(const std::string& args) {
+  return test_support::RunCommand(std::string(LUDO_SERVER_BINARY) + " " + args);
 }
 
 TEST(ServerOptions, HelpListsTheOptions) {
-  const ServerRun run = RunServer("--help");
-  EXPECT_EQ(run.exitCode, 0);
+  const test_support::CommandOutput run = RunServer("--help");
+  EXPECT_EQ(run.status, 0);
   for (const char* option : {"--listen", "--http", "--db", "--config", "--packet-version", "--pc-login",
                              "--trust-platform-ids", "--maintenance", "--log-level", "--pre-login-idle"}) {
-    EXPECT_NE(run.output.find(option), std::string::npos) << option;
+    EXPECT_NE(run.text.find(option), std::string::npos) << option;
   }
 }
 
@@ -56,9 +44,9 @@ TEST(ServerOptions, ValuesItCannotUseAreRefusedBeforeStarting) {
       {"--db " + dir.path().string() + ports, 1, "database"},
   };
   for (const Case& c : cases) {
-    const ServerRun run = RunServer(c.args);
-    EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.output;
-    EXPECT_NE(run.output.find(c.says), std::string::npos) << c.args << "\n" << run.output;
+    const test_support::CommandOutput run = RunServer(c.args);
+    EXPECT_EQ(run.status, c.exitCode) << c.args << "\n" << run.text;
+    EXPECT_NE(run.text.find(c.says), std::string::npos) << c.args << "\n" << run.text;
   }
 }
 

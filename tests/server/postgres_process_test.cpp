@@ -16,6 +16,7 @@
 #include "server/wire_client.h"
 #include "support/postgres_cluster.h"
 #include "support/server_process.h"
+#include "support/run_command.h"
 
 namespace {
 
@@ -46,22 +47,6 @@ std::optional<M> Await(WireClient& c, std::optional<SC_USER_MONEY_INFO>* money =
     return m;
   }
   return std::nullopt;
-}
-
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
-    ::pclose(p);
-  }
-  return out;
-}
-
-long long Field(const std::string& report, const std::string& name) {
-  std::smatch m;
-  if (!std::regex_search(report, m, std::regex(name + "=([0-9]+)"))) return -1;
-  return std::stoll(m[1]);
 }
 
 std::vector<std::string> Flags(const PostgresCluster& pg, const std::string& db) {
@@ -132,8 +117,8 @@ TEST(ServerOnPostgres, TwoServersShareOneGameAndEveryBalanceMatchesItsLedger) {
   a->Start();
   std::string reportA, reportB;
   const auto bot = [](uint16_t port, const std::string& prefix) {
-    return RunCommand(std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(port) +
-                      " --bots 4 --players 2 --matches 4 --seconds 60 --id-prefix " + prefix);
+    return test_support::RunCommand(std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(port) +
+                      " --bots 4 --players 2 --matches 4 --seconds 60 --id-prefix " + prefix).text;
   };
   std::thread botsA([&] { reportA = bot(a->channelPort(), "pga"); });
   std::thread botsB([&] { reportB = bot(b->channelPort(), "pgb"); });
@@ -141,10 +126,10 @@ TEST(ServerOnPostgres, TwoServersShareOneGameAndEveryBalanceMatchesItsLedger) {
   botsB.join();
   EXPECT_EQ(a->Stop(), 0);
   EXPECT_EQ(b->Stop(), 0);
-  EXPECT_EQ(Field(reportA, "errors"), 0) << reportA;
-  EXPECT_EQ(Field(reportB, "errors"), 0) << reportB;
-  EXPECT_GT(Field(reportA, "matches_finished"), 0) << reportA;
-  EXPECT_GT(Field(reportB, "matches_finished"), 0) << reportB;
+  EXPECT_EQ(test_support::ReportField(reportA, "errors"), 0) << reportA;
+  EXPECT_EQ(test_support::ReportField(reportB, "errors"), 0) << reportB;
+  EXPECT_GT(test_support::ReportField(reportA, "matches_finished"), 0) << reportA;
+  EXPECT_GT(test_support::ReportField(reportB, "matches_finished"), 0) << reportB;
 
   const std::string name = "ludo_test_1";
   auto number = [&](const std::string& sql) {
@@ -180,8 +165,8 @@ TEST(ServerOnPostgres, TwoChannelsPlayMatchesAtOnceWithoutSharingARoomNumber) {
   ServerProcess a(flags(1));
   ServerProcess b(flags(2));
   const auto bot = [](uint16_t port, const std::string& prefix) {
-    return RunCommand(std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(port) +
-                      " --bots 4 --players 2 --matches 4 --seconds 60 --id-prefix " + prefix);
+    return test_support::RunCommand(std::string(LUDO_BOT_BINARY) + " --server 127.0.0.1:" + std::to_string(port) +
+                      " --bots 4 --players 2 --matches 4 --seconds 60 --id-prefix " + prefix).text;
   };
   std::string reportA, reportB;
   std::thread botsA([&] { reportA = bot(a.channelPort(), "cha"); });
@@ -190,10 +175,10 @@ TEST(ServerOnPostgres, TwoChannelsPlayMatchesAtOnceWithoutSharingARoomNumber) {
   botsB.join();
   EXPECT_EQ(a.Stop(), 0);
   EXPECT_EQ(b.Stop(), 0);
-  EXPECT_EQ(Field(reportA, "errors"), 0) << reportA;
-  EXPECT_EQ(Field(reportB, "errors"), 0) << reportB;
-  EXPECT_GT(Field(reportA, "matches_finished"), 0) << reportA;
-  EXPECT_GT(Field(reportB, "matches_finished"), 0) << reportB;
+  EXPECT_EQ(test_support::ReportField(reportA, "errors"), 0) << reportA;
+  EXPECT_EQ(test_support::ReportField(reportB, "errors"), 0) << reportB;
+  EXPECT_GT(test_support::ReportField(reportA, "matches_finished"), 0) << reportA;
+  EXPECT_GT(test_support::ReportField(reportB, "matches_finished"), 0) << reportB;
   for (const ServerProcess* server : {&a, &b}) {
     EXPECT_EQ(server->LogText().find("not stored"), std::string::npos) << server->LogText();
   }
