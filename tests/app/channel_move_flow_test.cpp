@@ -23,10 +23,10 @@
 #include "app/shell/connection_keeper.h"
 #include "engine/game_object.h"
 #include "engine/http_client.h"
+#include "friends_app_fixture.h"
 #include "login_fixture.h"
 #include "net/network_handler.h"
 #include "net/server_info.h"
-#include "server/wire_client.h"
 #include "support/http_poll.h"
 #include "support/postgres_cluster.h"
 #include "support/server_process.h"
@@ -38,12 +38,9 @@ using servertest::WireClient;
 using test_support::PostgresCluster;
 using test_support::ServerProcess;
 
-struct Peer {
-  std::unique_ptr<WireClient> client;
-  int32_t uid = 0;
-};
+using friendstest::Peer;
 
-class ChannelMoveFlowTest : public logintest::LoginFixture {
+class ChannelMoveFlowTest : public friendstest::FriendsAppFixture {
  protected:
   void SetUp() override {
     LoginFixture::SetUp();
@@ -73,7 +70,7 @@ class ChannelMoveFlowTest : public logintest::LoginFixture {
     LoginNetwork::SetEndpointOverrides({content, m_beta->channelPort()});
   }
   void TearDown() override {
-    LoginFixture::TearDown();
+    FriendsAppFixture::TearDown();
     m_alpha.reset();
     m_beta.reset();
     m_pg.reset();
@@ -82,49 +79,10 @@ class ChannelMoveFlowTest : public logintest::LoginFixture {
     return {"--db", db, "--id-key", m_pg->IdKeyPath(), "--channel-id", std::to_string(id), "--channel-name", name,
             "--channel-heartbeat-seconds", "0.2"};
   }
-  std::string Logs() { return m_alpha->LogText() + m_beta->LogText(); }
+  std::string Logs() const override { return m_alpha->LogText() + m_beta->LogText(); }
 
-  // The app's user: a first guest start registered by taps, up to the lobby with its friends list.
-  void SignInApp(const std::string& nickname) {
-    StartAt("Scene_Init");
-    ASSERT_TRUE(StepUntil([&] { return PcBoxShown(); })) << Logs();
-    Click("Btn_LoginGuest");
-    ASSERT_TRUE(StepUntil([&] { return IsOpen(POPUP_TYPE::SET_PROFILE); })) << Logs();
-    Click("InputNickName");
-    Run("clear");
-    Run("text " + nickname);
-    Click("Pic_3/Btn");
-    Click("Btn_SelectFlag");
-    Click("Country_KR/Btn");
-    Click("UIPopup_SetProfile/Panel/Btn_Continue");
-    ASSERT_TRUE(StepUntil([&] {
-      return eng::SceneManager::ActiveSceneName() == "Scene_Lobby" && FriendManager::Get()->receivedFriendInfo;
-    })) << Logs();
-    if (IsOpen(POPUP_TYPE::DAILYBONUS)) {
-      Click("UIPopup_DailyBonus/Panel/Btn_Claim");
-      ASSERT_TRUE(StepUntil([&] { return !UIHandler_LoadingPopup::Get()->isSmallLoadingShown(); }));
-      runner->Step(2);
-      Popups().CloseAllPopup();
-      runner->Step(1);
-    }
-  }
   // A protocol client on channel 1, a new guest in the lobby.
-  Peer NewPeer(const std::string& id) {
-    Peer p;
-    p.client = std::make_unique<WireClient>(m_alpha->channelPort());
-    EXPECT_TRUE(p.client->KeyExchange());
-    EXPECT_EQ(p.client->Login(servertest::kGuest, id)->sErrorCode, 1);
-    const auto reg = p.client->Register(servertest::kGuest, id, id, "JP", 2);
-    EXPECT_TRUE(reg && reg->sErrorCode == 0);
-    if (reg) p.uid = reg->userBasicInfo.iUid;
-    EXPECT_TRUE(p.client->Expect<SC_USER_GAME_INFO>());
-    EXPECT_TRUE(p.client->Expect<SC_USER_MONEY_INFO>());
-    return p;
-  }
-  InviteRequestCom* Banner() {
-    auto* lobby = SceneControlManager::Get()->CurrentSceneAs<Scene_Lobby>();
-    return lobby && lobby->m_lobbyUI ? lobby->m_lobbyUI->m_inviteRequest.Get() : nullptr;
-  }
+  Peer NewPeer(const std::string& id) { return friendstest::NewPeer(m_alpha->channelPort(), id); }
   int32_t MyUid() { return MainUserDataInfo::Get()->m_basicInfo.iUid; }
   ConnectionKeeper& Keeper() { return *ConnectionKeeper::Get(); }
   ServerInfo& Servers() { return *NetworkHandler::Get()->ConnectServerInfo(); }

@@ -33,8 +33,8 @@
 #include "scripted_social.h"
 #include "ui/art/art_sprites.h"
 #include "util/string_util.h"
+#include "friends_app_fixture.h"
 #include "login_fixture.h"
-#include "server/wire_client.h"
 #include "support/server_process.h"
 #include "ui/controls.h"
 #include "ui/label.h"
@@ -43,11 +43,7 @@ namespace {
 
 using servertest::WireClient;
 
-// A protocol client signed in as a new guest and in the lobby.
-struct Peer {
-  std::unique_ptr<WireClient> client;
-  int32_t uid = 0;
-};
+using friendstest::Peer;
 
 // Reads packets until a whole friends list has arrived; the records of it.
 std::optional<std::vector<BUDDY_INFO>> ReadList(WireClient& c) {
@@ -63,63 +59,24 @@ std::optional<std::vector<BUDDY_INFO>> ReadList(WireClient& c) {
   }
 }
 
-class FriendsFlowTest : public logintest::LoginFixture {
+class FriendsFlowTest : public friendstest::FriendsAppFixture {
  protected:
   void TearDown() override {
-    LoginFixture::TearDown();
+    FriendsAppFixture::TearDown();
     m_server.reset();
   }
   void StartServer(std::vector<std::string> flags = {}) {
     m_server = std::make_unique<test_support::ServerProcess>(std::move(flags));
     LoginNetwork::SetEndpointOverrides(
         {"http://127.0.0.1:" + std::to_string(m_server->httpPort()), m_server->channelPort()});
-  }
-  // The app's user: a first guest start registered by taps, up to the lobby with its friends list.
-  void SignInApp(const std::string& nickname) {
-    StartAt("Scene_Init");
-    ASSERT_TRUE(StepUntil([&] { return PcBoxShown(); })) << m_server->LogText();
-    Click("Btn_LoginGuest");
-    ASSERT_TRUE(StepUntil([&] { return IsOpen(POPUP_TYPE::SET_PROFILE); })) << m_server->LogText();
-    Click("InputNickName");
-    Run("clear");
-    Run("text " + nickname);
-    Click("Pic_3/Btn");
-    Click("Btn_SelectFlag");
-    Click("Country_KR/Btn");
-    Click("UIPopup_SetProfile/Panel/Btn_Continue");
-    WaitForLobbyList();
-  }
-  void WaitForLobbyList() {
-    ASSERT_TRUE(StepUntil([&] {
-      return eng::SceneManager::ActiveSceneName() == "Scene_Lobby" && Friends().receivedFriendInfo;
-    })) << m_server->LogText();
-    // The lobby-enter answer came before the list: the day's first sign-in shows the daily bonus,
-    // which is claimed so that the lobby is free for the taps that follow.
-    if (IsOpen(POPUP_TYPE::DAILYBONUS)) {
-      Click("UIPopup_DailyBonus/Panel/Btn_Claim");
-      ASSERT_TRUE(StepUntil([&] { return !UIHandler_LoadingPopup::Get()->isSmallLoadingShown(); }));
-      runner->Step(2);
-      Popups().CloseAllPopup();
-      runner->Step(1);
-    }
-  }
+  }  std::string Logs() const override { return m_server ? m_server->LogText() : std::string(); }
+  Peer NewPeer(const std::string& id) { return friendstest::NewPeer(m_server->channelPort(), id); }
+
   void NextRun() {
     eng::Stores::SaveAll();
     runner.reset();
     ResetRunState();
     runner = std::make_unique<eng::AppRunner>();
-  }
-  Peer NewPeer(const std::string& id) {
-    Peer p;
-    p.client = std::make_unique<WireClient>(m_server->channelPort());
-    EXPECT_TRUE(p.client->KeyExchange());
-    EXPECT_EQ(p.client->Login(servertest::kGuest, id)->sErrorCode, 1);
-    const auto reg = p.client->Register(servertest::kGuest, id, id, "JP", 2);
-    EXPECT_TRUE(reg && reg->sErrorCode == 0);
-    if (reg) p.uid = reg->userBasicInfo.iUid;
-    EXPECT_TRUE(p.client->Expect<SC_USER_GAME_INFO>());
-    EXPECT_TRUE(p.client->Expect<SC_USER_MONEY_INFO>());
-    return p;
   }
   void Ask(Peer& from, int32_t to) {
     CS_BUDDIES_REGIST_REQ req;
@@ -130,12 +87,7 @@ class FriendsFlowTest : public logintest::LoginFixture {
     ASSERT_EQ(res->sErrorCode, 0);
   }
 
-  FriendManager& Friends() { return *FriendManager::Get(); }
   int32_t MyUid() { return MainUserDataInfo::Get()->m_basicInfo.iUid; }
-  InviteRequestCom* Banner() {
-    auto* lobby = SceneControlManager::Get()->CurrentSceneAs<Scene_Lobby>();
-    return lobby && lobby->m_lobbyUI ? lobby->m_lobbyUI->m_inviteRequest.Get() : nullptr;
-  }
   UIPopup_FriendsInfo* FriendsPopup() { return Popups().GetPopupAs<UIPopup_FriendsInfo>(POPUP_TYPE::FRIENDS_INFO); }
   std::vector<FriendSlotInfo*> Rows(FRIENDSINFO_TYPE tab) {
     IFriendsInfoPartCom* part = FriendsPopup()->Part(tab);

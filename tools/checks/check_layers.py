@@ -81,12 +81,10 @@ LIBRARY_LAYERS = {
 }
 # (including file, included file as written) -> why it is allowed for now.
 ALLOWED = {
-    # The friends flow plays the other friend with the server tests' protocol client; it belongs in
+    # The friends flows play the other friends with the server tests' protocol client; it belongs in
     # tests/support once the message table generates the senders it wraps.
-    ('tests/app/friends_flow_test.cpp', 'server/wire_client.h'):
-        'the other friend is played by the server tests\' protocol client',
-    ('tests/app/channel_move_flow_test.cpp', 'server/wire_client.h'):
-        'the friend on the other channel is played by the server tests\' protocol client',
+    ('tests/app/friends_app_fixture.h', 'server/wire_client.h'):
+        'the other friends are played by the server tests\' protocol client',
     # The dice record is fetched from the server's HTTP port with the engine's HTTP client, as the
     # game fetches it; tests/support has no HTTP client of its own.
     ('tests/server/dice_record_test.cpp', 'engine/http_client.h'):
