@@ -64,10 +64,8 @@ std::string ArrayText(const std::vector<T>& items, F value) {
   return text + "}";
 }
 
-}  // namespace
-
-std::unique_ptr<ChannelDirectory> ChannelDirectory::Open(const std::string& conninfo, std::string* error,
-                                                        int32_t channelId) {
+// A connection whose notices of the database are not printed; none with *error set.
+PGconn* Connect(const std::string& conninfo, std::string* error) {
   PGconn* conn = PQconnectdb(conninfo.c_str());
   if (!conn || PQstatus(conn) != CONNECTION_OK) {
     if (error) *error = std::string("channel directory: ") + (conn ? PQerrorMessage(conn) : "out of memory");
@@ -75,6 +73,15 @@ std::unique_ptr<ChannelDirectory> ChannelDirectory::Open(const std::string& conn
     return nullptr;
   }
   PQsetNoticeProcessor(conn, QuietNotice, nullptr);
+  return conn;
+}
+
+}  // namespace
+
+std::unique_ptr<ChannelDirectory> ChannelDirectory::Open(const std::string& conninfo, std::string* error,
+                                                        int32_t channelId) {
+  PGconn* conn = Connect(conninfo, error);
+  if (!conn) return nullptr;
   std::unique_ptr<ChannelDirectory> directory(new ChannelDirectory(conn, channelId));
   if (!directory->EnsurePresenceTable()) {
     if (error) *error = std::string("channel directory: cannot make the presence table: ") + PQerrorMessage(conn);
@@ -88,13 +95,8 @@ std::unique_ptr<ChannelDirectory> ChannelDirectory::Open(const std::string& conn
 }
 
 std::unique_ptr<ChannelDirectory> ChannelDirectory::OpenListReader(const std::string& conninfo, std::string* error) {
-  PGconn* conn = PQconnectdb(conninfo.c_str());
-  if (!conn || PQstatus(conn) != CONNECTION_OK) {
-    if (error) *error = std::string("channel directory: ") + (conn ? PQerrorMessage(conn) : "out of memory");
-    PQfinish(conn);
-    return nullptr;
-  }
-  PQsetNoticeProcessor(conn, QuietNotice, nullptr);
+  PGconn* conn = Connect(conninfo, error);
+  if (!conn) return nullptr;
   return std::unique_ptr<ChannelDirectory>(new ChannelDirectory(conn));
 }
 
