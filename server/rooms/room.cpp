@@ -304,8 +304,14 @@ void Room::Broadcast(uint16_t pktId, const IXBinaryWritable& message) { SendOrHo
 void Room::SendOrHold(int order, uint16_t pktId, const IXBinaryWritable& message) {
   if (Holding()) {
     m_outbox.push_back(Held(order, pktId, message));
+    // Behind every job on the way, and the one the unstored steps will be.
+    m_outbox.back().needs = m_jobsSubmitted + (m_unstored.empty() ? 0 : 1);
     return;
   }
+  SendNow(order, pktId, message);
+}
+
+void Room::SendNow(int order, uint16_t pktId, const IXBinaryWritable& message) {
   for (Player& p : m_players) {
     if (p.session && (order < 0 || p.order == order)) p.session->Send(pktId, message);
   }
@@ -324,11 +330,16 @@ Room::HeldMessage Room::Held(int order, uint16_t pktId, const IXBinaryWritable& 
 }
 
 void Room::ReleaseOutbox() {
-  if (Holding() || m_outbox.empty()) return;
-  std::vector<HeldMessage> held;
-  held.swap(m_outbox);
+  if (m_outbox.empty()) return;
+  const bool all = !Holding();
+  std::size_t n = 0;
+  while (n < m_outbox.size() && (all || (m_outbox[n].needs <= m_jobsDone && m_outbox[n].finishOrder == 0))) ++n;
+  if (n == 0) return;
+  std::vector<HeldMessage> held(std::make_move_iterator(m_outbox.begin()),
+                                std::make_move_iterator(m_outbox.begin() + static_cast<std::ptrdiff_t>(n)));
+  m_outbox.erase(m_outbox.begin(), m_outbox.begin() + static_cast<std::ptrdiff_t>(n));
   for (const HeldMessage& m : held) {
-    if (m.finishOrder == 0) SendOrHold(m.order, m.pktId, WrittenBody(m.body));
+    if (m.finishOrder == 0) SendNow(m.order, m.pktId, WrittenBody(m.body));
   }
 }
 
@@ -445,6 +456,7 @@ void Room::SubmitSteps() {
         if (!alive.expired()) JobDone(status, r == StoreStatus::Ok, std::nullopt);
       });
   m_jobs.push_back(std::move(job));
+  ++m_jobsSubmitted;
 }
 
 void Room::SubmitFinish(PendingFinish& pending) {
@@ -470,11 +482,13 @@ void Room::SubmitFinish(PendingFinish& pending) {
         if (!alive.expired()) JobDone(status, account.has_value(), account);
       });
   m_jobs.push_back(std::move(job));
+  ++m_jobsSubmitted;
   pending.submitted = true;
   // Its message takes its place among the room's messages now and is written once it is stored.
   HeldMessage place;
   place.pktId = SC_GAME_PLAYER_FINISH::kPacketId;
   place.finishOrder = pending.order;
+  place.needs = m_jobsSubmitted;
   m_outbox.push_back(std::move(place));
 }
 
@@ -491,6 +505,7 @@ void Room::JobDone(const std::shared_ptr<std::atomic<int>>& status, bool stored,
   }
   const uint8_t finishOrder = m_jobs.front().finishOrder;
   m_jobs.pop_front();
+  ++m_jobsDone;
   if (finishOrder != 0) {
     const auto pending = std::find_if(m_pendingFinishes.begin(), m_pendingFinishes.end(),
                                       [&](const PendingFinish& f) { return f.order == finishOrder && f.submitted; });
@@ -510,16 +525,17 @@ void Room::JobDone(const std::shared_ptr<std::atomic<int>>& status, bool stored,
         told.push_back(Held(p->order, SC_USER_MONEY_INFO::kPacketId, money));
       }
       told.push_back(std::move(finish));
+      for (HeldMessage& m : told) m.needs = m_jobsDone;
       const auto at = place == m_outbox.end() ? m_outbox.end() : m_outbox.erase(place);
       m_outbox.insert(at, std::make_move_iterator(told.begin()), std::make_move_iterator(told.end()));
     }
   }
+  ReleaseOutbox();
   if (!m_jobs.empty()) return;
   if (!m_unstored.empty() && !m_storeFailing) {
     SubmitSteps();
     return;
   }
-  ReleaseOutbox();
   if (m_over && !m_settled) {
     // Its end is stored now that everything before it is.
     asio::post(m_service.io(), [this, alive = std::weak_ptr<int>(m_alive)] {
@@ -541,6 +557,7 @@ void Room::TakeJobsBack(bool settled) {
     if (!stored) back.insert(back.end(), job.steps.begin(), job.steps.end());
   }
   m_jobs.clear();
+  m_jobsDone = m_jobsSubmitted;
   m_unstored.insert(m_unstored.begin(), back.begin(), back.end());
   for (PendingFinish& f : m_pendingFinishes) f.submitted = false;
   m_outbox.erase(std::remove_if(m_outbox.begin(), m_outbox.end(), [](const HeldMessage& m) { return m.finishOrder != 0; }),

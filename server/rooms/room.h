@@ -157,12 +157,15 @@ class Room final : public RefereeHost {
   bool Holding() const { return !m_storeFailing && (!m_jobs.empty() || !m_unstored.empty()); }
   // To every player (order < 0) or one; held while Holding().
   void SendOrHold(int order, uint16_t pktId, const IXBinaryWritable& message);
+  // Sends what the committed jobs no longer hold back (everything when nothing holds).
   void ReleaseOutbox();
+  void SendNow(int order, uint16_t pktId, const IXBinaryWritable& message);
   struct HeldMessage {
     int order = -1;
     uint16_t pktId = 0;
     std::vector<uint8_t> body;
     uint8_t finishOrder = 0;  // the place of a finish's message, written once it is stored
+    uint64_t needs = 0;       // leaves once this many room jobs are committed
   };
   static HeldMessage Held(int order, uint16_t pktId, const IXBinaryWritable& message);
 
@@ -186,6 +189,8 @@ class Room final : public RefereeHost {
   int64_t m_startedAt = 0;              // unix seconds
   std::vector<LiveMatchStep> m_unstored;  // steps taken but not stored yet, in order
   std::deque<RoomJob> m_jobs;  // on the worker, in order
+  uint64_t m_jobsSubmitted = 0;
+  uint64_t m_jobsDone = 0;     // committed (or taken back), in order
   std::vector<HeldMessage> m_outbox;
   std::vector<PendingFinish> m_pendingFinishes;
   bool m_over = false;
