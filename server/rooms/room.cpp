@@ -504,8 +504,20 @@ void Room::JobDone(const std::shared_ptr<std::atomic<int>>& status, bool stored,
     return;
   }
   const uint8_t finishOrder = m_jobs.front().finishOrder;
+  const bool end = m_jobs.front().end;
   m_jobs.pop_front();
   ++m_jobsDone;
+  if (end) {
+    m_settled = true;
+    ReleaseOutbox();
+    if (!m_logText.empty()) {
+      // Written once the end is stored: a match replayed after a restart is not logged twice.
+      m_service.WriteMatchLog(m_logText);
+      m_logText.clear();
+    }
+    m_service.Settled(m_number);
+    return;
+  }
   if (finishOrder != 0) {
     const auto pending = std::find_if(m_pendingFinishes.begin(), m_pendingFinishes.end(),
                                       [&](const PendingFinish& f) { return f.order == finishOrder && f.submitted; });
@@ -532,21 +544,31 @@ void Room::JobDone(const std::shared_ptr<std::atomic<int>>& status, bool stored,
   }
   ReleaseOutbox();
   if (!m_jobs.empty()) return;
-  if (!m_unstored.empty() && !m_storeFailing) {
-    SubmitSteps();
-    return;
-  }
-  if (m_over && !m_settled) {
-    // Its end is stored now that everything before it is.
-    asio::post(m_service.io(), [this, alive = std::weak_ptr<int>(m_alive)] {
-      if (alive.expired() || m_settled) return;
-      if (!StoreNow()) {
-        ArmRetry();
-        return;
-      }
-      m_service.Settled(m_number);
-    });
-  }
+  if (!m_unstored.empty() && !m_storeFailing) SubmitSteps();
+}
+
+void Room::SubmitEnd() {
+  SessionContext& context = m_service.context();
+  SubmitSteps();
+  RoomJob job;
+  job.end = true;
+  std::string record;
+  if (DiceBook* dice = context.dice) record = dice->Json(m_number).value_or(std::string());
+  context.Store<StoreStatus>(
+      [room = m_number, record = std::move(record), before = LastJobStatus(), status = job.status](Storage& s) {
+        if (before && before->load() != 1) {
+          status->store(2);
+          return StoreStatus::Failed;
+        }
+        const StoreStatus r = s.EndLiveMatch(room, record);
+        status->store(r == StoreStatus::Ok ? 1 : 2);
+        return r;
+      },
+      StoreStatus::Failed, [this, alive = std::weak_ptr<int>(m_alive), status = job.status](StoreStatus r) {
+        if (!alive.expired()) JobDone(status, r == StoreStatus::Ok, std::nullopt);
+      });
+  m_jobs.push_back(std::move(job));
+  ++m_jobsSubmitted;
 }
 
 void Room::TakeJobsBack(bool settled) {
@@ -555,6 +577,7 @@ void Room::TakeJobsBack(bool settled) {
   for (const RoomJob& job : m_jobs) {
     stored = stored && job.status->load() == 1;
     if (!stored) back.insert(back.end(), job.steps.begin(), job.steps.end());
+    if (stored && job.end) m_settled = true;  // StoreNow writes its log
   }
   m_jobs.clear();
   m_jobsDone = m_jobsSubmitted;
@@ -672,8 +695,12 @@ void Room::Over() {
     if (m_logBuffer) m_logText.assign(m_logBuffer, m_logSize);
   }
   if (DiceBook* dice = m_service.context().dice; dice && m_referee) dice->Finish(m_number, m_referee->die().rolls());
-  // With writes of the room on the worker, its end is stored once they are (JobDone).
-  if ((m_jobs.empty() || m_storeFailing) && !StoreNow()) ArmRetry();
+  // With the storage worker the end is a job behind the room's other writes (JobDone settles it).
+  if (m_service.context().worker && !m_storeFailing) {
+    SubmitEnd();
+  } else if (!StoreNow()) {
+    ArmRetry();
+  }
   LogInfo("room " + std::to_string(m_number) + ": match over");
   m_service.Retire(m_number);
 }

@@ -117,11 +117,12 @@ class Room final : public RefereeHost {
     SC_GAME_PLAYER_FINISH message;
     bool submitted = false;  // a job of the room on the worker stores it
   };
-  // One write of the room on the storage worker: a run of steps, or one seat's finish. Each waits for
-  // the one before it and stores nothing unless that one was stored, so there is no gap.
+  // One write of the room on the storage worker: a run of steps, one seat's finish, or the match's
+  // end. Each waits for the one before it and stores nothing unless that one was stored (no gap).
   struct RoomJob {
     std::vector<LiveMatchStep> steps;
     uint8_t finishOrder = 0;  // a finish job: the seat
+    bool end = false;         // the end job
     // 0 not run, 1 stored, 2 not stored; written on the worker.
     std::shared_ptr<std::atomic<int>> status = std::make_shared<std::atomic<int>>(0);
   };
@@ -143,6 +144,8 @@ class Room final : public RefereeHost {
   void SubmitSteps();
   // Queues the finish on the worker behind the steps before it; its message waits in the outbox.
   void SubmitFinish(PendingFinish& pending);
+  // Queues the match's end (and its dice record) behind every write before it.
+  void SubmitEnd();
   // A room job's answer on the loop (account: a finish's stored account).
   void JobDone(const std::shared_ptr<std::atomic<int>>& status, bool stored, const std::optional<Account>& account);
   // Takes the room's jobs back from the worker: with `settled` (every job has run, e.g. after a Call)

@@ -214,7 +214,9 @@ void PrizeWonWhileTheDiskIsFull(bool withWorker, bool onlyFinishes = false) {
   options.graceSeconds = 0;
   options.turnNextSeconds = 0.001;
   options.loadSeconds = 0.001;
-  options.autoSeconds = 0;
+  // With the worker the devices hear of the match only as its writes are committed: the server's
+  // turns get a little time, so the disk fills well before the first finish even on a busy machine.
+  options.autoSeconds = withWorker ? 0.002 : 0;
   int64_t clock = 1700000000;
   SessionContext context{front, Tables(), options, 1, [] { return kKey; }, [&clock] { return clock; }, {}, {}};
   std::string error;
@@ -230,6 +232,8 @@ void PrizeWonWhileTheDiskIsFull(bool withWorker, bool onlyFinishes = false) {
   ASSERT_NE(bUid, 0);
   const int32_t startCoins = db([&](Storage& s) { return s.LoadAccount(aUid)->gameMoney; });
   if (worker) context.worker = &*worker;  // signed in; from here the rooms' writes are jobs
+  // Only the finishes fail: from the start (they come at the end of the match).
+  storage.finishesRefused = onlyFinishes;
 
   auto runUntil = [&](const std::function<bool()>& done) {
     for (int i = 0; i < 200000 && !done(); ++i) {
@@ -252,7 +256,7 @@ void PrizeWonWhileTheDiskIsFull(bool withWorker, bool onlyFinishes = false) {
 
   // A few turns on a working disk, then the disk is full until the match is over.
   ASSERT_TRUE(runUntil([&] { return a.All<SC_GAME_DICE_RESULT>().size() >= 6; }));
-  (onlyFinishes ? storage.finishesRefused : storage.full) = true;
+  if (!onlyFinishes) storage.full = true;
   ASSERT_TRUE(runUntil([&] { return !a.All<SC_GAME_OVER>().empty(); }));
   EXPECT_GT(storage.refused, 0);
   EXPECT_TRUE(a.All<SC_GAME_PLAYER_FINISH>().empty()) << "no finish is told before it is stored";
