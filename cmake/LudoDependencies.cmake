@@ -20,5 +20,8 @@ pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET GLOBAL libpq)
 find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
 add_library(dep_asio INTERFACE)
 target_include_directories(dep_asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
-target_compile_definitions(dep_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# asio picks aligned_alloc or operator new for its handler memory from macros of the standard library
+# that depend on what a file included before it; files that differ would free with the other one's
+# function (inline functions of one name, one definition kept). One choice for every file.
+target_compile_definitions(dep_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED ASIO_DISABLE_STD_ALIGNED_ALLOC)
 target_link_libraries(dep_asio INTERFACE Threads::Threads)

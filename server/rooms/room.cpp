@@ -303,23 +303,44 @@ void Room::Broadcast(uint16_t pktId, const IXBinaryWritable& message) { SendOrHo
 
 void Room::SendOrHold(int order, uint16_t pktId, const IXBinaryWritable& message) {
   if (Holding()) {
-    thread_local std::vector<uint8_t> scratch(HEADER::MAX_PACKET_SIZE);
-    XBinaryWriter writer(scratch);
-    message.Write(writer);
-    const auto written = writer.Written();
-    m_outbox.push_back({order, pktId, std::vector<uint8_t>(written.begin(), written.end())});
+    m_outbox.push_back(Held(order, pktId, message));
+    // Behind every job on the way, and the one the unstored steps will be.
+    m_outbox.back().needs = m_jobsSubmitted + (m_unstored.empty() ? 0 : 1);
     return;
   }
+  SendNow(order, pktId, message);
+}
+
+void Room::SendNow(int order, uint16_t pktId, const IXBinaryWritable& message) {
   for (Player& p : m_players) {
     if (p.session && (order < 0 || p.order == order)) p.session->Send(pktId, message);
   }
 }
 
+Room::HeldMessage Room::Held(int order, uint16_t pktId, const IXBinaryWritable& message) {
+  thread_local std::vector<uint8_t> scratch(HEADER::MAX_PACKET_SIZE);
+  XBinaryWriter writer(scratch);
+  message.Write(writer);
+  const auto written = writer.Written();
+  HeldMessage held;
+  held.order = order;
+  held.pktId = pktId;
+  held.body.assign(written.begin(), written.end());
+  return held;
+}
+
 void Room::ReleaseOutbox() {
-  if (Holding() || m_outbox.empty()) return;
-  std::vector<HeldMessage> held;
-  held.swap(m_outbox);
-  for (const HeldMessage& m : held) SendOrHold(m.order, m.pktId, WrittenBody(m.body));
+  if (m_outbox.empty()) return;
+  const bool all = !Holding();
+  std::size_t n = 0;
+  while (n < m_outbox.size() && (all || (m_outbox[n].needs <= m_jobsDone && m_outbox[n].finishOrder == 0))) ++n;
+  if (n == 0) return;
+  std::vector<HeldMessage> held(std::make_move_iterator(m_outbox.begin()),
+                                std::make_move_iterator(m_outbox.begin() + static_cast<std::ptrdiff_t>(n)));
+  m_outbox.erase(m_outbox.begin(), m_outbox.begin() + static_cast<std::ptrdiff_t>(n));
+  for (const HeldMessage& m : held) {
+    if (m.finishOrder == 0) SendNow(m.order, m.pktId, WrittenBody(m.body));
+  }
 }
 
 bool Room::Connected(uint8_t order) const {
@@ -353,6 +374,11 @@ void Room::Finished(uint8_t order, int rank, int /*score*/, SC_GAME_PLAYER_FINIS
   pending.finish.won = rank == 1;
   pending.message = message;
   // Finishes are stored in the order they come, after every step before them.
+  if (m_service.context().worker && !m_storeFailing) {
+    m_pendingFinishes.push_back(pending);
+    SubmitFinish(m_pendingFinishes.back());
+    return;
+  }
   if (m_pendingFinishes.empty() && StoreSteps() && StoreFinish(pending)) {
     message = pending.message;
     return;
@@ -378,26 +404,32 @@ bool Room::StoreFinish(PendingFinish& pending) {
     StoreFailed("the finish of account " + std::to_string(p->uid));
     return false;
   }
-  p->account = *account;
-  const LevelRow& row = levels.Level(account->level);
+  FillFinish(pending, *account);
+  PushMoney(*p, *account);
+  return true;
+}
+
+void Room::FillFinish(PendingFinish& pending, const Account& account) {
+  Player* p = PlayerOfOrder(pending.order);
+  if (!p) return;
+  p->account = account;
+  const LevelRow& row = m_service.context().tables.Level(account.level);
   SC_GAME_PLAYER_FINISH& message = pending.message;
   message.iRewardGameMoney = pending.finish.rewardGameMoney;
   message.iRewardExp = pending.finish.rewardExp;
-  message.sLevel = account->level;
-  message.iExp = account->exp;
+  message.sLevel = account.level;
+  message.iExp = account.exp;
   message.iExpMinThisLevel = row.expMin;
   message.iExpMaxThisLevel = row.expMax;
-  message.iWinCount = account->winCount;
-  message.iLoseCount = account->loseCount;
-  PushMoney(*p, *account);
-  return true;
+  message.iWinCount = account.winCount;
+  message.iLoseCount = account.loseCount;
 }
 
 void Room::Record(const RefereeStep& step) {
   // Stored before it is taken: a device never sees a step a restarted server would not know.
   m_unstored.push_back(ToStoredStep(step));
   // A write failing now is retried by its timer; the steps wait for it.
-  if (!m_stepsInFlight && !m_storeFailing) SubmitSteps();
+  if (m_jobs.empty() && !m_storeFailing) SubmitSteps();
 }
 
 void Room::SubmitSteps() {
@@ -406,59 +438,174 @@ void Room::SubmitSteps() {
     if (!StoreSteps()) ArmRetry();
     return;
   }
-  m_stepsInFlight = true;
-  m_inFlightSteps = std::move(m_unstored);
+  if (m_unstored.empty()) return;
+  RoomJob job;
+  job.steps = std::move(m_unstored);
   m_unstored.clear();
-  auto status = std::make_shared<std::atomic<int>>(0);
-  m_inFlightStatus = status;
   context.Store<StoreStatus>(
-      [room = m_number, steps = m_inFlightSteps, status](Storage& s) {
+      [room = m_number, steps = job.steps, before = LastJobStatus(), status = job.status](Storage& s) {
+        if (before && before->load() != 1) {
+          status->store(2);
+          return StoreStatus::Failed;
+        }
         const StoreStatus r = s.AppendLiveMatchSteps(room, steps);
         status->store(r == StoreStatus::Ok ? 1 : 2);
         return r;
       },
-      StoreStatus::Failed, [this, alive = std::weak_ptr<int>(m_alive), status](StoreStatus r) {
-        // Gone, or a later write of the room already saw this job stored.
-        if (alive.expired() || status != m_inFlightStatus) return;
-        m_stepsInFlight = false;
-        m_inFlightStatus.reset();
-        if (r != StoreStatus::Ok) {
-          m_unstored.insert(m_unstored.begin(), m_inFlightSteps.begin(), m_inFlightSteps.end());
-          m_inFlightSteps.clear();
-          StoreFailed(std::to_string(m_unstored.size()) + " match steps");
-          ArmRetry();
-          ReleaseOutbox();
-          return;
-        }
-        m_inFlightSteps.clear();
-        if (!m_unstored.empty() && !m_storeFailing) {
-          SubmitSteps();
-          return;
-        }
-        ReleaseOutbox();
+      StoreStatus::Failed, [this, alive = std::weak_ptr<int>(m_alive), status = job.status](StoreStatus r) {
+        if (!alive.expired()) JobDone(status, r == StoreStatus::Ok, std::nullopt);
       });
+  m_jobs.push_back(std::move(job));
+  ++m_jobsSubmitted;
+}
+
+void Room::SubmitFinish(PendingFinish& pending) {
+  SessionContext& context = m_service.context();
+  SubmitSteps();  // the steps before it go first
+  RoomJob job;
+  job.finishOrder = pending.order;
+  const ServerTables* levels = &context.tables;
+  context.Store<std::optional<Account>>(
+      [room = m_number, order = pending.order, finish = pending.finish, before = LastJobStatus(), status = job.status,
+       levels](Storage& s) -> std::optional<Account> {
+        if (before && before->load() != 1) {
+          status->store(2);
+          return std::nullopt;
+        }
+        auto account = s.RecordLiveMatchFinish(room, order, finish, "match reward",
+                                               [levels](int32_t exp) { return levels->LevelForExp(exp); });
+        status->store(account ? 1 : 2);
+        return account;
+      },
+      std::nullopt,
+      [this, alive = std::weak_ptr<int>(m_alive), status = job.status](std::optional<Account> account) {
+        if (!alive.expired()) JobDone(status, account.has_value(), account);
+      });
+  m_jobs.push_back(std::move(job));
+  ++m_jobsSubmitted;
+  pending.submitted = true;
+  // Its message takes its place among the room's messages now and is written once it is stored.
+  HeldMessage place;
+  place.pktId = SC_GAME_PLAYER_FINISH::kPacketId;
+  place.finishOrder = pending.order;
+  place.needs = m_jobsSubmitted;
+  m_outbox.push_back(std::move(place));
+}
+
+void Room::JobDone(const std::shared_ptr<std::atomic<int>>& status, bool stored, const std::optional<Account>& account) {
+  // Already taken back: a later write of the room waited for this job and took its outcome.
+  if (m_jobs.empty() || m_jobs.front().status != status) return;
+  if (!stored) {
+    // The jobs after it store nothing either.
+    TakeJobsBack(false);
+    StoreFailed(m_unstored.empty() ? "the finish of a player" : std::to_string(m_unstored.size()) + " match steps");
+    ArmRetry();
+    ReleaseOutbox();
+    return;
+  }
+  const uint8_t finishOrder = m_jobs.front().finishOrder;
+  const bool end = m_jobs.front().end;
+  m_jobs.pop_front();
+  ++m_jobsDone;
+  if (end) {
+    m_settled = true;
+    ReleaseOutbox();
+    if (!m_logText.empty()) {
+      // Written once the end is stored: a match replayed after a restart is not logged twice.
+      m_service.WriteMatchLog(m_logText);
+      m_logText.clear();
+    }
+    m_service.Settled(m_number);
+    return;
+  }
+  if (finishOrder != 0) {
+    const auto pending = std::find_if(m_pendingFinishes.begin(), m_pendingFinishes.end(),
+                                      [&](const PendingFinish& f) { return f.order == finishOrder && f.submitted; });
+    const auto place = std::find_if(m_outbox.begin(), m_outbox.end(),
+                                    [&](const HeldMessage& m) { return m.finishOrder == finishOrder; });
+    if (pending != m_pendingFinishes.end() && account) {
+      // Written in its place (left with the outbox): the player's money, then the finish to everyone.
+      FillFinish(*pending, *account);
+      HeldMessage finish = Held(-1, SC_GAME_PLAYER_FINISH::kPacketId, pending->message);
+      m_pendingFinishes.erase(pending);
+      std::vector<HeldMessage> told;
+      const Player* p = PlayerOfOrder(finishOrder);
+      if (p && p->session) {
+        SC_USER_MONEY_INFO money;
+        money.iGameMoney = p->account.gameMoney;
+        money.iCash = p->account.cash;
+        told.push_back(Held(p->order, SC_USER_MONEY_INFO::kPacketId, money));
+      }
+      told.push_back(std::move(finish));
+      for (HeldMessage& m : told) m.needs = m_jobsDone;
+      const auto at = place == m_outbox.end() ? m_outbox.end() : m_outbox.erase(place);
+      m_outbox.insert(at, std::make_move_iterator(told.begin()), std::make_move_iterator(told.end()));
+    }
+  }
+  ReleaseOutbox();
+  if (!m_jobs.empty()) return;
+  if (!m_unstored.empty() && !m_storeFailing) SubmitSteps();
+}
+
+void Room::SubmitEnd() {
+  SessionContext& context = m_service.context();
+  SubmitSteps();
+  RoomJob job;
+  job.end = true;
+  std::string record;
+  if (DiceBook* dice = context.dice) record = dice->Json(m_number).value_or(std::string());
+  context.Store<StoreStatus>(
+      [room = m_number, record = std::move(record), before = LastJobStatus(), status = job.status](Storage& s) {
+        if (before && before->load() != 1) {
+          status->store(2);
+          return StoreStatus::Failed;
+        }
+        const StoreStatus r = s.EndLiveMatch(room, record);
+        status->store(r == StoreStatus::Ok ? 1 : 2);
+        return r;
+      },
+      StoreStatus::Failed, [this, alive = std::weak_ptr<int>(m_alive), status = job.status](StoreStatus r) {
+        if (!alive.expired()) JobDone(status, r == StoreStatus::Ok, std::nullopt);
+      });
+  m_jobs.push_back(std::move(job));
+  ++m_jobsSubmitted;
+}
+
+void Room::TakeJobsBack(bool settled) {
+  std::vector<LiveMatchStep> back;
+  bool stored = settled;
+  for (const RoomJob& job : m_jobs) {
+    stored = stored && job.status->load() == 1;
+    if (!stored) back.insert(back.end(), job.steps.begin(), job.steps.end());
+    if (stored && job.end) m_settled = true;  // StoreNow writes its log
+  }
+  m_jobs.clear();
+  m_jobsDone = m_jobsSubmitted;
+  m_unstored.insert(m_unstored.begin(), back.begin(), back.end());
+  for (PendingFinish& f : m_pendingFinishes) f.submitted = false;
+  m_outbox.erase(std::remove_if(m_outbox.begin(), m_outbox.end(), [](const HeldMessage& m) { return m.finishOrder != 0; }),
+                 m_outbox.end());
 }
 
 bool Room::StoreSteps() {
   SessionContext& context = m_service.context();
-  if (m_stepsInFlight) {
-    // The worker runs jobs in order: this write comes after the room's job on the way, and stores
-    // nothing unless that one was stored (no gap in the steps).
-    auto before = m_inFlightStatus;
+  if (!m_jobs.empty()) {
+    // The worker runs jobs in order: this write comes after the room's jobs on the way, and stores
+    // nothing unless they were stored (no gap in the steps).
+    auto before = LastJobStatus();
     const std::vector<LiveMatchStep> steps = m_unstored;
     const StoreStatus r = context.worker->Call([&, room = m_number](Storage& s) {
       if (before->load() != 1) return StoreStatus::Failed;
       return steps.empty() ? StoreStatus::Ok : s.AppendLiveMatchSteps(room, steps);
     });
+    // Every job of the room has run; their own answers, when they come, change nothing. A finish
+    // among them is stored (again, which pays nothing twice) and told by the caller.
+    TakeJobsBack(true);
     if (r != StoreStatus::Ok) {
-      StoreFailed(std::to_string(m_unstored.size() + m_inFlightSteps.size()) + " match steps");
+      StoreFailed(std::to_string(m_unstored.size()) + " match steps");
       ReleaseOutbox();
       return false;
     }
-    // Both are stored: the job's own answer, when it comes, changes nothing.
-    m_stepsInFlight = false;
-    m_inFlightStatus.reset();
-    m_inFlightSteps.clear();
     m_unstored.clear();
     ReleaseOutbox();
     return true;
@@ -548,7 +695,12 @@ void Room::Over() {
     if (m_logBuffer) m_logText.assign(m_logBuffer, m_logSize);
   }
   if (DiceBook* dice = m_service.context().dice; dice && m_referee) dice->Finish(m_number, m_referee->die().rolls());
-  if (!StoreNow()) ArmRetry();
+  // With the storage worker the end is a job behind the room's other writes (JobDone settles it).
+  if (m_service.context().worker && !m_storeFailing) {
+    SubmitEnd();
+  } else if (!StoreNow()) {
+    ArmRetry();
+  }
   LogInfo("room " + std::to_string(m_number) + ": match over");
   m_service.Retire(m_number);
 }

@@ -9,14 +9,16 @@
 // is taken, each seat's finish with its prize), so a server that starts again plays it on
 // (Room::Restore). A step or a finish that cannot be stored is kept and written again every second;
 // a finish is told to the players only once stored, and the room stays until all of it is stored.
-// Steps are stored by the storage worker while the loop goes on; what the match sends meanwhile is
-// held in the room's outbox and leaves once every step before it is committed.
+// Steps and finishes are stored by the storage worker while the loop goes on; what the match sends
+// meanwhile is held in the room's outbox and leaves once every write before it is committed (a
+// finish's message takes its place in the outbox when it is sent and is written when it is stored).
 
 #include <asio.hpp>
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -113,6 +115,16 @@ class Room final : public RefereeHost {
     uint8_t order = 0;
     MatchFinish finish;
     SC_GAME_PLAYER_FINISH message;
+    bool submitted = false;  // a job of the room on the worker stores it
+  };
+  // One write of the room on the storage worker: a run of steps, one seat's finish, or the match's
+  // end. Each waits for the one before it and stores nothing unless that one was stored (no gap).
+  struct RoomJob {
+    std::vector<LiveMatchStep> steps;
+    uint8_t finishOrder = 0;  // a finish job: the seat
+    bool end = false;         // the end job
+    // 0 not run, 1 stored, 2 not stored; written on the worker.
+    std::shared_ptr<std::atomic<int>> status = std::make_shared<std::atomic<int>>(0);
   };
   Player* PlayerOfOrder(uint8_t order);
   void PushMoney(Player& p, const Account& a);
@@ -121,6 +133,8 @@ class Room final : public RefereeHost {
   // Steps, then finishes (in order), then the end: false while some remain unstored.
   bool StoreSteps();
   bool StoreFinish(PendingFinish& pending);
+  // The stored account into the player and the finish's message.
+  void FillFinish(PendingFinish& pending, const Account& account);
   bool StoreEnd();
   void ArmRetry();
   // Logged once per run of failures, and once when storing works again.
@@ -128,17 +142,35 @@ class Room final : public RefereeHost {
   // Queues the unstored steps on the storage worker (one job of the room at a time, so their order
   // holds); the outbox leaves once they and all before them are committed.
   void SubmitSteps();
-  // Whether messages must wait in the outbox: steps taken are on their way to the database. While
+  // Queues the finish on the worker behind the steps before it; its message waits in the outbox.
+  void SubmitFinish(PendingFinish& pending);
+  // Queues the match's end (and its dice record) behind every write before it.
+  void SubmitEnd();
+  // A room job's answer on the loop (account: a finish's stored account).
+  void JobDone(const std::shared_ptr<std::atomic<int>>& status, bool stored, const std::optional<Account>& account);
+  // Takes the room's jobs back from the worker: with `settled` (every job has run, e.g. after a Call)
+  // those stored are dropped, otherwise all count as not stored. Their steps go back before the
+  // unstored ones, their finishes are stored and told by StoreNow.
+  void TakeJobsBack(bool settled);
+  std::shared_ptr<std::atomic<int>> LastJobStatus() const {
+    return m_jobs.empty() ? nullptr : m_jobs.back().status;
+  }
+  // Whether messages must wait in the outbox: writes taken are on their way to the database. While
   // storing fails (a full disk) the match goes on and its steps are kept and written again.
-  bool Holding() const { return !m_storeFailing && (m_stepsInFlight || !m_unstored.empty()); }
+  bool Holding() const { return !m_storeFailing && (!m_jobs.empty() || !m_unstored.empty()); }
   // To every player (order < 0) or one; held while Holding().
   void SendOrHold(int order, uint16_t pktId, const IXBinaryWritable& message);
+  // Sends what the committed jobs no longer hold back (everything when nothing holds).
   void ReleaseOutbox();
+  void SendNow(int order, uint16_t pktId, const IXBinaryWritable& message);
   struct HeldMessage {
     int order = -1;
     uint16_t pktId = 0;
     std::vector<uint8_t> body;
+    uint8_t finishOrder = 0;  // the place of a finish's message, written once it is stored
+    uint64_t needs = 0;       // leaves once this many room jobs are committed
   };
+  static HeldMessage Held(int order, uint16_t pktId, const IXBinaryWritable& message);
 
   RoomService& m_service;
   int32_t m_number;
@@ -159,11 +191,9 @@ class Room final : public RefereeHost {
   bool m_friendRoom = false;
   int64_t m_startedAt = 0;              // unix seconds
   std::vector<LiveMatchStep> m_unstored;  // steps taken but not stored yet, in order
-  // The steps job on the worker: its steps (given back on failure) and what it reported on the worker
-  // (0 not run, 1 stored, 2 refused), read by a later write of the room that waits for it.
-  bool m_stepsInFlight = false;
-  std::vector<LiveMatchStep> m_inFlightSteps;
-  std::shared_ptr<std::atomic<int>> m_inFlightStatus;
+  std::deque<RoomJob> m_jobs;  // on the worker, in order
+  uint64_t m_jobsSubmitted = 0;
+  uint64_t m_jobsDone = 0;     // committed (or taken back), in order
   std::vector<HeldMessage> m_outbox;
   std::vector<PendingFinish> m_pendingFinishes;
   bool m_over = false;

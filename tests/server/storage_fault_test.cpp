@@ -21,6 +21,10 @@
 #include "rooms/stored_match.h"
 #include "session/session.h"
 #include "storage/sqlite_storage.h"
+#include "storage/storage_worker.h"
+#include "storage/worker_storage.h"
+
+#include <atomic>
 
 namespace {
 
@@ -31,8 +35,10 @@ using namespace server;
 class FullDiskStorage final : public Storage {
  public:
   explicit FullDiskStorage(Storage& inner) : m(inner) {}
-  bool full = false;
-  int refused = 0;
+  // Set by the test while the storage worker's thread reads them.
+  std::atomic<bool> full = false;
+  std::atomic<bool> finishesRefused = false;  // only a seat's finish fails (the disk fills at that write)
+  std::atomic<int> refused = 0;
 
   std::optional<int32_t> FindLogin(const LoginKey& l) override { return m.FindLogin(l); }
   std::optional<Account> LoadAccount(int32_t uid) override { return m.LoadAccount(uid); }
@@ -92,6 +98,10 @@ class FullDiskStorage final : public Storage {
   }
   std::optional<Account> RecordLiveMatchFinish(int32_t room, uint8_t order, const MatchFinish& f, std::string_view r,
                                                const std::function<int16_t(int32_t)>& l) override {
+    if (finishesRefused) {
+      ++refused;
+      return std::nullopt;
+    }
     return Refuse() ? std::nullopt : m.RecordLiveMatchFinish(room, order, f, r, l);
   }
   std::vector<LiveMatch> LoadLiveMatches() override { return m.LoadLiveMatches(); }
@@ -104,7 +114,9 @@ class FullDiskStorage final : public Storage {
   std::vector<KeptDiceRecord> LoadDiceRecords(std::size_t n) override { return m.LoadDiceRecords(n); }
   bool MatchNumberKept(int32_t room) override { return m.MatchNumberKept(room); }
   int32_t HighestMatchNumber(int32_t below) override { return m.HighestMatchNumber(below); }
-  std::string LastError() const override { return full ? "database or disk is full" : std::string(); }
+  std::string LastError() const override {
+    return full || finishesRefused ? "database or disk is full" : std::string();
+  }
 
  private:
   bool Refuse() {
@@ -179,18 +191,34 @@ struct Device {
   }
 };
 
-TEST(ServerStorageFault, APrizeWonWhileTheDiskIsFullIsPaidOnceTheDiskHasRoomAgain) {
+// withWorker: the rooms store on a storage worker's thread as the real server does (their steps and
+// finishes are jobs answered on the loop); without: every call at once on the loop. onlyFinishes: the
+// steps are stored and only the finishes fail (the finish's own job is the one that fails).
+void PrizeWonWhileTheDiskIsFull(bool withWorker, bool onlyFinishes = false) {
   std::unique_ptr<SqliteStorage> sqlite = SqliteStorage::Open(":memory:", nullptr);
   FullDiskStorage storage(*sqlite);
+  asio::io_context io(1);
+  std::optional<StorageWorker> worker;
+  std::optional<WorkerStorage> queued;
+  if (withWorker) {
+    worker.emplace(storage, &io);
+    queued.emplace(*worker);
+  }
+  Storage& front = withWorker ? static_cast<Storage&>(*queued) : storage;
+  // The test's own reads of the database, in the worker's order when there is one.
+  auto db = [&](auto read) {
+    return worker ? worker->Call([&](Storage&) { return read(*sqlite); }) : read(*sqlite);
+  };
   ServerOptions options;
   options.turnSeconds = 0.01;
   options.graceSeconds = 0;
   options.turnNextSeconds = 0.001;
   options.loadSeconds = 0.001;
-  options.autoSeconds = 0;
-  asio::io_context io(1);
+  // With the worker the devices hear of the match only as its writes are committed: the server's
+  // turns get a little time, so the disk fills well before the first finish even on a busy machine.
+  options.autoSeconds = withWorker ? 0.002 : 0;
   int64_t clock = 1700000000;
-  SessionContext context{storage, Tables(), options, 1, [] { return kKey; }, [&clock] { return clock; }, {}, {}};
+  SessionContext context{front, Tables(), options, 1, [] { return kKey; }, [&clock] { return clock; }, {}, {}};
   std::string error;
   const auto economy = EconomyTables::Load(std::string(LUDO_SOURCE_DIR) + "/resources/server",
                                            std::string(LUDO_SOURCE_DIR) + "/resources/Table", &error);
@@ -202,20 +230,11 @@ TEST(ServerStorageFault, APrizeWonWhileTheDiskIsFullIsPaidOnceTheDiskHasRoomAgai
   const int32_t aUid = a.SignIn("disk-a", "DiskAnn"), bUid = b.SignIn("disk-b", "DiskBob");
   ASSERT_NE(aUid, 0);
   ASSERT_NE(bUid, 0);
-  const int32_t startCoins = sqlite->LoadAccount(aUid)->gameMoney;
+  const int32_t startCoins = db([&](Storage& s) { return s.LoadAccount(aUid)->gameMoney; });
+  if (worker) context.worker = &*worker;  // signed in; from here the rooms' writes are jobs
+  // Only the finishes fail: from the start (they come at the end of the match).
+  storage.finishesRefused = onlyFinishes;
 
-  CS_ROOM_MATCH_REQ req;
-  req.byMaxPlayer = 2;
-  ASSERT_TRUE(a.Feed(Packet(req)));
-  ASSERT_TRUE(b.Feed(Packet(req)));
-  ASSERT_EQ(b.All<SC_ROOM_GAME_START>().size(), 1u);
-  // Auto-play: the server plays every turn at once; the devices' clocks run out of every wait.
-  CS_GAME_DICE_AUTO_ROLL autoOn;
-  autoOn.byOnOff = 1;
-  ASSERT_TRUE(a.Feed(Packet(autoOn)));
-  ASSERT_TRUE(b.Feed(Packet(autoOn)));
-
-  // A few turns on a working disk, then the disk is full until the match is over.
   auto runUntil = [&](const std::function<bool()>& done) {
     for (int i = 0; i < 200000 && !done(); ++i) {
       io.run_one_for(std::chrono::milliseconds(20));
@@ -224,14 +243,29 @@ TEST(ServerStorageFault, APrizeWonWhileTheDiskIsFullIsPaidOnceTheDiskHasRoomAgai
     }
     return done();
   };
+  CS_ROOM_MATCH_REQ req;
+  req.byMaxPlayer = 2;
+  ASSERT_TRUE(a.Feed(Packet(req)));
+  ASSERT_TRUE(b.Feed(Packet(req)));
+  ASSERT_TRUE(runUntil([&] { return b.All<SC_ROOM_GAME_START>().size() == 1; }));
+  // Auto-play: the server plays every turn at once; the devices' clocks run out of every wait.
+  CS_GAME_DICE_AUTO_ROLL autoOn;
+  autoOn.byOnOff = 1;
+  ASSERT_TRUE(a.Feed(Packet(autoOn)));
+  ASSERT_TRUE(b.Feed(Packet(autoOn)));
+
+  // A few turns on a working disk, then the disk is full until the match is over.
   ASSERT_TRUE(runUntil([&] { return a.All<SC_GAME_DICE_RESULT>().size() >= 6; }));
-  storage.full = true;
+  if (!onlyFinishes) storage.full = true;
   ASSERT_TRUE(runUntil([&] { return !a.All<SC_GAME_OVER>().empty(); }));
   EXPECT_GT(storage.refused, 0);
   EXPECT_TRUE(a.All<SC_GAME_PLAYER_FINISH>().empty()) << "no finish is told before it is stored";
-  EXPECT_EQ(sqlite->LoadAccount(aUid)->gameMoney + sqlite->LoadAccount(bUid)->gameMoney, 2 * startCoins - 200)
-      << "nothing is paid while nothing can be stored";
-  ASSERT_EQ(sqlite->LoadLiveMatches().size(), 1u) << "the match is still stored as running";
+  auto coins = [&] {
+    return db([&](Storage& s) { return s.LoadAccount(aUid)->gameMoney + s.LoadAccount(bUid)->gameMoney; });
+  };
+  auto running = [&] { return db([](Storage& s) { return s.LoadLiveMatches().size(); }); };
+  EXPECT_EQ(coins(), 2 * startCoins - 200) << "nothing is paid while nothing can be stored";
+  ASSERT_EQ(running(), 1u) << "the match is still stored as running";
 
   // Lobby entry is answered while nothing can be written, also on a new day (whose refreshed
   // counts are made again from the stored state next time).
@@ -239,21 +273,35 @@ TEST(ServerStorageFault, APrizeWonWhileTheDiskIsFullIsPaidOnceTheDiskHasRoomAgai
   const int refusedBefore = storage.refused;
   const std::size_t lobbyAnswers = a.All<SC_LOBBY_ENTER_RES>().size();
   ASSERT_TRUE(a.Feed(Packet(CS_LOBBY_ENTER_REQ{})));
-  EXPECT_EQ(a.All<SC_LOBBY_ENTER_RES>().size(), lobbyAnswers + 1);
-  EXPECT_GT(storage.refused, refusedBefore) << "the new day's refresh was tried";
+  EXPECT_TRUE(runUntil([&] { return a.All<SC_LOBBY_ENTER_RES>().size() == lobbyAnswers + 1; }));
+  if (!onlyFinishes) {
+    EXPECT_GT(storage.refused, refusedBefore) << "the new day's refresh was tried";
+  }
 
   // The disk has room again: everything kept is written, then the players are told.
   storage.full = false;
-  ASSERT_TRUE(runUntil([&] { return a.All<SC_GAME_PLAYER_FINISH>().size() == 2 && sqlite->LoadLiveMatches().empty(); }));
+  storage.finishesRefused = false;
+  ASSERT_TRUE(runUntil([&] { return a.All<SC_GAME_PLAYER_FINISH>().size() == 2 && running() == 0; }));
   int32_t told = 0;
   for (const SC_GAME_PLAYER_FINISH& f : a.All<SC_GAME_PLAYER_FINISH>()) told += f.iRewardGameMoney;
   EXPECT_EQ(told, 190);
-  EXPECT_EQ(sqlite->LoadAccount(aUid)->gameMoney + sqlite->LoadAccount(bUid)->gameMoney, 2 * startCoins - 200 + 190)
-      << "the prize is paid once";
-  EXPECT_EQ(sqlite->LoadAccount(aUid)->winCount + sqlite->LoadAccount(bUid)->winCount, 1);
-  EXPECT_EQ(sqlite->LoadDiceRecords(10).size(), 1u) << "the dice record is kept";
+  EXPECT_EQ(coins(), 2 * startCoins - 200 + 190) << "the prize is paid once";
+  EXPECT_EQ(db([&](Storage& s) { return s.LoadAccount(aUid)->winCount + s.LoadAccount(bUid)->winCount; }), 1);
+  EXPECT_EQ(db([](Storage& s) { return s.LoadDiceRecords(10).size(); }), 1u) << "the dice record is kept";
   // Every step was stored in the end: the whole match replays from the database.
   EXPECT_EQ(b.All<SC_GAME_PLAYER_FINISH>().size(), 2u);
+}
+
+TEST(ServerStorageFault, APrizeWonWhileTheDiskIsFullIsPaidOnceTheDiskHasRoomAgain) {
+  PrizeWonWhileTheDiskIsFull(false);
+}
+
+TEST(ServerStorageFault, APrizeWonWhileTheDiskIsFullIsPaidOnceStoredByTheStorageWorker) {
+  PrizeWonWhileTheDiskIsFull(true);
+}
+
+TEST(ServerStorageFault, AFinishWhoseOwnWriteFailsOnTheStorageWorkerIsPaidAndToldOnceStored) {
+  PrizeWonWhileTheDiskIsFull(true, true);
 }
 
 // Several processes share one PostgreSQL database: at start each plays on (or refunds) only the

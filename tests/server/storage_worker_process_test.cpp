@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
+#include "server/match_client.h"
 #include "server/wire_client.h"
 #include "support/server_process.h"
 
@@ -77,6 +79,53 @@ TEST(ServerStorageWorker, AKillRightAfterAPrizeAndAPurchaseKeepsBoth) {
   ASSERT_TRUE(owned);
   EXPECT_TRUE(std::any_of(owned->lstInvenInfo.begin(), owned->lstInvenInfo.end(),
                           [](const INVEN_INFO& i) { return i.iAccId == kFaceAccessory; }));
+}
+
+// A seat's finish is stored by the worker while the loop goes on and told only once committed: a
+// SIGKILL right after the first finish was told keeps its prize, and the restored match pays it no
+// second time.
+TEST(ServerStorageWorker, AKillRightAfterAFinishWasToldKeepsItsPrizeOnce) {
+  ServerProcess server({"--turn-seconds", "0.4", "--grace-seconds", "0.1", "--turn-next-seconds", "0.01",
+                        "--load-seconds", "0.01", "--auto-seconds", "0", "--max-packets-per-second", "100000"});
+  MatchClient a(server.channelPort(), "fin-a"), b(server.channelPort(), "fin-b");
+  a.SignIn();
+  b.SignIn();
+  for (MatchClient* c : {&a, &b}) {
+    ASSERT_TRUE(c->Queue(0, 2));
+    const auto res = c->WaitFor<SC_ROOM_MATCH_RES>();
+    ASSERT_TRUE(res && res->sErrorCode == 0);
+  }
+  std::array<uint8_t, 2> orders{};
+  for (std::size_t i = 0; i < 2; ++i) {
+    MatchClient& c = i == 0 ? a : b;
+    ASSERT_TRUE(c.WaitFor<SC_ROOM_GAME_START>());
+    const auto info = c.Taken<SC_ROOM_INFO_SND>();
+    ASSERT_TRUE(info);
+    for (const auto& u : info->lstPlayerInfos) {
+      if (u.iUid == c.uid()) orders[i] = u.byPlayerOrder;
+    }
+    CS_GAME_DICE_AUTO_ROLL autoOn;
+    autoOn.byOnOff = 1;
+    ASSERT_TRUE(c.Send(autoOn));
+  }
+  // The server plays both seats; the first finish told ends the first run.
+  const auto finish = a.WaitFor<SC_GAME_PLAYER_FINISH>(20s);
+  ASSERT_TRUE(finish);
+  server.Kill();
+  ASSERT_GT(finish->iRewardGameMoney, 0);
+  MatchClient& winner = finish->byPlayerOrder == orders[0] ? a : b;
+  // The winner's money is pushed to it before its finish; read what it had been sent.
+  ASSERT_TRUE(winner.WaitFor<SC_GAME_PLAYER_FINISH>());
+  const int32_t told = winner.coins();
+  const int32_t winnerUid = winner.uid();
+
+  server.Start();
+  WireClient c(server.channelPort());
+  const auto login = SignIn(c, winner.uid() == a.uid() ? "fin-a" : "fin-b");
+  ASSERT_TRUE(login && login->sErrorCode == 0);
+  EXPECT_EQ(login->userBasicInfo.iUid, winnerUid);
+  EXPECT_EQ(login->userBasicInfo.iGameMoney, told) << "the prize told is kept, and paid once";
+  EXPECT_EQ(login->userBasicInfo.iLevel, winner.Taken<SC_GAME_PLAYER_FINISH>()->sLevel);
 }
 
 TEST(ServerStorageWorker, SessionsThatCloseWithStorageJobsQueuedAreDroppedAndStopDrainsTheQueue) {
