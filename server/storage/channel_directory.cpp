@@ -219,44 +219,37 @@ std::optional<std::vector<ChannelEntry>> ChannelDirectory::LiveIfRead(int64_t ma
 }
 
 std::optional<int64_t> ChannelDirectory::NotifySignIn(int32_t uid, int32_t channelId, const std::string& owner) {
-  // The account's lock makes a second sign-in elsewhere wait for this one and then see its row, also
-  // when the account had no row yet. The notice is delivered at the commit.
-  const std::string uidText = std::to_string(uid);
-  const std::string channelText = std::to_string(channelId);
-  const std::string who = uidText + " " + channelText;  // the notice: uid, channel, then the time
-  const char* values[] = {uidText.c_str(), owner.c_str(), channelText.c_str(), kSignInChannel, who.c_str()};
-  const auto exec = [&](const char* sql, int count) {
-    PGresult* r = PQexecParams(m_conn, sql, count, nullptr, values, nullptr, nullptr, 0);
-    const ExecStatusType status = PQresultStatus(r);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-      LogError(std::string("channel directory: ") + PQresultErrorMessage(r));
-      PQclear(r);
-      return static_cast<PGresult*>(nullptr);
-    }
-    return r;
-  };
-  std::optional<int64_t> at;
-  if (PGresult* begin = exec("BEGIN", 0)) {
-    PQclear(begin);
-    PGresult* r = nullptr;
-    PGresult* lock = exec("SELECT pg_advisory_xact_lock(7301521, $1::integer)", 1);
-    if (lock) {
-      PQclear(lock);
-      r = exec("WITH t AS (SELECT (EXTRACT(EPOCH FROM clock_timestamp()) * 1000000)::bigint AS us), "
-               "old AS (SELECT channel_id FROM channel_presence WHERE uid = $1::bigint AND owner <> $2), "
-               "told AS (SELECT pg_notify($4::text || old.channel_id, $5::text || ' ' || t.us) FROM old, t), "
-               "here AS (INSERT INTO channel_presence(uid, owner, channel_id, in_match, seen_ms) "
-               "VALUES($1::bigint, $2, $3::integer, false, " LUDO_DB_NOW_MS ") ON CONFLICT (uid) DO UPDATE SET "
-               "owner=EXCLUDED.owner, channel_id=EXCLUDED.channel_id, in_match=false, seen_ms=EXCLUDED.seen_ms "
-               "RETURNING 1) "
-               "SELECT us, (SELECT COUNT(*) FROM told), (SELECT COUNT(*) FROM here) FROM t",
-               5);
-    }
-    PGresult* end = exec(r ? "COMMIT" : "ROLLBACK", 0);
-    if (r && end && PQntuples(r) == 1) at = ToInt(PQgetvalue(r, 0, 0));
-    PQclear(r);
-    PQclear(end);
+  // One round trip: the two statements of one query string run as one transaction. The account's
+  // lock makes a second sign-in elsewhere wait for this one and then see its row, also when the
+  // account had no row yet; the notice is delivered at the commit. The numbers are ours and the
+  // owner token is quoted by libpq.
+  char* quoted = PQescapeLiteral(m_conn, owner.c_str(), owner.size());
+  if (!quoted) {
+    LogError(std::string("channel directory: ") + PQerrorMessage(m_conn));
+    return std::nullopt;
   }
+  const std::string ownerLiteral = quoted;
+  PQfreemem(quoted);
+  const std::string u = std::to_string(uid);
+  const std::string c = std::to_string(channelId);
+  const std::string sql =
+      "SELECT pg_advisory_xact_lock(7301521, " + u + "); "
+      "WITH t AS (SELECT (EXTRACT(EPOCH FROM clock_timestamp()) * 1000000)::bigint AS us), "
+      "old AS (SELECT channel_id FROM channel_presence WHERE uid = " + u + " AND owner <> " + ownerLiteral + "), "
+      "told AS (SELECT pg_notify('" + kSignInChannel + "' || old.channel_id, '" + u + " " + c +
+      " ' || t.us) FROM old, t), "
+      "here AS (INSERT INTO channel_presence(uid, owner, channel_id, in_match, seen_ms) VALUES(" + u + ", " +
+      ownerLiteral + ", " + c + ", false, " LUDO_DB_NOW_MS ") ON CONFLICT (uid) DO UPDATE SET "
+      "owner=EXCLUDED.owner, channel_id=EXCLUDED.channel_id, in_match=false, seen_ms=EXCLUDED.seen_ms RETURNING 1) "
+      "SELECT us, (SELECT COUNT(*) FROM told), (SELECT COUNT(*) FROM here) FROM t";
+  PGresult* r = PQexec(m_conn, sql.c_str());  // the last statement's result, or the error
+  std::optional<int64_t> at;
+  if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1) {
+    at = ToInt(PQgetvalue(r, 0, 0));
+  } else {
+    LogError(std::string("channel directory: ") + PQresultErrorMessage(r));
+  }
+  PQclear(r);
   Gather();
   return at;
 }
