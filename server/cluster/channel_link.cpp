@@ -34,10 +34,7 @@ ChannelLink::~ChannelLink() {
   if (m_channel.context().friendsElsewhere == this) m_channel.context().friendsElsewhere = nullptr;
 }
 
-int64_t ChannelLink::MaxAgeMs() const {
-  // Three missed heartbeats, and never less than a second (the database's clock and ours may step).
-  return std::max<int64_t>(1000, static_cast<int64_t>(m_settings.heartbeatSeconds * 3000));
-}
+int64_t ChannelLink::MaxAgeMs() const { return ChannelMaxAgeMs(m_settings.heartbeatSeconds); }
 
 bool ChannelLink::Start() {
   if (m_settings.self.id != 0) {

@@ -23,7 +23,6 @@
 #include <asio/post.hpp>
 
 #include <condition_variable>
-#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
